@@ -132,7 +132,8 @@ void CKorvanaApp::OnHelpTopics()
         view->OnCmdMsg(ID_HELP_CONTEXT, mfc::CmdMsg::Execute, nullptr);
         return;
     }
-    ShowHelp(0);
+    const auto* ulvoView = dynamic_cast<const CUlvoView*>(GetActiveView());
+    ShowHelp(ulvoView != nullptr ? ulvoView->GetHelpContextId() : 0);
 }
 
 // ---- the base's operations ---------------------------------------------------------------

@@ -45,9 +45,9 @@ void AddPrinting(std::vector<MenuEntry>& menu, bool exportItem)
     if (saveToFile == entries.end())
         return;
     std::vector<MenuEntry> printing = {MenuEntry::Separator(),
-                                       {ID_FILE_PRINT, QStringLiteral("&Print...")},
+                                       {ID_FILE_PRINT, QStringLiteral("&Print...\tCtrl+P")},
                                        {ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view")},
-                                       {ID_PRINT_TO_PDF, QStringLiteral("Print to P&DF...")}};
+                                       {ID_PRINT_TO_PDF, QStringLiteral("Prin&t to PDF...")}};
     // X stays Exit's, as in every program's File menu.
     if (exportItem)
         printing.push_back({ID_EXPORT_ITEM, QStringLiteral("&Export...")});
@@ -130,9 +130,10 @@ std::vector<MenuEntry> RecipeDocumentMenu()
                       {ID_ALLERGEN_STATEMENT, QStringLiteral("&Allergen Statement...")},
                       {ID_NUTRIENT_CONTENT_CLAIMS, QStringLiteral("&Nutrient Content Claims...")},
                       {ID_YIELD_ADJUSTMENTS, QStringLiteral("&Yield Adjustments...")},
-                      {ID_BARCODE, QStringLiteral("Barcode...")},
+                      {ID_BARCODE, QStringLiteral("&Barcode...")},
                       separator,
-                      // I is the Ingredient Statement's.
+                      // I is the Ingredient Statement's: no two entries of a
+                      // menu share a letter, so that the letter runs its entry.
                       {ID_SCALE_INGREDIENTS, QStringLiteral("&Scale Ingredients")},
                       {ID_EXPORT_AS_INGREDIENT, QStringLiteral("Export As In&gredient")}}};
     InsertBeforeDatabase(menu, {recipe,
@@ -154,7 +155,7 @@ std::vector<MenuEntry> LabelDocumentMenu()
     AddPrinting(menu, true);
     std::vector<MenuEntry> label = LabelPopup();
     label.push_back(MenuEntry::Separator());
-    label.push_back({ID_BARCODE, QStringLiteral("Barcode...")});
+    label.push_back({ID_BARCODE, QStringLiteral("&Barcode...")});
     label.push_back({ID_LABEL_PRINT_AS_VECTOR, QStringLiteral("&Print as Vector")});
     label.push_back({ID_AUDIT_TRAIL, QStringLiteral("&Audit Trail...")});
     InsertBeforeDatabase(menu, {{0, QStringLiteral("&Label"), label}});

@@ -511,15 +511,10 @@ void CUlvoApp::RemoveFromRecentFileList(const std::string& path)
 std::string CUlvoApp::RecentFileDisplayName(const std::string& path)
 {
     std::string name;
-    if (itempath::GetDiskDocumentFlags(path) != 0) {
+    if (itempath::GetDiskDocumentFlags(path) != 0)
         name = QFileInfo(QString::fromStdString(itempath::DiskFileOfPath(path))).fileName().toStdString();
-    } else {
-        const std::size_t bar = path.find('|');
-        name = bar == std::string::npos ? path : path.substr(0, bar);
-        const std::size_t slash = name.find_last_of("/\\");
-        if (slash != std::string::npos)
-            name.erase(0, slash + 1);
-    }
+    else
+        name = itempath::ItemNameOfPath(path);
     const QString text = QString::fromStdString(name);
     if (text.size() > 30)
         return (text.left(27) + QStringLiteral("...")).toStdString();

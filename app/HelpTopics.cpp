@@ -71,6 +71,30 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_IS_SHARED, "Shared ingredient statement",
          "Other items use this statement: change it for all of them, or give this item its own copy."},
         {IDD_ALLERGEN_STATEMENT, "Allergen statement", "Edits the allergens an item declares."},
+        {IDD_INGREDIENT_STATEMENT, "Ingredient Statement of a recipe",
+         "Shows the recipe's items with the ingredient statement each brings, the ingredients by percent "
+         "weight, and the statement the recipe's label prints.\n\n"
+         "Select an item and choose Edit... to change its statement, or Select... to use a stored one; a "
+         "sub-recipe's statement may be printed as its own statement or as its ingredients. Print and "
+         "Export write the statement; OK keeps the changes in the recipe, which Save then stores."},
+        {IDD_RECIPE_REPORT_FORM, "Recipe window",
+         "The recipe's window: at the top the recipe's name, servings, weight and yield adjustments with "
+         "Search For: and Edit Recipe..., below them the recipe's items with the nutrients to view, then "
+         "the notes.\n\n"
+         "Type a name in Search For: and press Enter to add a food. In the items, Enter modifies the "
+         "selected item, Insert inserts one, Delete deletes it, F2 previews it and F12 opens it; F9 "
+         "appends a recipe; F3 to F8 and F11 search and add (F4 names, F5 nutrients, F6 user codes, F7 "
+         "recipes, F8 names or codes, F11 USDA codes). Ctrl+S saves the recipe, Ctrl+P prints its "
+         "report.\n\n"
+         "The recipe's label is one of its reports: choose Label Display in the task panel or in the "
+         "Reports menu."},
+        {IDD_LABEL_VIEW, "Label view",
+         "Shows a label, or a recipe as its label: the page with its title, nutrition-facts panel, "
+         "statements, notes, date, pictures and bar code.\n\n"
+         "Click an object to select it, drag it to move it or its handles to size it (with Ctrl held "
+         "its proportions are free), and move it with the arrow keys. The Label menu sets the zoom and opens "
+         "the "
+         "label's Settings...; File > Print, Print Preview and Print to PDF print the page."},
         {IDD_SELECT_BASE_FOOD, "Open",
          "Finds recipes, ingredients or labels by name, code or group to open."},
         {IDD_MORE_SEARCH, "More search", "Narrows a search by groups, codes, suppliers and dates."},

@@ -114,14 +114,66 @@ std::string StoredDocumentPath(const std::string& path, const std::string& itemN
 {
     if (std::count(path.begin(), path.end(), '|') != 2)
         return path;
-    // The name leads the path as it is: it names no file, so only the path's
-    // own separators (and line breaks, which a settings line cannot hold) go.
-    std::string name = itemName;
-    for (char& c : name) {
-        if (c == '|' || c == '/' || c == '\\' || c == '\n' || c == '\r')
-            c = ' ';
+    // The name leads the path as it is: the path's own separators, line
+    // breaks (which a settings line cannot hold) and the escape mark itself
+    // are written as %XX, so that the name reads back whole.
+    std::string name;
+    for (const char c : itemName) {
+        switch (c) {
+        case '%':
+            name += "%25";
+            break;
+        case '|':
+            name += "%7C";
+            break;
+        case '/':
+            name += "%2F";
+            break;
+        case '\\':
+            name += "%5C";
+            break;
+        case '\n':
+            name += "%0A";
+            break;
+        case '\r':
+            name += "%0D";
+            break;
+        default:
+            name += c;
+            break;
+        }
     }
     return name + "|" + path;
+}
+
+std::string ItemNameOfPath(const std::string& path)
+{
+    std::string name = path.substr(0, path.find('|'));
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    // Only the marks a stored path writes are read back: an earlier list's
+    // name that holds a "%" stays as it is.
+    static const struct
+    {
+        const char* code;
+        char c;
+    } kMarks[] = {{"%25", '%'}, {"%7C", '|'}, {"%2F", '/'}, {"%5C", '\\'}, {"%0A", '\n'}, {"%0D", '\r'}};
+    std::string read;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        bool marked = false;
+        for (const auto& mark : kMarks) {
+            if (name.compare(i, 3, mark.code) == 0) {
+                read += mark.c;
+                i += 2;
+                marked = true;
+                break;
+            }
+        }
+        if (!marked)
+            read += name[i];
+    }
+    return read;
 }
 
 std::string DiskFileOfPath(const std::string& path)
@@ -133,6 +185,20 @@ std::string DiskFileOfPath(const std::string& path)
 
 bool SameDocumentPath(const std::string& a, const std::string& b)
 {
+    // A database item is the same document under any name it was stored
+    // with (a renamed item replaces its old entry); a file's item is the
+    // same only from the same file.
+    CItemKey keyA;
+    CItemKey keyB;
+    if (ReadItemKey(a, keyA) && ReadItemKey(b, keyB)) {
+        const int flags = GetDiskDocumentFlags(a);
+        if (flags != GetDiskDocumentFlags(b) || !keyA.IsEqual(keyB))
+            return false;
+        if (flags == 0)
+            return true;
+        return QString::fromStdString(DiskFileOfPath(a))
+                   .compare(QString::fromStdString(DiskFileOfPath(b)), Qt::CaseInsensitive) == 0;
+    }
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 

@@ -40,16 +40,21 @@ int GetDiskDocumentFlags(const std::string& path);
 bool ReadItemKey(const std::string& path, CItemKey& key);
 
 // The path a document stores for an item it opened: a path of exactly two
-// separators gets the item's name as it is (its separators "|", "/" and "\"
-// and line breaks as blanks) and "|" in front; any other path stays as it is.
+// separators gets the item's name (its "%", separators "|", "/" and "\" and
+// line breaks written as %XX) and "|" in front; any other path stays as it is.
 std::string StoredDocumentPath(const std::string& path, const std::string& itemName);
+
+// The item name a stored path leads with, read back as it was given (the
+// text before the first "|", after any folder in front).
+std::string ItemNameOfPath(const std::string& path);
 
 // The exchange file of a disk path: the text before its first "|" when the
 // path carries disk flags; otherwise the path itself.
 std::string DiskFileOfPath(const std::string& path);
 
-// Whether two stored paths name the same document: compared whole, case
-// ignored (not only their last components).
+// Whether two stored paths name the same document: the same item key (and,
+// for an item read from a file, the same file), whatever name leads them;
+// paths that name no key compared whole, case ignored.
 bool SameDocumentPath(const std::string& a, const std::string& b);
 
 } // namespace itempath

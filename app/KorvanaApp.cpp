@@ -319,14 +319,26 @@ void CKorvanaApp::ShowAboutDialog()
     dialog.DoModal();
 }
 
+void CKorvanaApp::OpenWebPage(const std::string& address, const std::string& purpose) const
+{
+    // Where no browser answers (no desktop, no network) the command says so
+    // and names the page, rather than doing nothing.
+    if (QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
+        return;
+    MessageBox("The program could not reach the web from here: no web browser opened " + address +
+                   ".\n\nOpen that address in a web browser on a computer with internet access " + purpose +
+                   ".",
+               mfc::MB_OK | mfc::MB_ICONINFORMATION);
+}
+
 void CKorvanaApp::OpenUpdatesWebPage()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(LoadResourceString(IDS_UPDATES_URL))));
+    OpenWebPage(LoadResourceString(IDS_UPDATES_URL), "to check for product updates");
 }
 
 void CKorvanaApp::OnVisitWebSite()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite)));
+    OpenWebPage(kWebSite, "to visit the maker's web site");
 }
 
 void CKorvanaApp::OnCheckForUpdates()

@@ -5,6 +5,7 @@
 
 #include "app/UlvoApp.h"
 
+#include <string>
 #include <vector>
 
 class CUlvoMainFrame;
@@ -61,6 +62,9 @@ public:
 
     // The maker's web site.
     void OnVisitWebSite();
+    // Opens a web page in the desktop's browser; when none opens it, the
+    // user is told what to do with the address instead.
+    void OpenWebPage(const std::string& address, const std::string& purpose) const;
     void OnCheckForUpdates();
     // Every open document window closes (each may refuse).
     void OnCloseAll();

@@ -109,7 +109,7 @@ std::vector<MenuEntry> ToolbarTexts()
             {ID_FILE_OPEN, QStringLiteral("Open")},
             {ID_FILE_SAVE, QStringLiteral("Save")},
             {ID_FILE_PRINT_DIRECT, QStringLiteral("Print")},
-            {ID_PRINT_TO_PDF, QStringLiteral("Print to PDF")},
+            {ID_PRINT_TO_PDF, QStringLiteral("Prin&t to PDF...")},
             {ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Preview")},
             {ID_EXPORT_REPORT, QStringLiteral("Export Report")},
             {ID_MODIFY_ITEM, QStringLiteral("Modify Item")},

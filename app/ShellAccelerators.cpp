@@ -33,6 +33,8 @@ void RegisterTemplateAccelerators()
     const mfc::CAcceleratorTable table = {
         {QKeyCombination(Qt::ControlModifier, Qt::Key_S), ID_FILE_SAVE},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_C), ID_EDIT_COPY},
+        // Print of the document window in front; nothing without one.
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_P), ID_FILE_PRINT},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), ID_FILE_CLOSE_DOCUMENT},
         {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L), ID_NEW_ADVANCED_LABEL},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_R), shell::ID_OPEN_RECIPE},

@@ -101,6 +101,9 @@ public:
     // After Print Setup chose another printer: views laid out for the printer
     // (the label views) measure again; nothing in the base.
     virtual void RefreshForPrinter() {}
+    // The help topic of a view that is not a form of a template of its own
+    // (0: the view has none, and F1 shows the contents).
+    virtual int GetHelpContextId() const { return 0; }
 
     bool IsMainView() const { return m_mainView != 0; }
     bool IsInPrintPreview() const { return m_inPrintPreview != 0; }

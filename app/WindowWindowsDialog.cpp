@@ -38,14 +38,14 @@ void CWindowWindowsDialog::CreateControls()
     auto* buttons = new QHBoxLayout;
     m_activate = new QPushButton(QStringLiteral("Activate"), this);
     mfc::SetDlgCtrlID(m_activate, mfc::IDOK, "IDOK");
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    mfc::SetDlgCtrlID(close, mfc::IDCANCEL, "IDCANCEL");
-    close->setDefault(true);
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    mfc::SetDlgCtrlID(m_close, mfc::IDCANCEL, "IDCANCEL");
+    m_close->setDefault(true);
     m_closeWindows = new QPushButton(QStringLiteral("Close Window(s)"), this);
     KORVANA_SET_ID(m_closeWindows, IDC_WINDOWS_CLOSE_WINDOWS);
     buttons->addWidget(m_activate);
     buttons->addStretch(1);
-    buttons->addWidget(close);
+    buttons->addWidget(m_close);
     buttons->addWidget(m_closeWindows);
     column->addLayout(buttons);
 
@@ -89,6 +89,10 @@ void CWindowWindowsDialog::UpdateButtons()
     const int selected = static_cast<int>(m_list->selectedItems().size());
     m_activate->setEnabled(selected == 1);
     m_closeWindows->setEnabled(selected >= 1);
+    // Enter activates the one window chosen; with none or several it closes
+    // the list.
+    m_activate->setDefault(selected == 1);
+    m_close->setDefault(selected != 1);
 }
 
 void CWindowWindowsDialog::OnOK()

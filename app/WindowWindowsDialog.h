@@ -5,6 +5,7 @@
 // ends by itself once no window is left.
 
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Frames.h"
 
 #include <QPointer>
 
@@ -12,11 +13,6 @@
 
 class QListWidget;
 class QPushButton;
-
-namespace mfc {
-class CMDIChildWnd;
-class CMDIFrameWnd;
-} // namespace mfc
 
 class CWindowWindowsDialog : public mfc::CDialog
 {
@@ -46,5 +42,6 @@ private:
     QPointer<mfc::CMDIChildWnd> m_chosen;
     QListWidget* m_list = nullptr;
     QPushButton* m_activate = nullptr;
+    QPushButton* m_close = nullptr;
     QPushButton* m_closeWindows = nullptr;
 };

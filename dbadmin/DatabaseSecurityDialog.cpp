@@ -20,10 +20,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -52,6 +55,23 @@ QString LevelText(int level)
     }
     return QString::number(level);
 }
+
+// A row a name's underscores and descenders fit in: the style makes a row
+// exactly one line high and clips what it draws to it, so an underscore,
+// which some fonts draw below their descent, would vanish ("_bob" read as
+// "bob").
+class CNameRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int room = 2 * std::max(2, option.fontMetrics.underlinePos() + option.fontMetrics.lineWidth());
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + room));
+        return size;
+    }
+};
 
 } // namespace
 
@@ -287,6 +307,8 @@ void CDatabaseSecurityDialog::CreateControls()
     connect(newRole, &QPushButton::clicked, this, [this] { OnNewRole(); });
     connect(m_deleteRole, &QPushButton::clicked, this, [this] { OnDeleteRole(); });
     connect(m_setPermission, &QPushButton::clicked, this, [this] { OnSetPermission(); });
+    for (QListWidget* names : {m_users, m_userRoles, m_roles})
+        names->setItemDelegate(new CNameRowDelegate(names));
     connect(m_users, &QListWidget::currentRowChanged, this, [this] { LoadUserRoles(); });
     connect(m_roles, &QListWidget::currentRowChanged, this, [this] { LoadPermissions(); });
     connect(m_userRoles, &QListWidget::itemChanged, this,

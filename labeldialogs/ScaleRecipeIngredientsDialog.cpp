@@ -118,8 +118,21 @@ double CScaleRecipeIngredientsDialog::ComputeNewTotalWeight()
 void CScaleRecipeIngredientsDialog::OnOK()
 {
     const double weight = ComputeNewTotalWeight();
-    if (weight <= 0)
+    if (weight <= 0) {
+        // The dialog stays open; the user is told what it needs.
+        std::string need;
+        if (m_choice == 0 && m_recipe.GetServingWeight(CNutrientFormatOption::kPlain) <= 0)
+            need = "The recipe has no serving weight, so it cannot be scaled by servings. Enter the weight "
+                   "it is to have under \"Recipe weighs\".";
+        else if (m_choice == 0)
+            need = "Enter the number of servings the recipe is to make: a number above 0.";
+        else if (m_choice == 1)
+            need = "Enter the weight the recipe is to have: a number above 0.";
+        else
+            need = "Choose \"Recipe makes\" or \"Recipe weighs\" and enter the recipe's new size.";
+        mfc::AfxMessageBox(need, mfc::MB_OK | mfc::MB_ICONWARNING, this);
         return;
+    }
     // The command scales by the new weight over the present one; a size the
     // recipe cannot hold would otherwise close the dialog and change nothing.
     const double oldWeight = m_recipe.GetTotalWeight(CNutrientFormatOption::kPlain);

@@ -1091,6 +1091,11 @@ QMenu* CLabelViewBase::CreateContextMenu()
     return menu;
 }
 
+int CLabelViewBase::GetHelpContextId() const
+{
+    return ::IDD_LABEL_VIEW;
+}
+
 mfc::CCmdTarget* CLabelViewBase::CommandRoute()
 {
     // The main window routes to the active view, its document and frame and

@@ -127,6 +127,7 @@ public:
     void UpdateFrameTitle(mfc::CView* view) override;
     std::string GetReportText(char) override { return {}; }
     void UpdateView() override { OnUpdate(nullptr, 0, nullptr); }
+    int GetHelpContextId() const override;
 
     // After the printer changed: the page measured again for the new printer,
     // the zoom back to 100 %, the selection and its handles kept.

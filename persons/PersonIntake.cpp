@@ -185,7 +185,9 @@ bool CPersonIntake::AddFoodlistItem(std::unique_ptr<CFoodlistItem>& item, int mo
         auto* meal = dynamic_cast<CPersonMeal*>(mealEntry->GetFoodlist());
         if (meal == nullptr || !meal->AddFoodlistItem(item, mode, index))
             return false;
-        SortByMealType(true);
+        // The meal-type comparer answers only 1 or 0, so only the cleared
+        // flag orders the meals by increasing type (the flag set moves none).
+        SortByMealType(false);
         return true;
     } catch (...) {
         return false;

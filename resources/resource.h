@@ -1096,6 +1096,8 @@ constexpr int IDC_PRD_COMMENT = 1100;
 constexpr int IDC_PRD_PRINT_TO_FILE = 1040;
 // ---- reports/analysis: the recipe window's panes and commands ----
 constexpr int IDD_RECIPE_REPORT_FORM = 13124;
+// The label view's form template; its help topic is the label view's.
+constexpr int IDD_LABEL_VIEW = 308;
 constexpr int IDD_RECIPE_NOTES_PANE = 13122;
 constexpr int IDD_RECIPE_FUNCTION_KEYS_PANE = 13123;
 constexpr int IDC_RECIPE_FORM_SEARCH_CAPTION = 1392;

@@ -257,6 +257,17 @@ int CPreferences::ReadMachineSettings()
 int CPreferences::WriteMachineSettings()
 {
     SetFileName(MachineFileForWriting(LoadResourceString(IDS_INI_FILE_NAME)));
+    std::string held;
+    const auto holds = [&](const char* section, const char* key) {
+        return ReadString(section, key, held, std::string());
+    };
+    // A server means nothing to an SQLite database, and Print to PDF needs
+    // no printer driver here: a new install's file does not hold them, a
+    // file that names them keeps them.
+    const bool sqlite =
+        QString::fromStdString(Provider).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
+    const bool writeServer = !sqlite || holds(kDatabaseSection, "ServerName");
+    const bool writePdfPrinter = holds(kApplicationSection, "NovaPdfPrinterName");
     int ok = 1;
     std::string firstFailure;
     const auto kept = [&](int written) {
@@ -268,12 +279,14 @@ int CPreferences::WriteMachineSettings()
     kept(WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString));
     kept(WriteString(kDatabaseSection, "Provider", Provider));
     kept(WriteString(kDatabaseSection, "DatabaseName", DatabaseName));
-    kept(WriteString(kDatabaseSection, "ServerName", ServerName));
+    if (writeServer)
+        kept(WriteString(kDatabaseSection, "ServerName", ServerName));
     kept(WriteInt(kApplicationSection, "UseGlobalSettings", UseGlobalSettings));
     kept(WriteInt(kApplicationSection, "GlobalSettingsOwnerId", GlobalSettingsOwnerId));
     kept(WriteString(kApplicationSection, "GlobalSettingsOwnerName", GlobalSettingsOwnerName));
     kept(WriteInt(kApplicationSection, "CheckForUpdates", CheckForUpdates));
-    kept(WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName));
+    if (writePdfPrinter)
+        kept(WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName));
     if (ok == 0)
         SetWriteFailure(firstFailure);
     return ok;

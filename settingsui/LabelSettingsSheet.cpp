@@ -84,7 +84,14 @@ bool CLabelSettingsSheetXTP::OnInitDialog()
     const bool result = mfc::CPropertySheet::OnInitDialog();
     // Room for a page of rows; the width comes from the page it opens on, and
     // the user may make it smaller, to the minimum.
-    resize(width(), std::max(height(), fontMetrics().height() * 32));
+    // A label document's sheet shows its recipe list under the general
+    // rows: room for both, not the rows squeezed into a strip.
+    const bool recipeList =
+        GetPageCount() > 0 && dynamic_cast<CLabelSettingsAdvancedXTP*>(GetPage(0)) != nullptr;
+    int wanted = fontMetrics().height() * (recipeList ? 44 : 32);
+    if (const QScreen* shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().height() * 9 / 10);
+    resize(width(), std::max(height(), wanted));
     if (auto* page = dynamic_cast<CLabelGridPageXTP*>(GetActivePage()))
         FitGrid(page->GetGrid());
     return result;

@@ -5,10 +5,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 
@@ -94,6 +96,11 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(topic.title)));
     m_list->setMinimumWidth(widest + metrics.averageCharWidth() * 4);
     m_text->setMinimumSize(metrics.averageCharWidth() * 60, metrics.lineSpacing() * 20);
+    // Escape closes the help as it closes a dialog; the window it came from
+    // stays as it was.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item != nullptr && item->data(Qt::UserRole).toInt() != m_shown)
             ShowTopic(item->data(Qt::UserRole).toInt());

@@ -602,6 +602,10 @@ public:
 
     void Close(InplaceEditor* editor, QAbstractItemDelegate::EndEditHint hint)
     {
+        // The owner may have rebuilt the rows while the value was taken:
+        // the view dropped its editor with them and closes it no more.
+        if (editor->closing)
+            return;
         editor->closing = true;
         emit closeEditor(editor, hint);
     }
@@ -759,6 +763,8 @@ void CXTPPropertyGrid::ResetContent()
 void CXTPPropertyGrid::Refresh()
 {
     CXTPPropertyGridItem* selected = GetSelectedItem();
+    // The view drops its open editor with the rows it shows.
+    delegate_->Abandon();
     rebuilding_ = true;
     model_->beginResetModel();
     model_->endResetModel();

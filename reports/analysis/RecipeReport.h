@@ -71,6 +71,8 @@ public:
     // "Recipe: %1": the caption format of the recipe's window, which the
     // recipe document's frame title follows.
     int GetTitleTextId() override { return IDS_RECIPE_REPORT_TITLE; }
+    // F1 in the recipe window: the recipe window's topic.
+    int GetHelpContextId() const override { return IDD_RECIPE_REPORT_FORM; }
     void SetFormView(CRecipeReportFormView* form) { m_form = form; }
     // What the form's "Search For:" box holds: the quick-search keys search
     // for it from the item list too.

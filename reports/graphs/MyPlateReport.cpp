@@ -604,10 +604,19 @@ void CMyPyramidReportView::SetForms(CMyPyramidFormView* header, CMyPyramidFormVi
 
 std::string CMyPyramidReportView::GetFrameTitle()
 {
+    mfc::CDocument* document = GetDocument();
+    const std::string name = document != nullptr ? document->GetTitle() : std::string();
     mfc::CFrameWnd* frame = GetParentFrame();
-    if (frame != nullptr)
-        return frame->GetWindowText();
-    return "MyPlate: " + (GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string());
+    if (frame == nullptr)
+        return "MyPlate: " + name;
+    // The heading names the item, not the window's unsaved mark after it.
+    std::string text = frame->GetWindowText();
+    const std::string marked = ": " + name + " *";
+    const std::size_t at =
+        document != nullptr && document->IsModified() ? text.find(marked) : std::string::npos;
+    if (at != std::string::npos)
+        text.erase(at + 2 + name.size(), 2);
+    return text;
 }
 
 void CMyPyramidReportView::OnInitialUpdate()

@@ -85,6 +85,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -155,10 +156,25 @@ TEST(ItemPath, NamesNeverAddASeparatorAndBuiltPathsGetTheName)
     EXPECT_EQ(itempath::MakeItemPathName("*\\/?\"<>|:"), "         ");
     EXPECT_EQ(itempath::MakeItemPathName("Crème brûlée (2%)"), "Crème brûlée (2%)");
     EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "Apple Pie"), "Apple Pie|2000000|1|2.rec");
-    EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "A|B"), "A B|2000000|1|2.rec");
-    // A name is shown as it is: quotes and the like stay.
-    EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "\"Best\" salt & pepper: 2/3 <b>?*"),
-              "\"Best\" salt & pepper: 2 3 <b>?*|2000000|1|2.rec");
+    // The path's separators and the escape mark are written as %XX and the
+    // name reads back whole; quotes and the like stay.
+    const struct
+    {
+        const char* name;
+        const char* stored;
+    } names[] = {
+        {"A|B", "A%7CB|2000000|1|2.rec"},
+        {"\"Best\" salt & pepper: 2/3 <b>?*", "\"Best\" salt & pepper: 2%2F3 <b>?*|2000000|1|2.rec"},
+        {"50% \\ 2\nlines", "50%25 %5C 2%0Alines|2000000|1|2.rec"},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.name);
+        const std::string stored = itempath::StoredDocumentPath("2000000|1|2.rec", c.name);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(itempath::ItemNameOfPath(stored), c.name);
+    }
+    // An earlier list's entry reads as it stands.
+    EXPECT_EQ(itempath::ItemNameOfPath("A 100% juice|2000000|1|2.rec"), "A 100% juice");
     // A stored or disk path keeps its form.
     EXPECT_EQ(itempath::StoredDocumentPath("Apple Pie|2000000|1|2.rec", "Other"),
               "Apple Pie|2000000|1|2.rec");
@@ -174,6 +190,14 @@ TEST(ItemPath, NamesNeverAddASeparatorAndBuiltPathsGetTheName)
     EXPECT_FALSE(itempath::SameDocumentPath("/a/x.qvx|2000007|1|1 FROM DISK.ing",
                                             "/b/x.qvx|2000007|1|1 FROM DISK.ing"));
     EXPECT_TRUE(itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "APPLE PIE|2000000|1|2.REC"));
+    // A database item is one document under any name; a file's only from
+    // that file.
+    EXPECT_TRUE(itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "Pear Pie|2000000|1|2.rec"));
+    EXPECT_FALSE(itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "Apple Pie|2000001|1|2.rec"));
+    EXPECT_FALSE(
+        itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "/a/x.qvx|2000000|1|2 FROM DISK.rec"));
+    EXPECT_TRUE(itempath::SameDocumentPath("/a/x.qvx|2000007|1|1 FROM DISK.ing",
+                                           "/A/X.QVX|2000007|1|1 FROM DISK.ing"));
 }
 
 // ---- A started application on a fixture database ------------------------------------------------------
@@ -1389,6 +1413,39 @@ protected:
     long recipeKey_ = 0;
 };
 
+TEST_P(DocumentSaving, ARenamedItemTakesItsOldPlaceInTheRecentFilesUnderItsWholeNewName)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const std::string key = "|" + std::to_string(recipeKey_) + "|1|2.rec";
+    auto entriesOfTheRecipe = [&] {
+        std::vector<std::string> found;
+        for (const std::string& entry : app_->GetRecentFiles()) {
+            if (entry.size() >= key.size() && entry.compare(entry.size() - key.size(), key.size(), key) == 0)
+                found.push_back(entry);
+        }
+        return found;
+    };
+    ASSERT_EQ(entriesOfTheRecipe().size(), 1u);
+    const std::string name = "Apple | Pear 50% / 2";
+    document->GetBaseFood()->SetName(name);
+    document->SetModifiedFlag(true);
+    AnswerDialogs("Renamed it");
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    ASSERT_FALSE(document->IsModified());
+    const std::vector<std::string> entries = entriesOfTheRecipe();
+    ASSERT_EQ(entries.size(), 1u) << ::testing::PrintToString(app_->GetRecentFiles());
+    EXPECT_EQ(app_->GetRecentFiles().front(), entries.front());
+    EXPECT_EQ(CUlvoApp::RecentFileDisplayName(entries.front()), name);
+    // The stored list reads back the same, and the entry opens the item.
+    app_->LoadRecentFileList(5);
+    EXPECT_EQ(entriesOfTheRecipe(), entries);
+    EXPECT_TRUE(CloseWindow(document));
+    auto* reopened = dynamic_cast<CBaseFoodDocument*>(app_->OpenDocumentFile(entries.front()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetItemName(), name);
+}
+
 TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
 {
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
@@ -2074,6 +2131,32 @@ public:
     int runs = 0;
 };
 
+TEST_P(DocumentSaving, AWebCommandWithNoBrowserToOpenItsPageSaysSoAndNamesThePage)
+{
+    // With a browser the page opens there and nothing is said; this checks
+    // the machine without one, which is what the tests run on.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "a browser opener is installed";
+    const struct
+    {
+        int id;
+        const char* address;
+    } cases[] = {
+        {shell::ID_VISIT_WEBSITE, "https://www.ulvoresearch.com/"},
+        {shell::ID_CHECK_FOR_UPDATES, "https://www.ulvoresearch.com/korvana/updates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        env_->messages.clear();
+        mfc::RouteCommand(app_->GetMainWindow(), c.id);
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_NE(env_->messages.front().find("could not reach the web"), std::string::npos)
+            << env_->messages.front();
+        EXPECT_NE(env_->messages.front().find(c.address), std::string::npos) << env_->messages.front();
+    }
+    env_->messages.clear();
+}
+
 TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
 {
     auto target = std::make_unique<CImportTarget>();
@@ -2747,18 +2830,18 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     // A report opens in a window of the recipe; a second click brings it
     // forward and opens nothing more.
     const std::size_t frames = app_->GetMainWindow()->GetChildFrames().size();
-    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    Click(CTaskPanel::kUdidReportsGroup, "Nutrition Card");
     ASSERT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
     mfc::CMDIChildWnd* report = app_->GetMainWindow()->MDIGetActive();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:RecipeCard"));
+    EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:Nutrition Card"));
     EXPECT_EQ(report->GetActiveDocument(), recipe);
     // The recipe's two windows are one document in the Documents group.
     EXPECT_EQ(Captions(CTaskPanel::kDocumentsGroup),
               (std::vector<std::string>{"Butter, salted", "Apple butter"}));
     FrameOf(recipe)->ActivateFrame(true);
     EXPECT_NE(app_->GetMainWindow()->MDIGetActive(), report);
-    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    Click(CTaskPanel::kUdidReportsGroup, "Nutrition Card");
     EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive(), report);
 
@@ -2889,15 +2972,29 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);
+    // Each report is named once: no two entries alike but for case, spaces
+    // and the mnemonic (each group's Configure... aside), the program's
+    // reports, which stand there once their windows come, included.
+    std::set<QString> names;
+    std::vector<std::pair<QString, bool>> everyReport = expected;
+    const CReportsRecipeObject recipeReports(nullptr);
+    for (int i = 0; i < recipeReports.GetEntryCount(); ++i)
+        everyReport.emplace_back(QString::fromStdString(recipeReports.GetEntry(i).m_name), true);
+    for (const auto& [text, enabled] : everyReport) {
+        const QString name = text.toLower().remove(u'&').remove(u' ');
+        if (name == QStringLiteral("configure..."))
+            continue;
+        EXPECT_TRUE(names.insert(name).second) << text.toStdString();
+    }
     // An entry opens its report for the recipe.
     for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Spreadsheet"))
+        if (action->text() == QStringLiteral("Recipe Spreadsheet"))
             action->trigger();
     }
     QApplication::processEvents();
     ASSERT_NE(app_->GetMainWindow()->MDIGetActive(), nullptr);
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
-              QStringLiteral("AdditionalReport:Spreadsheet"));
+              QStringLiteral("AdditionalReport:Recipe Spreadsheet"));
     // Closing the windows brings the main menu back.
     app_->CloseAllDocuments();
     ASSERT_TRUE(QTest::qWaitFor([&] { return (shell::ShownMenuId(*Frame())) == (IDR_MAINFRAME); }, 2000))
@@ -3071,7 +3168,7 @@ TEST_P(TaskPanelReports, EachDocumentsLinkBringsUpItsOwnDocumentUnderItsCurrentN
     CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
     ASSERT_NE(recipe, nullptr);
     // The recipe's second window, before the other documents' windows.
-    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    Click(CTaskPanel::kUdidReportsGroup, "Nutrition Card");
     const long pastaKey = QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND "
                                     L"Description = 'Pasta, Large'");
     CBaseFoodDocument* pasta = app_->OpenDocumentByKey(CItemKey(static_cast<int>(pastaKey), 1, 2));

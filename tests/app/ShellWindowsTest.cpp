@@ -129,6 +129,7 @@ TEST(RecentFileNames, DatabaseItemsShowTheirNameAndFilesTheirFileName)
         {"/home/cook/exchange/new.qvx|-1|1|2 NEW FROM DISK.rec", "new.qvx"},
         {"A recipe with a name longer than thirty|2000001|1|2.rec", "A recipe with a name longer..."},
         {"Exactly thirty characters long|2000002|1|2.rec", "Exactly thirty characters long"},
+        {"Pie %7C crust 50%25 %2F 2|2000003|1|2.rec", "Pie | crust 50% / 2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CUlvoApp::RecentFileDisplayName(c.entry), c.shown) << c.entry;

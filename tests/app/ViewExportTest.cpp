@@ -578,15 +578,17 @@ TEST_F(ItemViewTest, SheetViewSavesThroughItsDocument)
     EXPECT_EQ(app.calls, std::vector<std::string>{"activated Soup.ing"});
 }
 
-TEST(TemplateAcceleratorsTest, RecipeAndLabelTemplatesSaveWithCtrlS)
+TEST(TemplateAcceleratorsTest, RecipeAndLabelTemplatesSaveWithCtrlSAndPrintWithCtrlP)
 {
     RegisterTemplateAccelerators();
     const QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    const QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
     const QKeyEvent ctrlShiftL(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     for (const int id : {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE}) {
         const mfc::CAcceleratorTable* table = mfc::LoadAccelerators(id);
         ASSERT_NE(table, nullptr) << id;
         EXPECT_EQ(mfc::TranslateAccelerator(*table, &ctrlS), ID_FILE_SAVE);
+        EXPECT_EQ(mfc::TranslateAccelerator(*table, &ctrlP), ID_FILE_PRINT);
         EXPECT_EQ(mfc::TranslateAccelerator(*table, &ctrlShiftL), ID_NEW_ADVANCED_LABEL);
     }
     EXPECT_EQ(mfc::LoadAccelerators(IDR_INGREDIENT_TEMPLATE), nullptr);

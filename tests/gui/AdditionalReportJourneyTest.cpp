@@ -59,13 +59,13 @@ TEST_P(AdditionalReportJourney, RecipeCardWithItsPanelPrintedToPdf)
     QTemporaryDir folder;
     {
         std::unique_ptr<CAdditionalReportView> view =
-            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
+            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/Nutrition Card.xml", request);
         ASSERT_NE(view, nullptr);
         view->resize(1000, 900);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QTest::qWait(200);
-        EXPECT_EQ(view->windowTitle(), QStringLiteral("RecipeCard: Butter Shortbread"));
+        EXPECT_EQ(view->windowTitle(), QStringLiteral("Nutrition Card: Butter Shortbread"));
         const QImage shot = GrabFromScreen(view.get());
         ASSERT_FALSE(shot.isNull());
         // The page with the panel's black rules and texts is on the screen.
@@ -128,7 +128,7 @@ TEST_P(AdditionalReportJourney, RecipeCardWithItsPanelPrintedToPdf)
         text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(30000));
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char* expected : {"Recipe Card", "Butter Shortbread", "Test Kitchen", "Chill the dough",
+        for (const char* expected : {"Nutrition Card", "Butter Shortbread", "Test Kitchen", "Chill the dough",
                                      "Total Fat (g)", "Sodium (mg)", "% DV", "Label"})
             EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
         if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {

@@ -131,8 +131,8 @@ TEST_P(AdditionalReportPrintJourney, BarGraphAsksForAProfileAndPrintsToTheChosen
             ExpectControlsInside(dialog);
             SaveShot(dialog, QStringLiteral("additional-report-formatting"));
         });
-        std::unique_ptr<CAdditionalReportView> view =
-            OpenAdditionalReportWithProgress(":/reports/AdditionalReports/Recipe/BarGraph.xml", request);
+        std::unique_ptr<CAdditionalReportView> view = OpenAdditionalReportWithProgress(
+            ":/reports/AdditionalReports/Recipe/Profile Comparison.xml", request);
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(formattingShown);
         EXPECT_EQ(VisibleWindow(QStringLiteral("Formatting")), nullptr);
@@ -145,7 +145,7 @@ TEST_P(AdditionalReportPrintJourney, BarGraphAsksForAProfileAndPrintsToTheChosen
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QTest::qWait(200);
-        EXPECT_EQ(view->windowTitle(), QStringLiteral("BarGraph: Butter Shortbread"));
+        EXPECT_EQ(view->windowTitle(), QStringLiteral("Profile Comparison: Butter Shortbread"));
         const QImage shot = GrabFromScreen(view.get());
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(DarkPixels(shot, shot.rect()), 2000);
@@ -293,7 +293,7 @@ TEST_F(AdditionalReportProgramJourney, ProfileQuestionExportAndPrintFromTheTaskP
 
     // The bar graph needs a profile: declined, nothing opens.
     env.messageAnswer = mfc::IDNO;
-    ClickTaskPanel(QStringLiteral("BarGraph"));
+    ClickTaskPanel(QStringLiteral("Profile Comparison"));
     const std::string question =
         "You must select a profile to view the Bar Graph report. Would you like to select a profile?";
     EXPECT_EQ(env.messages, std::vector<std::string>{question});
@@ -315,7 +315,7 @@ TEST_F(AdditionalReportProgramJourney, ProfileQuestionExportAndPrintFromTheTaskP
         }
         sheet->PressButton(mfc::PSBTN_CANCEL);
     };
-    ClickTaskPanel(QStringLiteral("BarGraph"));
+    ClickTaskPanel(QStringLiteral("Profile Comparison"));
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(env.messages, std::vector<std::string>{question});
     EXPECT_EQ(frame->GetChildFrames().size(), windows);
@@ -327,7 +327,7 @@ TEST_F(AdditionalReportProgramJourney, ProfileQuestionExportAndPrintFromTheTaskP
         ++sheets;
         sheet->PressButton(mfc::PSBTN_OK);
     };
-    ClickTaskPanel(QStringLiteral("BarGraph"));
+    ClickTaskPanel(QStringLiteral("Profile Comparison"));
     env.dialogAction = {};
     EXPECT_EQ(sheets, 2);
     EXPECT_EQ(env.messages, std::vector<std::string>{question});

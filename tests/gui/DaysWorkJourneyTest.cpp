@@ -324,7 +324,7 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
     const std::size_t asked = env_.messages.size();
     env_.messageAnswer = mfc::IDYES;
     Press(Qt::Key_F, Qt::AltModifier);
-    Press(Qt::Key_D);
+    Press(Qt::Key_T);
     env_.messageAnswer = mfc::IDOK;
     SetFileDialogRunner({});
     ASSERT_EQ(env_.messages.size(), asked + 1);

@@ -141,7 +141,7 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     // Save stands there greyed while the recipe is unchanged.
     EXPECT_TRUE(Entries(file).contains(QStringLiteral("-&Save\tCtrl+S")))
         << Entries(file).join(u'|').toStdString();
-    for (const char* entry : {"&Print...", "Print Pre&view", "Print to P&DF..."})
+    for (const char* entry : {"&Print...\tCtrl+P", "Print Pre&view", "Prin&t to PDF..."})
         EXPECT_TRUE(Entries(file).contains(QString::fromLatin1(entry)))
             << entry << " " << Entries(file).join(u'|').toStdString();
     CloseAllPopups();
@@ -162,7 +162,7 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     ASSERT_NE(reports, nullptr);
     const QStringList listed = Entries(reports);
     EXPECT_EQ(listed.front(), QStringLiteral("Recipe &Card"));
-    for (const char* report : {"Label Display", "Spreadsheet", "Configure...", "E&xport Report..."})
+    for (const char* report : {"Label Display", "Recipe Spreadsheet", "Configure...", "E&xport Report..."})
         EXPECT_TRUE(listed.contains(QString::fromLatin1(report)))
             << report << " " << listed.join(u'|').toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("[Reports]")));

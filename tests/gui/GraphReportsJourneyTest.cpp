@@ -149,6 +149,15 @@ TEST_F(GraphReportsJourney, SingleNutrientAndMyPlateOpenAndTheBarGraphPrintsToPd
     QTest::qWait(300);
     EXPECT_EQ(frame->MDIGetActive()->windowTitle(),
               QStringLiteral("MyPlate: ") + QString::fromStdString(document->GetTitle()));
+    // An unsaved change marks the window's title, not the heading's name.
+    document->SetModifiedFlag(true);
+    EXPECT_TRUE(frame->MDIGetActive()->windowTitle().endsWith(QStringLiteral(" *")));
+    EXPECT_EQ(plate->GetMyPyramidHandler()
+                  ->GetHeaderTitle(plate->GetFrameTitle())
+                  .rfind(document->GetTitle() + " Compared to ", 0),
+              0u)
+        << plate->GetMyPyramidHandler()->GetHeaderTitle(plate->GetFrameTitle());
+    document->SetModifiedFlag(false);
     EXPECT_EQ(plate->GetReportControl()->GetRecords()->GetCount(), 10);
     ASSERT_NE(plate->GetHeaderForm(), nullptr);
     ASSERT_NE(plate->GetAdviceForm(), nullptr);

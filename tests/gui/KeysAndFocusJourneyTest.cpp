@@ -841,7 +841,14 @@ TEST_F(KeysAndFocusJourney, HelpFromEditRecipeShowsInFrontOfItUsableAndStaysWhen
     ASSERT_FALSE(helpWindow.isNull()) << "the help went with the dialog";
     EXPECT_TRUE(helpWindow->isVisible());
     EXPECT_EQ(helpWindow->parentWidget(), frame_);
-    helpWindow->close();
+    // Escape in the help closes it, and only it.
+    TakeKeyboard(helpWindow);
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return helpWindow.isNull() || !helpWindow->isVisible(); }, 2000))
+        << "Escape leaves the help open";
+    EXPECT_TRUE(frame_->isVisible());
+    if (!helpWindow.isNull())
+        helpWindow->close();
 }
 
 // File > New > Recipe, F1 in Edit Recipe and a click in the help, back to the

@@ -205,7 +205,7 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
         EXPECT_NEAR(after[i], 2 * before[i], 1e-6 * before[i]) << i;
 
     // The bar code, saved with the recipe.
-    RunMenu(QStringLiteral("Barcode..."),
+    RunMenu(QStringLiteral("&Barcode..."),
             {{IDD_BARCODE, [&](mfc::CDialog& dialog) {
                   TypeInto(dialog, "IDC_BC_MANUFACTURER_CODE", QStringLiteral("36000"));
                   TypeInto(dialog, "IDC_BC_PRODUCT_CODE", QStringLiteral("29145"));

@@ -297,6 +297,9 @@ TEST(MainWindowJourney, TheSplashIsCentredAndExitShowsItOnlyOnceTheDocumentsHave
     // A long name in the task panel's Documents is cut to the panel, which
     // keeps its width; the document window stays inside the main window.
     QWidget* panel = frame->GetTaskPanelBar();
+    // The width the panel takes for the recipe's reports, under its own name.
+    frame->UpdateTaskPanel(document->GetDocumentType(), true);
+    QTest::qWait(200);
     const int panelWidth = panel->width();
     const std::string longName =
         "Slow-roasted apple, cinnamon and brown butter crumble with vanilla bean custard and toasted oats";

@@ -168,6 +168,30 @@ TEST(ObjectPropertiesJourney, PanelFontSizeAppliedToStoredLabelsShowsWhenOneIsOp
         CLabelDocumentLabelPropertySheetXTP groupsSheet(view->GetLabelInterface(), nullptr);
         groupsSheet.AddPages(true);
         env.dialogAction = [&](mfc::CDialog&) {
+            // The first page, Advanced Label Settings' general grid over the
+            // recipe list: the grid shows its rows.
+            auto* advanced = dynamic_cast<CLabelSettingsAdvancedXTP*>(groupsSheet.GetPage(0));
+            ASSERT_NE(advanced, nullptr);
+            QTest::qWait(150);
+            SaveShot(&groupsSheet, QStringLiteral("label-advanced-page"));
+            ExpectControlsInside(&groupsSheet);
+            // The rows of the first three categories (General and the two
+            // countries') stand whole in the grid, not behind its scroll bar,
+            // and the help under the grid is inside the sheet.
+            auto* rows = advanced->GetGrid()->findChild<QTreeView*>();
+            ASSERT_NE(rows, nullptr);
+            const QRect shown = rows->viewport()->rect();
+            const QRect grid(advanced->GetGrid()->mapTo(&groupsSheet, QPoint(0, 0)),
+                             advanced->GetGrid()->size());
+            EXPECT_TRUE(groupsSheet.rect().contains(grid)) << "the grid runs out of the sheet";
+            for (int category = 0; category < 3 && category < rows->model()->rowCount(); ++category) {
+                const QModelIndex parent = rows->model()->index(category, 0);
+                for (int row = 0; row < rows->model()->rowCount(parent); ++row) {
+                    const QModelIndex index = rows->model()->index(row, 0, parent);
+                    EXPECT_TRUE(shown.contains(rows->visualRect(index)))
+                        << index.data().toString().toStdString() << " is out of sight";
+                }
+            }
             ASSERT_TRUE(groupsSheet.SetActivePage(5));
             ASSERT_NE(dynamic_cast<CAdvancedLabelGroupsPageXTP*>(groupsSheet.GetPage(5)), nullptr);
             QTest::qWait(150);

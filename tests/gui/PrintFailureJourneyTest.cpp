@@ -183,7 +183,7 @@ TEST(PrintFailureJourney, PrintToPdfSaysAFileItCannotWriteAndACancelKeepsTheOldF
     const int printMoment = CPrintProgress::SetMoment(0);
     PrintFailureResponder responder;
     const auto printToPdf = [&] {
-        ClickMenuEntry(frame, QStringLiteral("&File"), QStringLiteral("Print to P&DF..."));
+        ClickMenuEntry(frame, QStringLiteral("&File"), QStringLiteral("Prin&t to PDF..."));
         QTest::qWait(500);
     };
 

@@ -245,7 +245,7 @@ TEST_F(PrintSetupJourney, A4LandscapeChosenOnceHoldsForEveryPrintedReport)
     QTest::qWait(200);
     const QString report = folder.filePath(QStringLiteral("report.pdf"));
     SaveAs(report);
-    QAction* print = MenuEntry(frame, QStringLiteral("&File"), QStringLiteral("&Print..."));
+    QAction* print = MenuEntry(frame, QStringLiteral("&File"), QStringLiteral("&Print...\tCtrl+P"));
     ASSERT_NE(print, nullptr);
     QString reportPrinter;
     bool toFileTicked = false;
@@ -315,7 +315,7 @@ TEST_F(PrintSetupJourney, A4LandscapeChosenOnceHoldsForEveryPrintedReport)
     ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("Analysis"));
     ASSERT_NE(dynamic_cast<CAdditionalReportView*>(frame->GetActiveView()), nullptr);
     const QString analysis = folder.filePath(QStringLiteral("analysis.pdf"));
-    QAction* printAnalysis = MenuEntry(frame, QStringLiteral("&File"), QStringLiteral("&Print..."));
+    QAction* printAnalysis = MenuEntry(frame, QStringLiteral("&File"), QStringLiteral("&Print...\tCtrl+P"));
     ASSERT_NE(printAnalysis, nullptr);
     QString systemPrinter;
     const bool systemDialogSeen = WhenShown<QPrintDialog>(

@@ -252,7 +252,7 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     // opens in a window of the recipe, and a second click brings it forward.
     ASSERT_NE(frame->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup), nullptr);
     mfc::CMDIChildWnd* recipeWindow = frame->MDIGetActive();
-    ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("RecipeCard"));
+    ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("Nutrition Card"));
     ASSERT_EQ(frame->GetChildFrames().size(), 2u);
     mfc::CMDIChildWnd* card = frame->MDIGetActive();
     ASSERT_NE(card, recipeWindow);
@@ -262,13 +262,13 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     // The main window's caption follows the window in front: the report's
     // while it is, the recipe's when that comes forward again.
     EXPECT_EQ(CaptionSettlesAt(FollowedCaption(card)), FollowedCaption(card));
-    EXPECT_FALSE(frame->windowTitle().startsWith(QStringLiteral("RecipeCard")));
+    EXPECT_FALSE(frame->windowTitle().startsWith(QStringLiteral("Nutrition Card")));
     recipeWindow->ActivateFrame(true);
     QTest::qWait(100);
     EXPECT_EQ(frame->MDIGetActive(), recipeWindow);
     EXPECT_EQ(CaptionSettlesAt(FollowedCaption(recipeWindow)), FollowedCaption(recipeWindow));
-    EXPECT_FALSE(frame->windowTitle().contains(QStringLiteral("RecipeCard")));
-    ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("RecipeCard"));
+    EXPECT_FALSE(frame->windowTitle().contains(QStringLiteral("Nutrition Card")));
+    ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("Nutrition Card"));
     EXPECT_EQ(frame->GetChildFrames().size(), 2u);
     EXPECT_EQ(frame->MDIGetActive(), card);
 
@@ -286,12 +286,13 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
         };
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        const QList<QListWidgetItem*> card = show->findItems(QStringLiteral("RecipeCard"), Qt::MatchExactly);
+        const QList<QListWidgetItem*> card =
+            show->findItems(QStringLiteral("Nutrition Card"), Qt::MatchExactly);
         ASSERT_EQ(card.size(), 1);
         show->setCurrentItem(card.front());
         click("IDC_TASK_PANEL_PUT_IN_MORE");
         const QList<QListWidgetItem*> sheet =
-            show->findItems(QStringLiteral("Spreadsheet"), Qt::MatchExactly);
+            show->findItems(QStringLiteral("Recipe Spreadsheet"), Qt::MatchExactly);
         ASSERT_EQ(sheet.size(), 1);
         show->setCurrentItem(sheet.front());
         while (show->currentRow() > 0)
@@ -304,7 +305,7 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
         QApplication::sendEvent(show->viewport(), &hover);
         QTest::qWait(300);
         EXPECT_TRUE(QToolTip::isVisible());
-        EXPECT_EQ(QToolTip::text().contains(QStringLiteral(">Spreadsheet<")), true)
+        EXPECT_EQ(QToolTip::text().contains(QStringLiteral(">Recipe Spreadsheet<")), true)
             << QToolTip::text().toStdString();
         SaveShot(&dialog, QStringLiteral("configure-task-panel-reports-tooltip"));
         QToolTip::hideText();
@@ -314,13 +315,14 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     EXPECT_EQ(env.dialogs, std::vector<int>{IDD_SELECT_TASK_PANEL_ITEMS});
     CXTPTaskPanelGroup* udid = frame->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup);
     ASSERT_NE(udid, nullptr);
-    EXPECT_EQ(udid->GetAt(0)->GetCaption(), QStringLiteral("Spreadsheet"));
+    EXPECT_EQ(udid->GetAt(0)->GetCaption(), QStringLiteral("Recipe Spreadsheet"));
     std::vector<QString> captions;
     for (int i = 0; i < udid->GetItemCount(); ++i)
         captions.push_back(udid->GetAt(i)->GetCaption());
-    EXPECT_EQ(std::count(captions.begin(), captions.end(), QStringLiteral("RecipeCard")), 0);
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), QStringLiteral("Nutrition Card")), 0);
     EXPECT_EQ(captions.at(captions.size() - 2), QStringLiteral("More..."));
-    EXPECT_EQ(app.GetPreferences()->ShowRecipeReportsPlusListString.rfind("/Recipe/Spreadsheet.xml,", 0), 0u)
+    EXPECT_EQ(
+        app.GetPreferences()->ShowRecipeReportsPlusListString.rfind("/Recipe/Recipe Spreadsheet.xml,", 0), 0u)
         << app.GetPreferences()->ShowRecipeReportsPlusListString;
     // The program's reports whose windows exist, in the table's order.
     CXTPTaskPanelGroup* reports = frame->GetTaskPanel()->FindGroup(CTaskPanel::kReportsGroup);

@@ -14,7 +14,9 @@
 #include "foundation/dataaccess/Connections.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -47,7 +49,7 @@ TEST(UsersAndRolesJourney, FromTheDatabaseMenuToWhatIsStored)
     connection->Execute(L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, ?)",
                         {ado::Variant::FromBool(false), ado::Variant::FromI2(2)});
 
-    const std::string user = "journey.user";
+    const std::string user = "_journey.user";
     const std::string role = "Journey-Role";
     QString group;
     std::vector<std::function<void(mfc::CDialog&)>> steps;
@@ -79,6 +81,16 @@ TEST(UsersAndRolesJourney, FromTheDatabaseMenuToWhatIsStored)
         ASSERT_EQ(roleItems.size(), 1);
         roleItems.front()->setCheckState(Qt::Checked);
         Show(&dialog, QStringLiteral("users-and-roles-users"));
+        // The name's leading "_" and its descenders stand inside their row:
+        // nothing of the text touches the row's last line of pixels, where
+        // the row cuts what goes below it.
+        const QImage row = users->viewport()->grab(users->visualItemRect(shownUsers.front())).toImage();
+        ASSERT_GT(row.height(), 2);
+        const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
+        int touching = 0;
+        for (int x = 0; x < row.width() - 2; ++x)
+            touching += row.pixelColor(x, row.height() - 1) != background ? 1 : 0;
+        EXPECT_EQ(touching, 0) << "the row cuts the name's underscore and descenders off";
         steps.push_back([](mfc::CDialog& password) {
             Show(&password, QStringLiteral("security-change-password"));
             EXPECT_EQ(password.findChild<QLineEdit*>(QStringLiteral("IDC_SECURITY_NAME")), nullptr);

@@ -305,6 +305,30 @@ TEST_F(WindowsAndTaskPanelJourney,
     EXPECT_EQ(OpenWindowMenu(&checked), expected(10));
     EXPECT_EQ(checked, QStringLiteral("&9 %1").arg(title(10)));
     SaveShot(QApplication::activePopupWidget(), QStringLiteral("window-menu-active-checked"));
+
+    // By the keys alone: the arrows choose the eleventh and Enter activates
+    // it (with one window chosen, Activate is the default button).
+    env_.dialogAction = [&](mfc::CDialog& dialog) {
+        auto* windows = dynamic_cast<CWindowWindowsDialog*>(&dialog);
+        ASSERT_NE(windows, nullptr);
+        ++shown;
+        QListWidget* list = windows->GetList();
+        TakeKeyboard(&dialog);
+        list->setFocus();
+        list->setCurrentRow(0);
+        for (int i = 0; i < list->count() && list->currentItem()->text() != title(11); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentItem()->text(), title(11));
+        EXPECT_TRUE(windows->findChild<QPushButton*>(QStringLiteral("IDOK"))->isDefault());
+        QTest::qWait(150);
+        SaveShot(&dialog, QStringLiteral("window-windows-chosen-by-keys"));
+        QTest::keyClick(list, Qt::Key_Return);
+    };
+    Press(Qt::Key_W);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 2; }, 3000));
+    env_.dialogAction = {};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveTitle() == title(11); }, 3000))
+        << "Enter did not activate the chosen window: " << ActiveTitle().toStdString();
 }
 
 TEST_F(WindowsAndTaskPanelJourney,

@@ -57,17 +57,20 @@ TEST_P(ScaleAndExport, NewTotalWeightFollowsTheChoiceAndRefusesWhatGivesNoWeight
         const char* servings;
         const char* amount;
         int measure;
-        double expected; // 0: the dialog stays open
+        double expected; // 0: the dialog stays open and says why
+        const char* said;
     } const cases[] = {
-        {"IDC_SCALE_MAKES", "8", "", kGrams, 8 * servingWeight},
-        {"IDC_SCALE_MAKES", "0", "", kGrams, 0},
-        {"IDC_SCALE_MAKES", "2,5", "", kGrams, 2.5 * servingWeight},
-        {"IDC_SCALE_WEIGHS", "", "2", kPound, 2 * pound},
-        {"IDC_SCALE_WEIGHS", "", "1.5.0", kGrams, 0},
-        {"IDC_SCALE_WEIGHS", "", "abc", kGrams, 0},
+        {"IDC_SCALE_MAKES", "8", "", kGrams, 8 * servingWeight, nullptr},
+        {"IDC_SCALE_MAKES", "0", "", kGrams, 0, "number of servings the recipe is to make"},
+        {"IDC_SCALE_MAKES", "2,5", "", kGrams, 2.5 * servingWeight, nullptr},
+        {"IDC_SCALE_WEIGHS", "", "2", kPound, 2 * pound, nullptr},
+        {"IDC_SCALE_WEIGHS", "", "1.5.0", kGrams, 0, "weight the recipe is to have"},
+        {"IDC_SCALE_WEIGHS", "", "abc", kGrams, 0, "weight the recipe is to have"},
+        {"IDC_SCALE_WEIGHS", "", "0", kGrams, 0, "weight the recipe is to have"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.choice) + " " + c.servings + c.amount);
+        messages_.clear();
         double result = -1;
         bool closed = false;
         DialogScript script({[&](mfc::CDialog& dialog) {
@@ -84,7 +87,14 @@ TEST_P(ScaleAndExport, NewTotalWeightFollowsTheChoiceAndRefusesWhatGivesNoWeight
         dialog.DoModal();
         EXPECT_EQ(closed, c.expected > 0);
         EXPECT_NEAR(result, c.expected, 1e-9);
+        if (c.said == nullptr) {
+            EXPECT_TRUE(messages_.empty()) << messages_.front();
+        } else {
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_NE(messages_.front().find(c.said), std::string::npos) << messages_.front();
+        }
     }
+    messages_.clear();
 }
 
 TEST_P(ScaleAndExport, ServingTypeChoosesTheRowAndTheOtherRowIsGreyed)

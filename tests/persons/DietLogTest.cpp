@@ -105,6 +105,25 @@ TEST_F(DietLogTest, MealsStayInMealTypeOrderAndMovedFoodsLeaveTheirOldPlace)
     EXPECT_EQ(person_->GetIntakeCount(), 1);
 }
 
+TEST_F(DietLogTest, AFoodAddedToAnExistingMealPutsTheMealsBackInOrder)
+{
+    CFoodlistItem* dayEntry = person_->AddDay("Monday", Utc(2024, 5, 6, 12));
+    ASSERT_NE(dayEntry, nullptr);
+    const int dayKey = dayEntry->GetKey();
+    for (int type : {1, 3, 5}) {
+        auto food = MakeMealFood(2'000'710 + type, "1", kGram, type, dayKey);
+        ASSERT_TRUE(person_->AddDietLogItem(food, 0, -1)) << type;
+    }
+    CFoodlist* day = person_->GetIntake(0);
+    // The breakfast becomes a snack after lunch; the next food added to an
+    // existing meal (no new meal entry) sorts the day again.
+    day->GetFoodlistItem(0)->SetMealType(4);
+    ASSERT_EQ(MealTypes(*day), (std::vector<int>{4, 3, 5}));
+    auto food = MakeMealFood(2'000'720, "1", kGram, 5, dayKey);
+    ASSERT_TRUE(person_->AddDietLogItem(food, 0, -1));
+    EXPECT_EQ(MealTypes(*day), (std::vector<int>{3, 4, 5}));
+}
+
 TEST_F(DietLogTest, NewDayNamesAndReDating)
 {
     SYSTEMTIME date;

@@ -77,7 +77,7 @@ TEST_P(AdditionalReportCommands, EachReportHasItsCommandAndASecondCommandFindsTh
 
     int card = -1;
     for (const auto& [id, name] : entries)
-        if (name == "RecipeCard")
+        if (name == "Nutrition Card")
             card = id;
     ASSERT_GT(card, 0);
     mfc::CCmdUI ui(card);
@@ -85,7 +85,7 @@ TEST_P(AdditionalReportCommands, EachReportHasItsCommandAndASecondCommandFindsTh
     EXPECT_TRUE(ui.IsEnabled());
     ASSERT_TRUE(mfc::RouteCommand(&commands, card));
     ASSERT_EQ(made, 1) << (messages.empty() ? "" : messages.front());
-    EXPECT_EQ(windows.front()->objectName(), QStringLiteral("AdditionalReport:RecipeCard"));
+    EXPECT_EQ(windows.front()->objectName(), QStringLiteral("AdditionalReport:Nutrition Card"));
     mfc::RouteCommand(&commands, card);
     EXPECT_EQ(made, 1);
 
@@ -93,7 +93,7 @@ TEST_P(AdditionalReportCommands, EachReportHasItsCommandAndASecondCommandFindsTh
     // Single Nutrient window as its one nutrient column.
     int single = -1;
     for (const auto& [id, name] : entries)
-        if (name == "SingleNutrient")
+        if (name == "Nutrient by Ingredient")
             single = id;
     ASSERT_GT(single, 0);
     ASSERT_TRUE(mfc::RouteCommand(&commands, single));

@@ -41,9 +41,9 @@ using namespace report_test;
 namespace {
 
 const char* const kAnalysis = ":/reports/AdditionalReports/Recipe/Analysis.xml";
-const char* const kSpreadsheet = ":/reports/AdditionalReports/Recipe/Spreadsheet.xml";
-const char* const kBarGraph = ":/reports/AdditionalReports/Recipe/BarGraph.xml";
-const char* const kMyPlate = ":/reports/AdditionalReports/Recipe/MyPlate.xml";
+const char* const kSpreadsheet = ":/reports/AdditionalReports/Recipe/Recipe Spreadsheet.xml";
+const char* const kBarGraph = ":/reports/AdditionalReports/Recipe/Profile Comparison.xml";
+const char* const kMyPlate = ":/reports/AdditionalReports/Recipe/MyPlate Food Groups.xml";
 
 // Answers every message box with the answer given and keeps the texts.
 class MessageAnswers

@@ -28,9 +28,9 @@ namespace {
 constexpr int kTwipDpi = 1440;
 
 // The data type each shipped definition declares.
-const std::map<std::string, int> kShipped = {{"Spreadsheet", 1}, {"Analysis", 2},      {"SingleNutrient", 3},
-                                             {"RecipeCard", 4},  {"BarGraph", 5},      {"DairyDensity", 6},
-                                             {"MyPlate", 7},     {"ProteinQuality", 8}};
+const std::map<std::string, int> kShipped = {
+    {"Recipe Spreadsheet", 1}, {"Analysis", 2},     {"Nutrient by Ingredient", 3}, {"Nutrition Card", 4},
+    {"Profile Comparison", 5}, {"DairyDensity", 6}, {"MyPlate Food Groups", 7},    {"ProteinQuality", 8}};
 
 std::string BaseName(const std::string& path)
 {
@@ -149,12 +149,13 @@ TEST_P(AdditionalReportTest, EachReportShowsTheRowsWrittenForTheRecipe)
     if (!conn_)
         GTEST_SKIP();
     const std::vector<ShownCase> cases = {
-        {"Spreadsheet", {"Recipe Spreadsheet", "Flour", "Butter", "Fat (g)", "Prot (g)", "200", "40.0"}},
+        {"Recipe Spreadsheet",
+         {"Recipe Spreadsheet", "Flour", "Butter", "Fat (g)", "Prot (g)", "200", "40.0"}},
         {"Analysis", {"Nutrient Analysis", "Fat (g)", "42.0", "16.8", "Protein (g)", "Chill before baking"}},
-        {"SingleNutrient", {"Single Nutrient", "Flour", "Butter", "Prot (g)"}},
-        {"BarGraph", {"Profile Comparison", "Protein (g)", "20.5"}},
+        {"Nutrient by Ingredient", {"Nutrient by Ingredient", "Flour", "Butter", "Prot (g)"}},
+        {"Profile Comparison", {"Profile Comparison", "Protein (g)", "20.5"}},
         {"DairyDensity", {"Dairy Density Values", "42.0", "32.0", "250.0"}},
-        {"MyPlate", {"Grains Intake", "7.0 oz equivalent", "3 oz equivalent", "Dairy Intake"}},
+        {"MyPlate Food Groups", {"Grains Intake", "7.0 oz equivalent", "3 oz equivalent", "Dairy Intake"}},
         {"ProteinQuality", {"Histidine", "24.4", "Methionine + Cystine", "156"}},
     };
     // The single-nutrient report shows the nutrient its window shows.
@@ -164,7 +165,7 @@ TEST_P(AdditionalReportTest, EachReportShowsTheRowsWrittenForTheRecipe)
         CAdditionalReportData data;
         ASSERT_TRUE(Prepare(c.report, data));
         const std::vector<std::string> texts = Texts(*data.Report->GetReport());
-        if (std::string(c.report) == "SingleNutrient") {
+        if (std::string(c.report) == "Nutrient by Ingredient") {
             // That nutrient alone, not the others to view.
             EXPECT_EQ(std::find(texts.begin(), texts.end(), "Fat (g)"), texts.end());
         }
@@ -190,7 +191,7 @@ TEST_P(AdditionalReportTest, SpreadsheetPrintsEveryNutrientColumn)
         "Lysine", "Methionine", "Phenylalanine", "Threonine", "Tryptophan", "Tyrosine",   "Valine"};
     request_.NutrientKeys = {kProtein, kFat, kMoisture, 96, 99, 100, 101, 102, 103, 104, 107, 108, 109, 110};
     CAdditionalReportData data;
-    ASSERT_TRUE(Prepare("Spreadsheet", data));
+    ASSERT_TRUE(Prepare("Recipe Spreadsheet", data));
     CReport& report = *data.Report->GetReport();
     reportengine::CReportRenderer renderer(report);
     renderer.Paginate();
@@ -214,7 +215,7 @@ TEST_P(AdditionalReportTest, SingleNutrientWithoutANutrientAsksForOne)
         GTEST_SKIP();
     request_.SingleNutrientKey = -1;
     CAdditionalReportData data;
-    EXPECT_FALSE(Prepare("SingleNutrient", data));
+    EXPECT_FALSE(Prepare("Nutrient by Ingredient", data));
     EXPECT_EQ(messages_.texts,
               std::vector<std::string>{
                   "Choose the nutrient to show in the Single Nutrient window, then open this report again."});
@@ -225,7 +226,7 @@ TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)
     if (!conn_)
         GTEST_SKIP();
     CAdditionalReportData data;
-    EXPECT_FALSE(Prepare("RecipeCard", data));
+    EXPECT_FALSE(Prepare("Nutrition Card", data));
     EXPECT_EQ(
         messages_.texts,
         std::vector<std::string>{"Failed to update label data for reason: The recipe has no label options."});

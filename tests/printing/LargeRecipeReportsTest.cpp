@@ -156,20 +156,20 @@ TEST_P(LargeRecipeReports, EveryReportPrintsEverythingOfALargeRecipe)
     FillTables();
     QTemporaryDir folder;
     // The recipe's name stands whole at the top of each.
-    for (const char* name :
-         {"Analysis", "RecipeCard", "Spreadsheet", "BarGraph", "ProteinQuality", "SingleNutrient"}) {
+    for (const char* name : {"Analysis", "Nutrition Card", "Recipe Spreadsheet", "Profile Comparison",
+                             "ProteinQuality", "Nutrient by Ingredient"}) {
         SCOPED_TRACE(name);
         const QString text = Print(name, folder).simplified();
         EXPECT_TRUE(text.contains(QStringLiteral("(Restaurant Batch of 200 Items)")));
-        if (std::string(name) == "Analysis" || std::string(name) == "RecipeCard") {
+        if (std::string(name) == "Analysis" || std::string(name) == "Nutrition Card") {
             EXPECT_EQ(CountWords(text, QStringLiteral("Item"), kItems), kItems);
             EXPECT_TRUE(text.contains(QStringLiteral("Tree Nuts (Almond)")));
             EXPECT_TRUE(text.contains(QStringLiteral("Keep refrigerated.")));
         }
-        if (std::string(name) != "Spreadsheet" && std::string(name) != "SingleNutrient") {
+        if (std::string(name) != "Recipe Spreadsheet" && std::string(name) != "Nutrient by Ingredient") {
             EXPECT_EQ(CountWords(text, QStringLiteral("Nutrient"), 40), 40);
         }
-        if (std::string(name) == "Spreadsheet") {
+        if (std::string(name) == "Recipe Spreadsheet") {
             EXPECT_EQ(CountWords(text, QStringLiteral("Food"), kItems), kItems);
             EXPECT_EQ(CountWords(text, QStringLiteral("Nutr"), kColumns), kColumns);
             EXPECT_TRUE(text.contains(QStringLiteral("40.5")));
@@ -206,7 +206,7 @@ TEST_P(LargeRecipeReports, AVeryLongStatementPrintsEachWordOnceOnFewPages)
     // The card's statement column holds well over 1,500 characters a page,
     // the analysis' full width over 3,000.
     for (const auto& [name, perPage] :
-         {std::pair<const char*, int>{"RecipeCard", 1500}, {"Analysis", 3000}}) {
+         {std::pair<const char*, int>{"Nutrition Card", 1500}, {"Analysis", 3000}}) {
         SCOPED_TRACE(name);
         const int most = 2 + static_cast<int>(statement.size()) / perPage;
         const QString text = Print(name, folder, most);

@@ -63,7 +63,7 @@ TEST_P(RecipeCardTest, TheCardOfAStoredRecipeShowsItsPanel)
     request.NutrientKeys = {0, 17}; // calories, total fat
     {
         std::unique_ptr<CAdditionalReportView> view =
-            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
+            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/Nutrition Card.xml", request);
         ASSERT_NE(view, nullptr);
 
         // The stored panel, a BMP, and the card's picture of its size.
@@ -218,7 +218,7 @@ TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
         request.DocumentTitle = recipe->GetName();
         request.NutrientKeys = {0, 17, 18, 60, 2, 1};
         std::unique_ptr<CAdditionalReportView> view =
-            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
+            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/Nutrition Card.xml", request);
         ASSERT_NE(view, nullptr);
         reportengine::CReport& report = *view->GetRuntime()->GetReport();
         reportengine::CReportObject* holder = report.FindObjectByName("NutritionFactsSubreport");
@@ -361,7 +361,7 @@ TEST_P(RecipeCardTest, ACardWhosePanelLacksServingsPerContainerAsksBeforeItPrint
         request.DocumentTitle = recipe->GetName();
         request.NutrientKeys = {0, 17};
         std::unique_ptr<CAdditionalReportView> view =
-            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
+            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/Nutrition Card.xml", request);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(messages, std::vector<std::string>{}) << "opening the card says nothing";
         target = folder.filePath(QStringLiteral("card%1.pdf").arg(&c - cases.data()));

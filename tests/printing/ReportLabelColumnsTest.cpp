@@ -157,7 +157,8 @@ protected:
         // calcium and iron.
         if (ulvo::IsSupplementLabelType(labelType)) {
             for (const int key : {0, 17, 18, 60, 2, 3, 4, 6, 1, 25, 37, 47, 53}) {
-                std::unique_ptr<CSupplementElement> element = CreateSupplementElement(kSupplementStandard, key, -1);
+                std::unique_ptr<CSupplementElement> element =
+                    CreateSupplementElement(kSupplementStandard, key, -1);
                 element->SetNutrientOrder(option->GetSupplementElementCount());
                 option->AddSupplementElement(std::move(element));
             }
@@ -356,7 +357,7 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
             }
         }
         for (const auto& [file, dataType] :
-             {std::pair{"Analysis.xml", 2L}, std::pair{"RecipeCard.xml", 4L}}) {
+             {std::pair{"Analysis.xml", 2L}, std::pair{"Nutrition Card.xml", 4L}}) {
             const std::map<int, LabelFigures> columns =
                 AdditionalReportColumns(*recipe, keys, file, dataType);
             for (const int key : keys) {

@@ -413,6 +413,48 @@ TEST_F(MachineSettingsTest, WithoutAFileTheDefaultsApplyAndTheWriteGoesToTheUser
     EXPECT_EQ(again.DatabaseName, preferences.DatabaseName);
 }
 
+// A server and a PDF printer driver mean nothing to a new SQLite install:
+// its file names neither; a server database names its server, and a file
+// that holds them keeps them.
+TEST_F(MachineSettingsTest, ANewSqliteInstallWritesNoServerAndNoPdfPrinter)
+{
+    const struct
+    {
+        const char* name;
+        const char* before;
+        const char* provider;
+        bool server;
+        const char* pdfPrinter;
+    } cases[] = {
+        {"new SQLite install", nullptr, "SQLite", false, nullptr},
+        {"new PostgreSQL settings", nullptr, "PostgreSQL", true, nullptr},
+        {"file naming both",
+         "[DatabaseConnection]\nServerName=dbhost\n[Application]\nNovaPdfPrinterName=Office PDF\n", "SQLite",
+         true, "Office PDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(UserIni()));
+        if (c.before != nullptr)
+            WriteAll(UserIni(), c.before);
+        CKorvanaPreferences preferences;
+        preferences.ReadMachineSettings();
+        preferences.Provider = c.provider;
+        ASSERT_EQ(preferences.WriteMachineSettings(), 1);
+        const std::string written = ReadAll(UserIni());
+        EXPECT_NE(written.find("Provider=" + std::string(c.provider) + "\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("DatabaseName="), std::string::npos) << written;
+        EXPECT_EQ(written.find("ServerName=") != std::string::npos, c.server) << written;
+        EXPECT_EQ(written.find("ULVO") != std::string::npos, c.server && c.before == nullptr) << written;
+        if (c.pdfPrinter != nullptr)
+            EXPECT_NE(written.find("NovaPdfPrinterName=" + std::string(c.pdfPrinter) + "\n"),
+                      std::string::npos)
+                << written;
+        else
+            EXPECT_EQ(written.find("NovaPdfPrinterName"), std::string::npos) << written;
+    }
+}
+
 TEST_F(MachineSettingsTest, AProgramFolderFileIsReadAndKeepsItsOtherEntries)
 {
     WriteAll(ProgramIni(), "[DatabaseConnection]\nServerName=\\\\dbhost\\INSTANCE\nCommandTimeout=60\n"

@@ -193,6 +193,43 @@ TEST_F(PropertyGridTest, TextItemEditTellsTheOwnerWhileTypingAndWhenDone)
     EXPECT_FALSE(grid->EditItem(name));
 }
 
+// An owner that rebuilds the rows when a value changes (the label settings
+// do when a country or type changes): the view has dropped the open editor
+// by then, and closing it again would be closing an editor not its own.
+TEST_F(PropertyGridTest, AnOwnerThatRebuildsTheRowsOnAChangeClosesNoEditorTwice)
+{
+    CXTPPropertyGridItem* name = Add(new CXTPPropertyGridItem("Name", "Old"));
+    Add(new CXTPPropertyGridItem("Next", "2"));
+    grid->SetNotifyHandler([this](GridNotification code, CXTPPropertyGridItem*) {
+        if (code == GridNotification::ValueChanged)
+            grid->Refresh();
+        return 0L;
+    });
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Tab");
+        OpenEdit();
+        ASSERT_TRUE(grid->EditItem(name));
+        auto* edit = grid->GetView()->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, key == Qt::Key_Return ? "New" : "Newer");
+        QTest::keyClick(edit, key);
+        OpenEdit();
+        EXPECT_EQ(name->GetValue(), key == Qt::Key_Return ? "New" : "Newer");
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("closeEditor")).isEmpty())
+        << warnings.join(u'\n').toStdString();
+}
+
 TEST_F(PropertyGridTest, TabCommitsAndMovesToTheNextRow)
 {
     CXTPPropertyGridItem* first = Add(new CXTPPropertyGridItem("First", "1"));
