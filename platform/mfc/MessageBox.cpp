@@ -79,12 +79,12 @@ constexpr qsizetype kLongestRun = 240;
 constexpr qsizetype kRunHead = 100;
 constexpr qsizetype kRunTail = 40;
 constexpr qsizetype kLongestText = 4000;
-// A run longer than this (a long path) may break after each such piece of
+// A run longer than this (a long path) may break after each such stretch of
 // it: the box wraps at blanks only, and would be as wide as the run.
 constexpr qsizetype kWrapRun = 80;
 
 // The text as the box lays it out: a break allowed (a zero-width space)
-// after each piece of a long run.
+// after each stretch of a long run.
 QString Breakable(const QString& text)
 {
     QString broken;
