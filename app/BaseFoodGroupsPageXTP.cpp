@@ -165,6 +165,10 @@ bool CBaseFoodGroupsPageXTP::RefreshPage()
     if (CBaseFoodInterface* item = GetBaseFood())
         item->GetGroups(groups);
     m_tree->SetCheckedKeys(groups);
+    // The refilled tree offers every group again; the item may since have
+    // become the user's own (Save As of a maker's item), and a group it may
+    // not hold must not be offered, or the save would drop the tick unsaid.
+    DisableReservedGroups();
     if (m_tree->topLevelItemCount() > 0)
         m_tree->topLevelItem(0)->setExpanded(true);
     return true;

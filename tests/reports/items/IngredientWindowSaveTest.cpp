@@ -11,6 +11,7 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/CheckBoxTreeCtrl.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -20,14 +21,18 @@
 #include "editors/NutrientsPage.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/ItemHelpers.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/ReportControl.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "refdata/records/BaseFoodGroupInfo.h"
 #include "reports/items/IngredientReport.h"
 #include "resources/resource.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ingredient_window_save {
 
@@ -420,6 +426,273 @@ TEST_P(IngredientWindowSave, APageThatCannotTakeItsValuesStopsTheSave)
                                                 std::to_wstring(key_)))
                   .toStdString(),
               modified);
+}
+
+// A change a user makes on a page of the ingredient window, with the kind of
+// control it takes: the value it leaves as text, and that value read from the
+// item loaded from the database and from the window.
+struct PageChange
+{
+    const char* name;
+    int page;
+    // Makes the change; the value it leaves, empty when it could not be made.
+    std::function<std::string(IngredientWindowSave&, CIngredientReportFormView*, int step)> make;
+    std::function<std::string(CBaseFoodInterface&)> stored;
+    std::function<std::string(IngredientWindowSave&, CIngredientReportFormView*)> shown;
+};
+
+constexpr int kGroupsPage = 4;
+constexpr int kNotesPage = 5;
+constexpr int kAllergensPage = 7;
+constexpr int kItemGroupsHeading = 200000;
+constexpr int kDairyGroup = 51; // a maker's food group: users' items may not hold it
+constexpr int kMilk = 401;
+
+CCheckBoxTreeCtrl* PageTree(CIngredientReportFormView* form, const char* name)
+{
+    return form->GetSheet()->findChild<CCheckBoxTreeCtrl*>(QString::fromLatin1(name));
+}
+
+// The keys' ticks as the tree shows them, "key:1" or "key:0" each.
+std::string Ticks(CCheckBoxTreeCtrl* tree, const std::vector<int>& keys)
+{
+    std::string text;
+    for (int key : keys)
+        text += std::to_string(key) + (tree != nullptr && tree->IsKeyChecked(key) ? ":1 " : ":0 ");
+    return text;
+}
+
+// The keys' memberships as the item holds them, in the same form.
+std::string Memberships(CBaseFoodInterface& food, const std::vector<int>& keys, bool allergens)
+{
+    CLongVector groups;
+    food.GetGroups(groups);
+    std::string text;
+    for (int key : keys)
+        text +=
+            std::to_string(key) + ((allergens ? food.GetGroupFlag(key) : groups.HasKey(key)) ? ":1 " : ":0 ");
+    return text;
+}
+
+// The reserved groups below the item groups' heading that the tree offers to tick.
+std::vector<int> ReservedGroupsOffered(CIngredientReportFormView* form)
+{
+    std::vector<int> offered;
+    CCheckBoxTreeCtrl* tree = PageTree(form, "IDC_ITEM_GROUPS_TREE");
+    QTreeWidgetItem* heading = tree != nullptr ? tree->FindItemByKey(kItemGroupsHeading) : nullptr;
+    for (int i = 0; heading != nullptr && i < heading->childCount(); ++i) {
+        QTreeWidgetItem* child = heading->child(i);
+        const int key = CCheckBoxTreeCtrl::ItemKey(child);
+        if (IsReservedGroupKey(key) && (child->flags() & Qt::ItemIsEnabled) && child->childCount() == 0)
+            offered.push_back(key);
+    }
+    return offered;
+}
+
+// Presses each key's row of the tree, on its box or by the space bar; the
+// ticks the tree then shows.
+std::string PressKeys(CCheckBoxTreeCtrl* tree, const std::vector<int>& keys, bool space)
+{
+    if (tree == nullptr)
+        return {};
+    tree->expandAll();
+    for (int key : keys) {
+        QTreeWidgetItem* item = tree->FindItemByKey(key);
+        if (item == nullptr)
+            return {};
+        tree->scrollToItem(item);
+        if (space) {
+            tree->setFocus();
+            tree->setCurrentItem(item);
+            QTest::keyClick(tree, Qt::Key_Space);
+        } else {
+            const QRect row = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+        }
+    }
+    return Ticks(tree, keys);
+}
+
+// Every page of the ingredient window a user changes, by each kind of control
+// it has (a text, a grid cell, a check-box tree by a press and by the space
+// bar), saved by every way there is, Save As too: what the window shows is
+// what the database holds and what the window shows again when opened. A
+// maker's group a user's item may not hold stays offered greyed, whatever
+// the save: ticking it cannot seem to succeed.
+TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenOpenedAgain)
+{
+    // A group of the user's own below the item groups, which any item may join.
+    CBaseFoodGroupInfo ours(-1, "Our Cheeses", false, 2);
+    ours.SetParentKey(kItemGroupsHeading);
+    std::string error;
+    ASSERT_EQ(ours.SaveToDB(conn_, error), 0) << error;
+    const int ourGroup = ours.GetKey();
+    vdk::ClearPrimaryBasefoodGroup(true);
+
+    const std::vector<int> groupKeys = {ourGroup, kDairyGroup};
+    const auto groupsShown = [groupKeys](IngredientWindowSave&, CIngredientReportFormView* form) {
+        return Ticks(PageTree(form, "IDC_ITEM_GROUPS_TREE"), groupKeys);
+    };
+    const auto groupsStored = [groupKeys](CBaseFoodInterface& food) {
+        return Memberships(food, groupKeys, false);
+    };
+    const PageChange changes[] = {
+        {"Groups, pressed", kGroupsPage,
+         [groupKeys](IngredientWindowSave&, CIngredientReportFormView* form, int) {
+             return PressKeys(PageTree(form, "IDC_ITEM_GROUPS_TREE"), groupKeys, false);
+         },
+         groupsStored, groupsShown},
+        {"Groups, space bar", kGroupsPage,
+         [groupKeys](IngredientWindowSave&, CIngredientReportFormView* form, int) {
+             return PressKeys(PageTree(form, "IDC_ITEM_GROUPS_TREE"), groupKeys, true);
+         },
+         groupsStored, groupsShown},
+        {"Allergens, pressed", kAllergensPage,
+         [](IngredientWindowSave&, CIngredientReportFormView* form, int) {
+             return PressKeys(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}, false);
+         },
+         [](CBaseFoodInterface& food) { return Memberships(food, {kMilk}, true); },
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             return Ticks(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk});
+         }},
+        {"Allergens, space bar", kAllergensPage,
+         [](IngredientWindowSave&, CIngredientReportFormView* form, int) {
+             return PressKeys(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}, true);
+         },
+         [](CBaseFoodInterface& food) { return Memberships(food, {kMilk}, true); },
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             return Ticks(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk});
+         }},
+        {"Notes, typed", kNotesPage,
+         [](IngredientWindowSave&, CIngredientReportFormView* form, int step) {
+             auto* edit = form->GetSheet()->findChild<QPlainTextEdit*>(QStringLiteral("IDC_FOOD_NOTES_TEXT"));
+             if (edit == nullptr)
+                 return std::string();
+             edit->setFocus();
+             edit->selectAll();
+             QTest::keyClicks(edit, QStringLiteral("Kept cold, batch %1 ").arg(step));
+             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("\u00e9"),
+                                 Qt::NoModifier);
+             return QStringLiteral("Kept cold, batch %1 \u00e9").arg(step).toStdString();
+         },
+         [](CBaseFoodInterface& food) { return food.GetNotes(); },
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             auto* edit = form->GetSheet()->findChild<QPlainTextEdit*>(QStringLiteral("IDC_FOOD_NOTES_TEXT"));
+             return edit != nullptr ? edit->toPlainText().toStdString() : std::string("<no field>");
+         }},
+        {"Nutrients, a cell", 1,
+         [](IngredientWindowSave&, CIngredientReportFormView* form, int step) {
+             auto* page = dynamic_cast<CBaseFoodNutrientsPageXTP*>(form->GetSheet()->GetActivePage());
+             CNutrientsListReportCtrlXTP* list = page != nullptr ? page->GetList() : nullptr;
+             if (list == nullptr ||
+                 !list->StartEdit(list->FindRow(kProtein), list->GetColumns()->GetAt(list->GetValueColumn())))
+                 return std::string();
+             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             if (editor == nullptr)
+                 return std::string();
+             editor->selectAll();
+             QTest::keyClicks(editor, QString::number(10 + step));
+             return QString::number(10 + step).toStdString();
+         },
+         [](CBaseFoodInterface& food) {
+             return QString::number(IngredientWindowSave::Protein(food)).toStdString();
+         },
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             return QString::number(IngredientWindowSave::Protein(*test.Document()->GetBaseFood()))
+                 .toStdString();
+         }},
+    };
+    struct Path
+    {
+        const char* name;
+        std::function<void(IngredientWindowSave&, CIngredientReportFormView*)> save;
+        bool closes = false;
+        bool savesAs = false;
+    };
+    const Path paths[] = {
+        {"Save As",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             mfc::RouteCommand(test.Frame(), shell::ID_FILE_SAVE_AS);
+         },
+         false, true},
+        {"the window's Save button",
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             mfc::RouteCommand(form, IDC_SHEET_SAVE);
+         }},
+        {"File > Save",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             mfc::RouteCommand(test.Frame(), shell::ID_FILE_SAVE);
+         }},
+        {"Close, Yes",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             test.Frame()->MDIGetActive()->close();
+         },
+         true},
+    };
+    const auto settle = [] {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    int step = 0;
+    for (const PageChange& change : changes) {
+        for (const Path& path : paths) {
+            SCOPED_TRACE(std::string(change.name) + " / " + path.name);
+            ++step;
+            CIngredientReportFormView* form = Form(change.page);
+            ASSERT_NE(form, nullptr);
+            const std::string shown = change.make(*this, form, step);
+            ASSERT_FALSE(shown.empty());
+            env_->messages.clear();
+            env_->messageAnswer = mfc::IDYES;
+            saveAsName_ = "Window Cheddar " + std::to_string(step);
+            path.save(*this, form);
+            settle();
+            EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message;
+            env_->errors.clear();
+            if (path.closes) {
+                EXPECT_EQ(Document(), nullptr);
+            } else {
+                ASSERT_NE(Document(), nullptr);
+                EXPECT_FALSE(Document()->IsModified());
+                if (path.savesAs) {
+                    const long copy = Document()->GetBaseFood()->GetKey();
+                    EXPECT_NE(copy, key_);
+                    key_ = copy;
+                }
+                // The window still shows what it stored, and offers no group it may not hold.
+                EXPECT_EQ(change.shown(*this, form), shown);
+                if (change.page == kGroupsPage) {
+                    EXPECT_EQ(ReservedGroupsOffered(form), std::vector<int>());
+                }
+            }
+            // A maker's group never seems ticked on a user's item.
+            if (change.page == kGroupsPage) {
+                EXPECT_NE(shown.find(std::to_string(kDairyGroup) + ":0"), std::string::npos) << shown;
+            }
+
+            CBaseFoodInterfaceFactory factory;
+            int status = -1;
+            std::unique_ptr<CBaseFoodInterface> food =
+                factory.AllocAndLoadFromDB(CItemKey(key_, 1, kIngredient), false, conn_, status, nullptr);
+            ASSERT_NE(food, nullptr) << factory.GetErrorText();
+            EXPECT_EQ(change.stored(*food), shown);
+
+            // Opened again, the window shows it once more.
+            if (Document() != nullptr) {
+                env_->messageAnswer = mfc::IDNO;
+                Frame()->MDIGetActive()->close();
+                settle();
+                ASSERT_EQ(Document(), nullptr);
+            }
+            form = Form(change.page);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(change.shown(*this, form), shown);
+            if (change.page == kGroupsPage) {
+                EXPECT_EQ(ReservedGroupsOffered(form), std::vector<int>());
+            }
+        }
+    }
+    vdk::ClearPrimaryBasefoodGroup(true);
 }
 
 KORVANA_ON_BOTH_BACKENDS(IngredientWindowSave);
