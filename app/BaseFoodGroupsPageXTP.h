@@ -17,6 +17,7 @@
 
 class CBaseFoodInterface;
 class CSelectGroupsTreeCtrl;
+class QLabel;
 class QPushButton;
 
 class CBaseFoodGroupsPageXTP : public CUlvoPropertyPageXTP
@@ -38,6 +39,8 @@ public:
     virtual CBaseFoodInterface* GetBaseFood() const;
 
     bool OnInitDialog() override;
+    // A tree that could not be read is read again each time the page is shown.
+    bool OnSetActive() override;
     // Reloads the ticks from the item; false when the page was never opened.
     bool RefreshPage() override;
     bool ValidatePageData(CValidationError&) override { return true; }
@@ -55,6 +58,9 @@ public:
     CSelectGroupsTreeCtrl* GetTree() const { return m_tree; }
     const CLongVector& GetGroupTypes() const { return m_groupTypes; }
     bool IsReadOnly() const { return m_readOnly != 0; }
+    // Whether the tree holds the groups as read from the database; until it
+    // does, the page offers nothing to change and changes nothing.
+    bool IsTreeRead() const { return m_loaded; }
 
 protected:
     void CreateControls() override;
@@ -65,14 +71,21 @@ protected:
 
 private:
     _ConnectionPtr OpenConnection() const;
+    // Reads the group tree and the item's ticks into it; false, said to the
+    // user and shown on the page, when the database could not give them.
+    bool ReadTree();
+    void ShowTreeRead(bool read);
 
     int m_itemDataType;
     int m_readOnly;
     bool m_loaded = false;
+    // The read was just tried by the page's initialisation.
+    bool m_justTried = false;
     std::function<void()> m_modified;
     std::function<_ConnectionPtr()> m_openConnection;
     CSelectGroupsTreeCtrl* m_tree = nullptr;
     QPushButton* m_edit = nullptr;
+    QLabel* m_unread = nullptr;
 };
 
 class CRecipeGroupsPageXTP : public CBaseFoodGroupsPageXTP

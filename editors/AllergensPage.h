@@ -14,6 +14,7 @@
 
 class CBaseFoodInterface;
 class CSelectAllergensTreeCtrl;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -31,6 +32,11 @@ public:
     void SetModifiedHandler(std::function<void()> handler) { m_modified = std::move(handler); }
 
     bool OnInitDialog() override;
+    // A tree that could not be read is read again each time the page is shown.
+    bool OnSetActive() override;
+    // Whether the tree holds the allergens as read from the database; until
+    // it does, the page offers nothing to change and changes nothing.
+    bool IsTreeRead() const { return m_read; }
     bool ValidatePageData(CValidationError& error) override;
     void OnPageModified() override;
     void OnTreeToggled(int key, bool ticked);
@@ -43,13 +49,21 @@ protected:
     void CreateControls() override;
 
 private:
+    // Reads the allergens and the food's ticks into the tree; false, said to
+    // the user and shown on the page, when the database could not give them.
+    bool ReadTree();
+    void ShowTreeRead(bool read);
+
     int m_readOnly;
+    bool m_read = false;
+    bool m_justTried = false;
     CBaseFoodInterface* m_food;
     std::function<_ConnectionPtr()> m_openConnection;
     std::function<void()> m_modified;
     std::vector<int> m_keys;
     CSelectAllergensTreeCtrl* m_tree = nullptr;
     QPushButton* m_clear = nullptr;
+    QLabel* m_unread = nullptr;
 };
 
 class CEditAllergenDescriptionDialog : public CUlvoDialog
