@@ -1000,6 +1000,31 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(opened) << "the Open dialog showed the outage as an empty list";
 
+    // Edit Recipe... on the server that does not answer, its group tree not
+    // read yet in this start: the outage, said once within the limit, and
+    // the sheet's Groups page unread rather than empty.
+    vdk::ClearPrimaryBasefoodGroup(true);
+    bool groupsUnread = false;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        if (auto* pages = dynamic_cast<mfc::CPropertySheet*>(&dialog)) {
+            for (int i = 0; i < pages->GetPageCount(); ++i)
+                if (auto* groups = dynamic_cast<CBaseFoodGroupsPageXTP*>(pages->GetPage(i))) {
+                    pages->SetActivePage(i);
+                    groupsUnread = groupsUnread || !groups->IsTreeRead();
+                }
+        }
+        dialog.OnCancel();
+    };
+    afresh();
+    const std::vector<std::string> edited =
+        timed("Edit Recipe", [&] { mfc::RouteCommand(frame_, ID_EDIT_RECIPE); });
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& text : edited)
+        EXPECT_EQ(text.find("security settings"), std::string::npos) << text;
+    EXPECT_EQ(edited.size(), 1u) << ::testing::PrintToString(edited);
+    EXPECT_TRUE(groupsUnread);
+    ShootLastError(QStringLiteral("hung-server-edit-recipe"));
+
     // A search typed into the Open dialog and run with its button, the server
     // stopping once the dialog has opened on its list.
     ASSERT_TRUE(server_->Thaw());
