@@ -893,10 +893,12 @@ TEST_P(DatabaseOutageSweepJourney, EveryPageWhileTheDatabaseIsAwaySaysWhatItCoul
                 [&] { mfc::RouteCommand(frame_, shell::ID_SEARCH_AND_REPLACE); });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-search-and-replace-") + engine);
     Activate(changed_[0]);
     said = Step("F8 in the recipe", [&] { mfc::RouteCommand(frame_, ID_SELECT_NAME_OR_CODE); });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-f8-") + engine);
     EXPECT_EQ(pickers, 0) << "a picker was shown empty after the outage";
     env_->dialogAction = cancelling;
 
