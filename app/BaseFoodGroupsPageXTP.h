@@ -4,7 +4,9 @@
 // when it opens and writes the ticked keys back into the item as soon as the
 // ticks change; the item is saved by whoever owns the sheet. Items of users
 // may not be put in the groups the program keeps for its own items, so those
-// groups are shown disabled for them.
+// groups are shown disabled for them, also after a save refills the tree. A
+// tree the database could not give is said so in its place, changes nothing,
+// and is read again when the page is shown next.
 //
 // The item is the one of the sheet the page sits on (CBaseFoodPropertySheetXTP).
 

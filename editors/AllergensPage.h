@@ -1,7 +1,9 @@
 #pragma once
 // The "Allergens" page of the food editors: the program's allergens as a
 // check-box tree; each tick is written into the food's allergen flags at
-// once, and "Clear All Allergens" clears them all without asking. And the
+// once, and "Clear All Allergens" clears them all without asking; allergens
+// the database could not give are said so in place of the tree, offer
+// nothing to change and are read again when the page is shown next. And the
 // small dialog that edits an allergen's description in one language.
 
 #include "app/UlvoDialog.h"
