@@ -523,6 +523,74 @@ std::vector<Field> Fields()
              },
              [](SaveSweepJourney&, CBaseFoodInterface& item) { return Membership(item); }, false, true});
     }
+    // Label > Settings, its Voluntary page: the first nutrient's check box
+    // turned over by a press and by the space bar, then OK; what the window
+    // holds is whether the label lists that nutrient.
+    auto voluntary = std::make_shared<int>(-1);
+    const auto listed = [voluntary](CBaseFoodInterface* item) {
+        const auto* label = dynamic_cast<const CLabelInterface*>(item);
+        if (label == nullptr || *voluntary < 0)
+            return QStringLiteral("<no label>");
+        return label->IsVoluntaryNutrient(*voluntary) ? QStringLiteral("listed")
+                                                      : QStringLiteral("not listed");
+    };
+    for (const bool space : {false, true}) {
+        fields.push_back(
+            {space ? "Label Settings > Voluntary, space bar" : "Label Settings > Voluntary, pressed", kLabel,
+             [space, voluntary](SaveSweepJourney& test, const QString&) {
+                 test.env_->dialogAction = [space, voluntary](mfc::CDialog& dialog) {
+                     auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
+                     if (sheet == nullptr) {
+                         dialog.OnOK();
+                         return;
+                     }
+                     dialog.show();
+                     static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+                     CLabelSettingsVoluntaryXTP* page = nullptr;
+                     for (int i = 0; i < sheet->GetPageCount() && page == nullptr; ++i) {
+                         page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet->GetPage(i));
+                         if (page != nullptr) {
+                             ASSERT_TRUE(sheet->SetActivePage(i));
+                         }
+                     }
+                     ASSERT_NE(page, nullptr) << "no Voluntary page";
+                     ASSERT_NE(page->GetGrid(), nullptr);
+                     // The first nutrient's check box of the first category that lists any.
+                     CXTPPropertyGridItem* row = nullptr;
+                     CXTPPropertyGridItems* categories = page->GetGrid()->GetCategories();
+                     for (int c = 0; c < categories->GetCount() && row == nullptr; ++c) {
+                         CXTPPropertyGridItems* rows = categories->GetAt(c)->GetChilds();
+                         for (int r = 0; r < rows->GetCount() && row == nullptr; ++r)
+                             if (rows->GetAt(r)->GetCheckBoxState() >= 0)
+                                 row = rows->GetAt(r);
+                     }
+                     ASSERT_NE(row, nullptr) << "no nutrient to list";
+                     row->Select();
+                     QTest::qWait(50);
+                     *voluntary = row->GetID();
+                     QTreeView* view = page->GetGrid()->GetView();
+                     if (space) {
+                         view->setFocus();
+                         QTest::keyClick(view, Qt::Key_Space);
+                     } else {
+                         const QPoint box(view->header()->sectionPosition(1) + 8,
+                                          row->GetItemRect().center().y());
+                         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box);
+                     }
+                     QTest::qWait(50);
+                     sheet->PressButton(mfc::PSBTN_OK);
+                 };
+                 test.ClickCommand(shell::ID_LABEL_MENU_SETTINGS);
+                 test.env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+                 ASSERT_NO_FATAL_FAILURE(TakeKeyboard(test.frame_));
+                 QTest::qWait(250);
+             },
+             [listed](SaveSweepJourney& test) {
+                 CBaseFoodDocument* document = test.Document(kLabel);
+                 return document != nullptr ? listed(document->GetBaseFood()) : QStringLiteral("<no window>");
+             },
+             [listed](SaveSweepJourney&, CBaseFoodInterface& item) { return listed(&item); }, false, true});
+    }
     // Label > Settings: the label's name typed into its row of the General
     // page, OK pressed with the row's editor still open.
     fields.push_back(
