@@ -12,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "app/CheckBoxTreeCtrl.h"
+#include "app/ControlHelpers.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -21,8 +22,14 @@
 #include "editors/NutrientsPage.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/ItemHelpers.h"
+#include "foundation/text/DisplayText.h"
+#include "foundation/types/IngredientStatementInfo.h"
+#include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/ReportControl.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -31,9 +38,12 @@
 #include "resources/resource.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -441,12 +451,54 @@ struct PageChange
     std::function<std::string(IngredientWindowSave&, CIngredientReportFormView*)> shown;
 };
 
+constexpr int kYieldsPage = 2;
+constexpr int kCostPage = 3;
 constexpr int kGroupsPage = 4;
 constexpr int kNotesPage = 5;
+constexpr int kStatementPage = 6;
 constexpr int kAllergensPage = 7;
+constexpr int kPrimaryYield = 1;
+constexpr long kEnglish = 1;
 constexpr int kItemGroupsHeading = 200000;
 constexpr int kDairyGroup = 51; // a maker's food group: users' items may not hold it
 constexpr int kMilk = 401;
+
+// A weight in grams as the tests compare it, to a tenth: the Ingredient page
+// writes a large weight with fewer decimals than the item holds.
+std::string Grams(double grams)
+{
+    return QString::number(grams, 'f', 1).toStdString();
+}
+
+double WholeWeight(CBaseFoodInterface& food)
+{
+    CNutrientFormatOption whole(CMeasuredQuantity(1.0, kWholeItem), 1, 1);
+    return food.GetWeight(whole);
+}
+
+// The item's own yield's measure of the key, as the Yields/Measures tree writes it.
+std::string PrimaryMeasure(CBaseFoodInterface& food, int measureKey)
+{
+    for (int i = 0; i < food.GetPropertyCount(); ++i) {
+        CBaseFoodProperty* yield = food.GetPropertyAt(i);
+        if (yield == nullptr || yield->GetYieldKey() != kPrimaryYield)
+            continue;
+        for (int m = 0; m < yield->GetMeasureCount(); ++m) {
+            const CBaseFoodMeasure measure = yield->GetMeasureAt(m);
+            if (measure.GetMeasureKey() == measureKey)
+                return GetMeasureText(measure.GetQuantity(), GetMeasureName(measureKey),
+                                      measure.GetGramWeight());
+        }
+    }
+    return "<no measure " + std::to_string(measureKey) + ">";
+}
+
+// A press on the dialog's button of the name, as a user's click.
+void Press(mfc::CDialog& dialog, const char* name)
+{
+    if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name)))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
 
 CCheckBoxTreeCtrl* PageTree(CIngredientReportFormView* form, const char* name)
 {
@@ -514,9 +566,11 @@ std::string PressKeys(CCheckBoxTreeCtrl* tree, const std::vector<int>& keys, boo
 }
 
 // Every page of the ingredient window a user changes, by each kind of control
-// it has (a text, a grid cell, a check-box tree by a press and by the space
-// bar), saved by every way there is, Save As too: what the window shows is
-// what the database holds and what the window shows again when opened. A
+// it has (a text, a number, a list to choose from, a grid cell, a check-box
+// tree by a press and by the space bar, and the dialogs of Yields/Measures,
+// Cost and Ingredient Statement), saved by every way there is, Save As too:
+// what the window shows is what the database holds and what the window
+// shows again when opened. A
 // maker's group a user's item may not hold stays offered greyed, whatever
 // the save: ticking it cannot seem to succeed.
 TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenOpenedAgain)
@@ -536,6 +590,8 @@ TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenO
     const auto groupsStored = [groupKeys](CBaseFoodInterface& food) {
         return Memberships(food, groupKeys, false);
     };
+    // The measure the Yields/Measures row chose, read back by its key.
+    int measureKey = -1;
     const PageChange changes[] = {
         {"Groups, pressed", kGroupsPage,
          [groupKeys](IngredientWindowSave&, CIngredientReportFormView* form, int) {
@@ -600,6 +656,167 @@ TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenO
          [](IngredientWindowSave& test, CIngredientReportFormView*) {
              return QString::number(IngredientWindowSave::Protein(*test.Document()->GetBaseFood()))
                  .toStdString();
+         }},
+        {"Ingredient, the quantity's measure chosen from its list", 0,
+         [](IngredientWindowSave& test, CIngredientReportFormView* form, int step) {
+             auto* combo = form->GetSheet()->findChild<QComboBox*>(QStringLiteral("IDC_ING_INFO_MEASURE"));
+             if (combo == nullptr || Type(form, "IDC_INFO_QUANTITY", QString::number(step)) == nullptr)
+                 return std::string();
+             // Down from the first entry, grams, to the next weight.
+             combo->setFocus();
+             QTest::keyClick(combo, Qt::Key_Home);
+             QTest::keyClick(combo, Qt::Key_Down);
+             if (combo->currentIndex() != 1 || !test.Document()->IsModified())
+                 return std::string();
+             return Grams(CMeasuredQuantity(step, GetSelectedComboData(combo)).GetGrams());
+         },
+         [](CBaseFoodInterface& food) { return Grams(WholeWeight(food)); },
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             auto* combo = form->GetSheet()->findChild<QComboBox*>(QStringLiteral("IDC_ING_INFO_MEASURE"));
+             auto* quantity = form->GetSheet()->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY"));
+             if (combo == nullptr || quantity == nullptr)
+                 return std::string("<no field>");
+             return Grams(
+                 CMeasuredQuantity(quantity->text().toDouble(), GetSelectedComboData(combo)).GetGrams());
+         }},
+        {"Yields/Measures, a measure added by Edit Measures", kYieldsPage,
+         [&measureKey](IngredientWindowSave& test, CIngredientReportFormView* form, int step) {
+             auto* tree = form->GetSheet()->findChild<QTreeWidget*>(QStringLiteral("IDC_YIELDS_TREE"));
+             auto* edit = form->GetSheet()->findChild<QPushButton*>(QStringLiteral("IDC_YIELDS_EDIT"));
+             if (tree == nullptr || edit == nullptr || tree->topLevelItemCount() == 0)
+                 return std::string();
+             const QRect row = tree->visualItemRect(tree->topLevelItem(0));
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+             const QString grams = QString::number(20 + step) + QStringLiteral(".5");
+             std::string chosen;
+             // A measure of that kind is there from the second step on: its weight is replaced.
+             test.env_->messageAnswer = mfc::IDYES;
+             test.env_->dialogAction = [&](mfc::CDialog& dialog) {
+                 if (auto* add = dialog.findChild<QPushButton*>(QStringLiteral("IDC_MEASURES_ADD"))) {
+                     QTest::mouseClick(add, Qt::LeftButton);
+                     Press(dialog, "IDOK");
+                     return;
+                 }
+                 auto* quantity = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_QUANTITY"));
+                 auto* measure = dialog.findChild<QComboBox*>(QStringLiteral("IDC_MEASURE_MEASURE"));
+                 auto* weight = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_WEIGHT"));
+                 if (quantity == nullptr || measure == nullptr || weight == nullptr)
+                     return;
+                 quantity->setFocus();
+                 QTest::keyClicks(quantity, QStringLiteral("1"));
+                 measure->setFocus();
+                 QTest::keyClick(measure, Qt::Key_Home);
+                 measureKey = GetSelectedComboData(measure);
+                 chosen = measure->currentText().toStdString();
+                 weight->setFocus();
+                 QTest::keyClicks(weight, grams);
+                 Press(dialog, "IDOK");
+             };
+             QTest::mouseClick(edit, Qt::LeftButton);
+             test.env_->dialogAction = {};
+             if (chosen.empty() || !test.Document()->IsModified())
+                 return std::string();
+             return GetMeasureText(1, chosen, grams.toDouble());
+         },
+         [&measureKey](CBaseFoodInterface& food) { return PrimaryMeasure(food, measureKey); },
+         [&measureKey](IngredientWindowSave& test, CIngredientReportFormView* form) {
+             // The tree's row of the measure, under the item's own yield.
+             const std::string text = PrimaryMeasure(*test.Document()->GetBaseFood(), measureKey);
+             auto* tree = form->GetSheet()->findChild<QTreeWidget*>(QStringLiteral("IDC_YIELDS_TREE"));
+             QTreeWidgetItem* primary = tree != nullptr ? tree->topLevelItem(0) : nullptr;
+             for (int i = 0; primary != nullptr && i < primary->childCount(); ++i)
+                 if (primary->child(i)->text(0).toStdString() == text)
+                     return text;
+             return "<not in the tree> " + text;
+         }},
+        {"Cost, Edit Cost's number and measure", kCostPage,
+         [](IngredientWindowSave& test, CIngredientReportFormView* form, int step) {
+             auto* list = form->GetSheet()->findChild<QTreeWidget*>(QStringLiteral("IDC_COST_LIST"));
+             auto* edit = form->GetSheet()->findChild<QPushButton*>(QStringLiteral("IDC_COST_EDIT"));
+             if (list == nullptr || edit == nullptr || list->topLevelItemCount() == 0)
+                 return std::string();
+             const QRect row = list->visualItemRect(list->topLevelItem(0));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+             const QString price = QString::number(step) + QStringLiteral(".5");
+             std::string measureName;
+             test.env_->dialogAction = [&](mfc::CDialog& dialog) {
+                 auto* cost = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_EDIT_COST_PRICE"));
+                 auto* amount = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_EDIT_COST_AMOUNT"));
+                 auto* measure = dialog.findChild<QComboBox*>(QStringLiteral("IDC_EDIT_COST_MEASURE"));
+                 if (cost == nullptr || amount == nullptr || measure == nullptr)
+                     return;
+                 cost->setFocus();
+                 cost->selectAll();
+                 QTest::keyClicks(cost, price);
+                 amount->setFocus();
+                 amount->selectAll();
+                 QTest::keyClicks(amount, QStringLiteral("2"));
+                 // The measures alternate step by step, each a change.
+                 measure->setFocus();
+                 QTest::keyClick(measure, Qt::Key_Home);
+                 if (step % 2 == 0)
+                     QTest::keyClick(measure, Qt::Key_Down);
+                 measureName = measure->currentText().toStdString();
+                 Press(dialog, "IDOK");
+             };
+             QTest::mouseClick(edit, Qt::LeftButton);
+             test.env_->dialogAction = {};
+             if (measureName.empty() || !test.Document()->IsModified())
+                 return std::string();
+             return price.toStdString() + " per 2 " + measureName;
+         },
+         [](CBaseFoodInterface& food) {
+             CCost cost;
+             food.GetCostForYield(kPrimaryYield, cost);
+             return QString::number(cost.GetCost()).toStdString() + " per " +
+                    QString::number(cost.GetQuantity()).toStdString() + " " +
+                    GetMeasureName(cost.GetMeasureKey());
+         },
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             auto* list = form->GetSheet()->findChild<QTreeWidget*>(QStringLiteral("IDC_COST_LIST"));
+             QTreeWidgetItem* row = list != nullptr ? list->topLevelItem(0) : nullptr;
+             if (row == nullptr)
+                 return std::string("<no row>");
+             return QString::number(row->text(1).toDouble()).toStdString() + " per " +
+                    QString::number(row->text(2).toDouble()).toStdString() + " " + row->text(3).toStdString();
+         }},
+        {"Ingredient Statement, typed in Edit", kStatementPage,
+         [](IngredientWindowSave& test, CIngredientReportFormView* form, int step) {
+             auto* edit =
+                 form->GetSheet()->findChild<QPushButton*>(QStringLiteral("IDC_STATEMENT_PAGE_EDIT"));
+             if (edit == nullptr)
+                 return std::string();
+             const QString typed = QStringLiteral("MILK, SALT, CULTURES %1 ").arg(step);
+             bool typedIn = false;
+             test.env_->dialogAction = [&](mfc::CDialog& dialog) {
+                 auto* text = dialog.findChild<QPlainTextEdit*>(QStringLiteral("IDC_IS_TEXT"));
+                 if (text == nullptr)
+                     return;
+                 text->setFocus();
+                 text->selectAll();
+                 QTest::keyClicks(text, typed);
+                 QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QStringLiteral("\u00c9"),
+                                     Qt::NoModifier);
+                 typedIn = true;
+                 Press(dialog, "IDOK");
+             };
+             QTest::mouseClick(edit, Qt::LeftButton);
+             test.env_->dialogAction = {};
+             if (!typedIn || !test.Document()->IsModified())
+                 return std::string();
+             return (typed + QStringLiteral("\u00c9")).toStdString();
+         },
+         [this](CBaseFoodInterface& food) {
+             CIngredientStatementInfo statement = food.GetIngredientStatementInfo();
+             std::string error;
+             if (statement.GetKey() <= 0 || statement.LoadFromDB(conn_, error) != 0)
+                 return "<not stored> " + error;
+             return statement.GetStatementText(kEnglish);
+         },
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             auto* text =
+                 form->GetSheet()->findChild<QPlainTextEdit*>(QStringLiteral("IDC_STATEMENT_PAGE_TEXT"));
+             return text != nullptr ? text->toPlainText().toStdString() : std::string("<no field>");
          }},
     };
     struct Path
