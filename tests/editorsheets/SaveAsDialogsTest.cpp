@@ -259,6 +259,7 @@ TEST_P(SaveAsThroughAnOutage, ANameCheckedOnAPageSaysTheOutage)
     EXPECT_EQ(error.controlId, IDC_INFO_NAME);
     EXPECT_EQ(error.text, "The name could not be checked against the database. " +
                               daxLayer::DescribeDatabaseUnavailable());
+    SaveBoxShot(error.text, QStringLiteral("page-name-check-unreachable"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, SaveAsThroughAnOutage, ::testing::Values(korvana::test::Backend::PostgreSQL),
