@@ -592,6 +592,8 @@ TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenO
     };
     // The measure the Yields/Measures row chose, read back by its key.
     int measureKey = -1;
+    // The yield the cooked-yield row changed, read back by its key.
+    int yieldKey = -1;
     const PageChange changes[] = {
         {"Groups, pressed", kGroupsPage,
          [groupKeys](IngredientWindowSave&, CIngredientReportFormView* form, int) {
@@ -728,6 +730,58 @@ TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenO
                  if (primary->child(i)->text(0).toStdString() == text)
                      return text;
              return "<not in the tree> " + text;
+         }},
+        {"Yields/Measures, a yield's cooked yield typed in Edit Measures", kYieldsPage,
+         [&yieldKey](IngredientWindowSave& test, CIngredientReportFormView* form, int step) {
+             auto* tree = form->GetSheet()->findChild<QTreeWidget*>(QStringLiteral("IDC_YIELDS_TREE"));
+             auto* edit = form->GetSheet()->findChild<QPushButton*>(QStringLiteral("IDC_YIELDS_EDIT"));
+             auto* add = form->GetSheet()->findChild<QPushButton*>(QStringLiteral("IDC_YIELDS_ADD"));
+             if (tree == nullptr || edit == nullptr || add == nullptr || tree->topLevelItemCount() == 0)
+                 return std::string();
+             const QString cooked = QString::number(50 + step);
+             bool typed = false;
+             test.env_->dialogAction = [&](mfc::CDialog& dialog) {
+                 auto* percent = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURES_COOKED_YIELD"));
+                 if (percent != nullptr && percent->isEnabled()) {
+                     percent->setFocus();
+                     percent->selectAll();
+                     QTest::keyClicks(percent, cooked);
+                     typed = true;
+                 }
+                 // The list of yields to add takes its first entry.
+                 Press(dialog, "IDOK");
+             };
+             // The item's own yield takes no cooked yield: a yield of its
+             // own is added the first time, and changed from then on.
+             QTreeWidgetItem* last = tree->topLevelItem(tree->topLevelItemCount() - 1);
+             if (tree->topLevelItemCount() == 1) {
+                 QTest::mouseClick(add, Qt::LeftButton);
+             } else {
+                 QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(last).center());
+                 QTest::mouseClick(edit, Qt::LeftButton);
+             }
+             test.env_->dialogAction = {};
+             CBaseFoodInterface* food = test.Document()->GetBaseFood();
+             if (!typed || !test.Document()->IsModified() || food->GetPropertyCount() < 2)
+                 return std::string();
+             yieldKey = food->GetPropertyAt(food->GetPropertyCount() - 1)->GetYieldKey();
+             return cooked.toStdString();
+         },
+         [&yieldKey](CBaseFoodInterface& food) {
+             for (int i = 0; i < food.GetPropertyCount(); ++i)
+                 if (food.GetPropertyAt(i)->GetYieldKey() == yieldKey)
+                     return QString::number(food.GetPropertyAt(i)->GetCookedYield().GetCookedYieldPercent())
+                         .toStdString();
+             return "<no yield " + std::to_string(yieldKey) + ">";
+         },
+         [&yieldKey](IngredientWindowSave& test, CIngredientReportFormView* form) {
+             // The tree's row of the yield, in the order the item holds its yields.
+             CBaseFoodInterface* food = test.Document()->GetBaseFood();
+             auto* tree = form->GetSheet()->findChild<QTreeWidget*>(QStringLiteral("IDC_YIELDS_TREE"));
+             for (int i = 0; tree != nullptr && i < food->GetPropertyCount(); ++i)
+                 if (food->GetPropertyAt(i)->GetYieldKey() == yieldKey && i < tree->topLevelItemCount())
+                     return QString::number(tree->topLevelItem(i)->text(1).toDouble()).toStdString();
+             return "<no row of yield " + std::to_string(yieldKey) + ">";
          }},
         {"Cost, Edit Cost's number and measure", kCostPage,
          [](IngredientWindowSave& test, CIngredientReportFormView* form, int step) {
