@@ -5,6 +5,8 @@
 #include "app/UlvoPropertySheetXTP.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/ItemHelpers.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/errors/ErrorHandler.h"
 #include "foundation/persist/SecurityGroups.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Controls.h"
@@ -12,6 +14,7 @@
 #include "resources/resource.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -71,6 +74,16 @@ void CBaseFoodGroupsPageXTP::CreateControls()
     KORVANA_SET_ID(m_tree, IDC_ITEM_GROUPS_TREE);
     m_tree->setHeaderHidden(true);
     column->addWidget(m_tree, 1);
+    // Said in place of a tree the database could not give.
+    m_unread = new QLabel(QStringLiteral("The groups could not be read from the database, so they cannot be "
+                                         "changed here. They are read again when this page is shown once "
+                                         "the database answers."),
+                          this);
+    m_unread->setObjectName(QStringLiteral("groupsUnread"));
+    m_unread->setWordWrap(true);
+    m_unread->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_unread->hide();
+    column->addWidget(m_unread, 1);
     // The button keeps its place at the bottom left but is never shown.
     m_edit = new QPushButton(QStringLiteral("&Edit"), this);
     KORVANA_SET_ID(m_edit, IDC_ITEM_GROUPS_EDIT);
@@ -89,36 +102,112 @@ _ConnectionPtr CBaseFoodGroupsPageXTP::OpenConnection() const
 bool CBaseFoodGroupsPageXTP::OnInitDialog()
 {
     CUlvoPropertyPageXTP::OnInitDialog();
-    _ConnectionPtr connection = OpenConnection();
-    if (!connection)
+    m_justTried = true;
+    if (!ReadTree())
         return true;
+    m_tree->setFocus();
+    return false;
+}
+
+bool CBaseFoodGroupsPageXTP::OnSetActive()
+{
+    const bool tried = m_justTried;
+    m_justTried = false;
+    if (!CUlvoPropertyPageXTP::OnSetActive())
+        return false;
+    if (IsInitialized() && !m_loaded && !tried && ReadTree())
+        m_tree->setFocus();
+    return true;
+}
+
+namespace {
+
+// Says that the groups could not be read: as an outage where the database is
+// out of reach, as every command says it, else with the database's reason.
+void TellGroupsUnread(const _ConnectionPtr& connection, const std::string& error)
+{
+    if (connection == nullptr) {
+        // Opening the connection put what failed and why into the reporter.
+        CErrorHandler& reporter = GetApplicationServices().GetErrorHandler();
+        if (reporter.GetMessage().empty()) {
+            GetApplicationServices().ReportError("read the groups.", daxLayer::DescribeDatabaseUnavailable(),
+                                                 error, 1);
+        } else {
+            reporter.SetFailedAction("read the groups.");
+            reporter.DisplayError(1);
+        }
+        return;
+    }
+    if (daxLayer::IsDatabaseUnavailable(connection)) {
+        GetApplicationServices().ReportError("read the groups.", daxLayer::DescribeDatabaseUnavailable(),
+                                             error, 1);
+        return;
+    }
+    GetApplicationServices().ReportError("load the item groups.",
+                                         "The groups could not be read from the database.", error, 1);
+}
+
+} // namespace
+
+bool CBaseFoodGroupsPageXTP::ReadTree()
+{
+    m_loaded = false;
+    _ConnectionPtr connection = OpenConnection();
+    if (!connection) {
+        ShowTreeRead(false);
+        TellGroupsUnread(connection, std::string());
+        return false;
+    }
     CUlvoApp* app = GetUlvoApp();
-    const bool secured = app != nullptr ? app->IsSecurityEnabled(connection) : [&connection] {
-        bool enabled = false;
+    std::string error;
+    bool secured = false;
+    if (app != nullptr) {
+        secured = app->IsSecurityEnabled(connection);
+    } else {
         long level = 0;
-        std::string ignored;
-        CPersist::GetSecuritySettings(connection, enabled, level, ignored);
-        return enabled;
-    }();
+        CPersist::GetSecuritySettings(connection, secured, level, error);
+    }
+    // A server that let the settings' wait run out gives no tree either; the
+    // groups are not asked for after it.
+    if (daxLayer::IsDatabaseUnavailable(connection)) {
+        ShowTreeRead(false);
+        TellGroupsUnread(connection, error);
+        return false;
+    }
     if (secured && !m_groupTypes.HasKey(4))
         m_groupTypes.Add(4);
     CLongVector excluded;
     excluded.Add(kAllergenRootKey);
-    std::string error;
-    if (!vdk::LoadPrimaryBasefoodGroup(connection, m_groupTypes, excluded, error, nullptr))
-        GetApplicationServices().ReportError("load the item groups.",
-                                             "The groups could not be read from the database.", error, 1);
+    error.clear();
+    if (!vdk::LoadPrimaryBasefoodGroup(connection, m_groupTypes, excluded, error, nullptr)) {
+        ShowTreeRead(false);
+        TellGroupsUnread(connection, error);
+        return false;
+    }
     m_tree->SetConnection(connection);
     CLongVector groups;
     if (CBaseFoodInterface* item = GetBaseFood())
         item->GetGroups(groups);
     m_tree->SetCheckedKeys(groups);
+    // The tree's permissions are read as it fills; it says itself why they
+    // could not be.
+    if (daxLayer::IsDatabaseUnavailable(connection)) {
+        m_tree->clear();
+        ShowTreeRead(false);
+        return false;
+    }
     m_loaded = true;
+    ShowTreeRead(true);
     DisableReservedGroups();
     if (m_tree->topLevelItemCount() > 0)
         m_tree->topLevelItem(0)->setExpanded(true);
-    m_tree->setFocus();
-    return false;
+    return true;
+}
+
+void CBaseFoodGroupsPageXTP::ShowTreeRead(bool read)
+{
+    m_tree->setVisible(read);
+    m_unread->setVisible(!read);
 }
 
 void CBaseFoodGroupsPageXTP::DisableReservedGroups()
@@ -165,6 +254,10 @@ bool CBaseFoodGroupsPageXTP::RefreshPage()
     if (CBaseFoodInterface* item = GetBaseFood())
         item->GetGroups(groups);
     m_tree->SetCheckedKeys(groups);
+    // The refilled tree offers every group again; the item may since have
+    // become the user's own (Save As of a maker's item), and a group it may
+    // not hold must not be offered, or the save would drop the tick unsaid.
+    DisableReservedGroups();
     if (m_tree->topLevelItemCount() > 0)
         m_tree->topLevelItem(0)->setExpanded(true);
     return true;

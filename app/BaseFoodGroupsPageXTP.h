@@ -4,7 +4,9 @@
 // when it opens and writes the ticked keys back into the item as soon as the
 // ticks change; the item is saved by whoever owns the sheet. Items of users
 // may not be put in the groups the program keeps for its own items, so those
-// groups are shown disabled for them.
+// groups are shown disabled for them, also after a save refills the tree. A
+// tree the database could not give is said so in its place, changes nothing,
+// and is read again when the page is shown next.
 //
 // The item is the one of the sheet the page sits on (CBaseFoodPropertySheetXTP).
 
@@ -17,6 +19,7 @@
 
 class CBaseFoodInterface;
 class CSelectGroupsTreeCtrl;
+class QLabel;
 class QPushButton;
 
 class CBaseFoodGroupsPageXTP : public CUlvoPropertyPageXTP
@@ -38,6 +41,8 @@ public:
     virtual CBaseFoodInterface* GetBaseFood() const;
 
     bool OnInitDialog() override;
+    // A tree that could not be read is read again each time the page is shown.
+    bool OnSetActive() override;
     // Reloads the ticks from the item; false when the page was never opened.
     bool RefreshPage() override;
     bool ValidatePageData(CValidationError&) override { return true; }
@@ -55,6 +60,9 @@ public:
     CSelectGroupsTreeCtrl* GetTree() const { return m_tree; }
     const CLongVector& GetGroupTypes() const { return m_groupTypes; }
     bool IsReadOnly() const { return m_readOnly != 0; }
+    // Whether the tree holds the groups as read from the database; until it
+    // does, the page offers nothing to change and changes nothing.
+    bool IsTreeRead() const { return m_loaded; }
 
 protected:
     void CreateControls() override;
@@ -65,14 +73,21 @@ protected:
 
 private:
     _ConnectionPtr OpenConnection() const;
+    // Reads the group tree and the item's ticks into it; false, said to the
+    // user and shown on the page, when the database could not give them.
+    bool ReadTree();
+    void ShowTreeRead(bool read);
 
     int m_itemDataType;
     int m_readOnly;
     bool m_loaded = false;
+    // The read was just tried by the page's initialisation.
+    bool m_justTried = false;
     std::function<void()> m_modified;
     std::function<_ConnectionPtr()> m_openConnection;
     CSelectGroupsTreeCtrl* m_tree = nullptr;
     QPushButton* m_edit = nullptr;
+    QLabel* m_unread = nullptr;
 };
 
 class CRecipeGroupsPageXTP : public CBaseFoodGroupsPageXTP

@@ -1,6 +1,7 @@
 #include "app/GroupTreeCtrls.h"
 
 #include "app/UlvoApp.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/SecurityGroups.h"
 #include "foundation/services/ApplicationServices.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -155,9 +156,13 @@ bool CSelectGroupsTreeCtrl::LoadPermissions()
     bool enabled = false;
     long level = 0;
     if (CPersist::GetSecuritySettings(connection, enabled, level, error) != 0) {
-        GetApplicationServices().ReportError("retrieve database security settings.",
-                                             "The security settings could not be read from the database.",
-                                             error, 1);
+        // A database out of reach is said as every command says it.
+        GetApplicationServices().ReportError(
+            "retrieve database security settings.",
+            daxLayer::IsDatabaseUnavailable(connection)
+                ? daxLayer::DescribeDatabaseUnavailable()
+                : "The security settings could not be read from the database.",
+            error, 1);
         return false;
     }
     m_securityEnabled = enabled;
@@ -165,9 +170,12 @@ bool CSelectGroupsTreeCtrl::LoadPermissions()
     error.clear();
     if (CPersist::GetAccessToSecurityGroup(connection, m_permissions, error) != 0) {
         m_permissions.clear();
-        GetApplicationServices().ReportError("retrieve database role permission list.",
-                                             "The role permissions could not be read from the database.",
-                                             error, 1);
+        GetApplicationServices().ReportError(
+            "retrieve database role permission list.",
+            daxLayer::IsDatabaseUnavailable(connection)
+                ? daxLayer::DescribeDatabaseUnavailable()
+                : "The role permissions could not be read from the database.",
+            error, 1);
         return false;
     }
     return true;

@@ -3,6 +3,9 @@
 #include "app/AllergenTreeCtrls.h"
 #include "app/UlvoApp.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
@@ -65,6 +68,17 @@ void CAllergensGroupsPageXTP::CreateControls()
     m_tree->setHeaderHidden(true);
     m_tree->setMinimumSize(mfc::MapDialogRect(this, 0, 0, 216, 150).size());
     column->addWidget(m_tree, 1);
+    // Said in place of a tree the database could not give.
+    m_unread =
+        new QLabel(QStringLiteral("The allergens could not be read from the database, so they cannot be "
+                                  "changed here. They are read again when this page is shown once "
+                                  "the database answers."),
+                   this);
+    m_unread->setObjectName(QStringLiteral("allergensUnread"));
+    m_unread->setWordWrap(true);
+    m_unread->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_unread->hide();
+    column->addWidget(m_unread, 1);
     m_clear = new QPushButton(QStringLiteral("&Clear All Allergens"), this);
     KORVANA_SET_ID(m_clear, IDC_ALLERGENS_CLEAR);
     column->addWidget(m_clear, 0, Qt::AlignLeft);
@@ -74,18 +88,55 @@ void CAllergensGroupsPageXTP::CreateControls()
 bool CAllergensGroupsPageXTP::OnInitDialog()
 {
     CUlvoPropertyPageXTP::OnInitDialog();
+    m_justTried = true;
+    if (!ReadTree())
+        return true;
+    m_tree->setFocus();
+    return false;
+}
+
+bool CAllergensGroupsPageXTP::OnSetActive()
+{
+    const bool tried = m_justTried;
+    m_justTried = false;
+    if (!CUlvoPropertyPageXTP::OnSetActive())
+        return false;
+    if (IsInitialized() && !m_read && !tried && ReadTree())
+        m_tree->setFocus();
+    return true;
+}
+
+bool CAllergensGroupsPageXTP::ReadTree()
+{
+    m_read = false;
     m_keys.clear();
     _ConnectionPtr connection = m_openConnection ? m_openConnection() : _ConnectionPtr();
     std::string error;
     if (!connection) {
-        return true;
+        ShowTreeRead(false);
+        // Opening the connection put what failed and why into the reporter.
+        CErrorHandler& reporter = GetApplicationServices().GetErrorHandler();
+        if (reporter.GetMessage().empty()) {
+            GetApplicationServices().ReportError("read the allergens.",
+                                                 daxLayer::DescribeDatabaseUnavailable(), error, 1);
+        } else {
+            reporter.SetFailedAction("read the allergens.");
+            reporter.DisplayError(1);
+        }
+        return false;
     }
     vdk::ClearAllergenGroupTree();
     if (!vdk::LoadPrimaryAllergenGroup(connection, CLongVector(std::to_string(kAllergenGroupType)), error,
                                        nullptr)) {
-        // The page shows an empty tree; the reason is told once.
-        mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONERROR, this);
-        return true;
+        // The page shows no tree; the reason is told once, an outage as
+        // every command tells it.
+        ShowTreeRead(false);
+        if (daxLayer::IsDatabaseUnavailable(connection))
+            GetApplicationServices().ReportError("read the allergens.",
+                                                 daxLayer::DescribeDatabaseUnavailable(), error, 1);
+        else
+            mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONERROR, this);
+        return false;
     }
     vdk::CTreeItemPointers leaves;
     vdk::GetAllergenGroupItems(leaves, kAllergenRoot);
@@ -99,10 +150,17 @@ bool CAllergensGroupsPageXTP::OnInitDialog()
     m_tree->clear();
     m_tree->InitTree();
     m_tree->expandAll();
-    m_tree->setEnabled(m_readOnly == 0);
-    m_clear->setEnabled(m_readOnly == 0);
-    m_tree->setFocus();
-    return false;
+    m_read = true;
+    ShowTreeRead(true);
+    return true;
+}
+
+void CAllergensGroupsPageXTP::ShowTreeRead(bool read)
+{
+    m_tree->setVisible(read);
+    m_unread->setVisible(!read);
+    m_tree->setEnabled(read && m_readOnly == 0);
+    m_clear->setEnabled(read && m_readOnly == 0);
 }
 
 bool CAllergensGroupsPageXTP::ValidatePageData(CValidationError&)
@@ -112,7 +170,7 @@ bool CAllergensGroupsPageXTP::ValidatePageData(CValidationError&)
 
 void CAllergensGroupsPageXTP::OnTreeToggled(int key, bool ticked)
 {
-    if (m_food == nullptr || m_readOnly != 0)
+    if (m_food == nullptr || m_readOnly != 0 || !m_read)
         return;
     m_food->SetGroupFlag(key, ticked);
     SetModified(true);
@@ -121,7 +179,7 @@ void CAllergensGroupsPageXTP::OnTreeToggled(int key, bool ticked)
 
 void CAllergensGroupsPageXTP::OnClearAllAllergens()
 {
-    if (m_food == nullptr || m_readOnly != 0)
+    if (m_food == nullptr || m_readOnly != 0 || !m_read)
         return;
     for (int key : m_keys)
         m_food->SetGroupFlag(key, false);

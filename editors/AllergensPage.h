@@ -1,7 +1,9 @@
 #pragma once
 // The "Allergens" page of the food editors: the program's allergens as a
 // check-box tree; each tick is written into the food's allergen flags at
-// once, and "Clear All Allergens" clears them all without asking. And the
+// once, and "Clear All Allergens" clears them all without asking; allergens
+// the database could not give are said so in place of the tree, offer
+// nothing to change and are read again when the page is shown next. And the
 // small dialog that edits an allergen's description in one language.
 
 #include "app/UlvoDialog.h"
@@ -14,6 +16,7 @@
 
 class CBaseFoodInterface;
 class CSelectAllergensTreeCtrl;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -31,6 +34,11 @@ public:
     void SetModifiedHandler(std::function<void()> handler) { m_modified = std::move(handler); }
 
     bool OnInitDialog() override;
+    // A tree that could not be read is read again each time the page is shown.
+    bool OnSetActive() override;
+    // Whether the tree holds the allergens as read from the database; until
+    // it does, the page offers nothing to change and changes nothing.
+    bool IsTreeRead() const { return m_read; }
     bool ValidatePageData(CValidationError& error) override;
     void OnPageModified() override;
     void OnTreeToggled(int key, bool ticked);
@@ -43,13 +51,21 @@ protected:
     void CreateControls() override;
 
 private:
+    // Reads the allergens and the food's ticks into the tree; false, said to
+    // the user and shown on the page, when the database could not give them.
+    bool ReadTree();
+    void ShowTreeRead(bool read);
+
     int m_readOnly;
+    bool m_read = false;
+    bool m_justTried = false;
     CBaseFoodInterface* m_food;
     std::function<_ConnectionPtr()> m_openConnection;
     std::function<void()> m_modified;
     std::vector<int> m_keys;
     CSelectAllergensTreeCtrl* m_tree = nullptr;
     QPushButton* m_clear = nullptr;
+    QLabel* m_unread = nullptr;
 };
 
 class CEditAllergenDescriptionDialog : public CUlvoDialog

@@ -3,6 +3,7 @@
 #include "editors/FoodPageServices.h"
 #include "editors/SelectListItemDialog.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "resources/resource.h"
 
@@ -44,14 +45,18 @@ bool ValidateItemName(std::string& name, CBaseFoodInterface& item, CValidationEr
     const QString current = QString::fromStdString(item.GetNameOfKind(0));
     if (QString::fromStdString(name).compare(current, Qt::CaseInsensitive) == 0)
         return true;
-    _ConnectionPtr connection = GetFoodPageServices().OpenConnection();
-    if (connection == nullptr) {
+    // A database out of reach is said as every command says it, whether the
+    // connection could not be opened or was lost during the check.
+    const auto unreachable = [&error] {
         error.Set(IDC_INFO_NAME,
-                  "The name could not be checked: there is no database connection. " +
-                      GetFoodPageServices().ConnectionErrorText(),
+                  "The name could not be checked against the database. " +
+                      daxLayer::DescribeDatabaseUnavailable(),
                   kExclamation);
         return false;
-    }
+    };
+    _ConnectionPtr connection = GetFoodPageServices().OpenConnection();
+    if (connection == nullptr)
+        return unreachable();
     std::string message;
     const int result =
         CPersist::CheckDuplicateName(connection, name, item.GetSupplierKey(), item.GetProductKey(), message);
@@ -59,6 +64,8 @@ bool ValidateItemName(std::string& name, CBaseFoodInterface& item, CValidationEr
         error.Set(IDC_INFO_NAME, "There is already a document with that name.", kExclamation);
         return false;
     }
+    if (result != 0 && daxLayer::IsDatabaseUnavailable(connection))
+        return unreachable();
     if (result != 0) {
         error.Set(IDC_INFO_NAME, "The name could not be checked against the database: " + message,
                   mfc::MB_ICONERROR);

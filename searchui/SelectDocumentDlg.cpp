@@ -305,6 +305,12 @@ bool CSelectRecipeOrIngredientDialog::OnInitDialog()
     if (searching) {
         bool limit = false;
         Search(m_searchText, CSelectionCriteria(m_criteria), &limit);
+        // The database is out of reach (said already): the picker would show
+        // the outage as a list with nothing in it, so the command ends.
+        if (m_databaseLost) {
+            EndDialog(mfc::IDCANCEL);
+            return false;
+        }
     }
     RefillTree();
     // Nothing was searched for: the rows are all there are, and the keyboard

@@ -334,6 +334,18 @@ public:
     QSpinBox* spin = nullptr;
 };
 
+// A check-box row's value turned over, as a press on its box and the space
+// bar both do: through the item's own change, so its owner hears of it.
+bool ToggleCheckBox(CXTPPropertyGridItem* item)
+{
+    auto* boolean = dynamic_cast<CXTPPropertyGridItemBool*>(item);
+    if (boolean == nullptr || boolean->GetCheckBoxState() < 0 || boolean->GetReadOnly()) {
+        return false;
+    }
+    boolean->OnValueChanged(boolean->GetValueText(!boolean->GetBool()));
+    return true;
+}
+
 } // namespace
 
 class GridDelegate : public QStyledItemDelegate
@@ -437,10 +449,7 @@ public:
                 }
             }
             if (item->GetCheckBoxState() >= 0 && CheckRect(option.rect).contains(pos)) {
-                auto* boolean = dynamic_cast<CXTPPropertyGridItemBool*>(item);
-                if (boolean != nullptr) {
-                    boolean->OnValueChanged(boolean->GetValueText(!boolean->GetBool()));
-                }
+                ToggleCheckBox(item);
                 return true;
             }
         }
@@ -1073,6 +1082,13 @@ bool CXTPPropertyGrid::eventFilter(QObject* watched, QEvent* event)
         if (item != nullptr && EditItem(item)) {
             return true;
         }
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        ToggleCheckBox(GridModel::ItemOf(view_->currentIndex()))) {
+        // The space bar on a check-box row ticks it, whichever of its cells is current.
+        return true;
     }
     if (watched != view_->viewport()) {
         return QWidget::eventFilter(watched, event);

@@ -19,6 +19,8 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -255,24 +257,58 @@ TEST_P(GroupPagesTest, TicksAreWrittenIntoTheItemAsTheyChange)
     EXPECT_EQ(Groups(item), (std::set<int>{12, 2000031}));
     EXPECT_EQ(modified, 3);
 
-    // Reloading shows the item's ticks; the reserved group stays as it was shown.
+    // Reloading shows the item's ticks; the reserved group, not the item's
+    // any more, stays out of reach: a tick on it the save would drop.
     EXPECT_TRUE(page->RefreshPage());
     EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree.FindItemByKey(2000031)), 2);
-    EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree.FindItemByKey(5)), 1);
+    EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree.FindItemByKey(5)), 3);
     EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
     Close(open, page);
 }
 
-TEST_P(GroupPagesTest, WithoutADatabaseThePageStaysEmptyAndChangesNothing)
+// Without the database the page says so, once, in place of the tree and
+// changes nothing in the item; shown again once the database answers, it
+// reads the tree and offers it.
+TEST_P(GroupPagesTest, WithoutADatabaseThePageSaysSoChangesNothingAndReadsTheTreeWhenShownAgain)
 {
-    CIngredient item(2000100, 1, 1);
-    item.SetGroups(Keys({2000030}));
-    std::unique_ptr<CBaseFoodGroupsPageXTP> page = std::make_unique<CPersonGroupsPageXTP>();
-    OpenPage open = Open(page, item, false);
-    EXPECT_EQ(page->GetTree()->topLevelItemCount(), 0);
-    page->OnTreeChanged();
-    EXPECT_EQ(Groups(item), (std::set<int>{2000030}));
-    Close(open, page);
+    for (const char* kind : {"person", "recipe", "ingredient"}) {
+        SCOPED_TRACE(kind);
+        errors.clear();
+        CIngredient item(2000100, 1, 1);
+        item.SetGroups(Keys({2000030}));
+        std::unique_ptr<CBaseFoodGroupsPageXTP> page;
+        if (std::string(kind) == "person")
+            page = std::make_unique<CPersonGroupsPageXTP>();
+        else if (std::string(kind) == "recipe")
+            page = std::make_unique<CRecipeGroupsPageXTP>();
+        else
+            page = std::make_unique<CIngredientGroupsPageXTP>();
+        OpenPage open = Open(page, item, false);
+        EXPECT_FALSE(page->IsTreeRead());
+        EXPECT_EQ(page->GetTree()->topLevelItemCount(), 0);
+        EXPECT_FALSE(page->GetTree()->isVisible());
+        auto* unread = open.sheet->findChild<QWidget*>(QStringLiteral("groupsUnread"));
+        ASSERT_NE(unread, nullptr);
+        EXPECT_TRUE(unread->isVisible());
+        EXPECT_EQ(errors, std::vector<std::string>{"Failed to read the groups."});
+        page->OnTreeChanged();
+        // A refresh (after a save) fills no tree that was not read.
+        page->RefreshPage();
+        EXPECT_EQ(page->GetTree()->topLevelItemCount(), 0);
+        EXPECT_EQ(Groups(item), (std::set<int>{2000030}));
+
+        // The database back, the page shown again.
+        page->SetConnectionOpener([this] { return conn_; });
+        ASSERT_TRUE(page->OnSetActive());
+        EXPECT_TRUE(page->IsTreeRead());
+        EXPECT_TRUE(page->GetTree()->isVisible());
+        EXPECT_FALSE(unread->isVisible());
+        EXPECT_TRUE(page->GetTree()->IsKeyChecked(2000030));
+        Press(*page->GetTree(), 2000030);
+        EXPECT_EQ(Groups(item), std::set<int>{});
+        EXPECT_EQ(errors.size(), 1u);
+        Close(open, page);
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(GroupPagesTest);

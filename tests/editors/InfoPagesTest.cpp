@@ -12,6 +12,7 @@
 #include "editors/SelectListItemDialog.h"
 #include "editors/YieldsPages.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
@@ -203,7 +204,8 @@ TEST_P(InfoPages, ARenameInLetterCaseOnlyAsksNoDatabaseAndAReadOnlyPageWritesNot
         sheet.reset();
     }
     {
-        // Without a database a new name cannot be checked, and says so.
+        // Without a database a new name cannot be checked, and says so as
+        // every command says an outage.
         CRecipeInfoPageXTP page(false);
         CRecipeYieldsPageXTP next(false);
         Host({&page, &next}, recipe.get());
@@ -211,7 +213,8 @@ TEST_P(InfoPages, ARenameInLetterCaseOnlyAsksNoDatabaseAndAReadOnlyPageWritesNot
         messages.clear();
         EXPECT_FALSE(Leave());
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].rfind("The name could not be checked", 0), 0u) << messages[0];
+        EXPECT_EQ(messages[0], "The name could not be checked against the database. " +
+                                   daxLayer::DescribeDatabaseUnavailable());
         EXPECT_EQ(recipe->GetName(), "TEA CAKE");
         sheet.reset();
     }

@@ -5,7 +5,12 @@
 
 #include "EditorsFixture.h"
 
+#include "app/ValidationError.h"
+#include "editors/FoodPageServices.h"
+#include "editors/ItemNameValidation.h"
 #include "editors/SaveAsDialogs.h"
+#include "foodmodel/Ingredient.h"
+#include "foundation/dataaccess/Connections.h"
 #include "resources/resource.h"
 #include "tests/support/OwnPostgresServer.h"
 
@@ -14,6 +19,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <string>
 
 using namespace editors_test;
 
@@ -220,6 +228,38 @@ TEST_P(SaveAsThroughAnOutage, TheNameIsCheckedAgainOnceTheServerIsBack)
     EXPECT_EQ(result, mfc::IDOK) << (env_->messages.empty() ? "" : env_->messages.front());
     EXPECT_TRUE(env_->messages.empty());
     EXPECT_EQ(dialog.GetNewName(), "Lemon Pie");
+}
+
+// A new name on an item's Ingredient or Recipe page is checked against the
+// database as the page is left: with the server gone during the check, the
+// page says the outage as every command says it, and keeps the user there.
+TEST_P(SaveAsThroughAnOutage, ANameCheckedOnAPageSaysTheOutage)
+{
+    Item(2000010, L"Lemon Tart", 1);
+    _ConnectionPtr held = Connect();
+    // The pages' connection is the one held, whatever the test ends on.
+    struct Held
+    {
+        CFoodPageServices& services = GetFoodPageServices();
+        std::function<_ConnectionPtr()> opened = services.openConnection;
+        ~Held() { services.openConnection = opened; }
+    } pages;
+    pages.services.openConnection = [held] { return held; };
+    CIngredient ingredient(-1, 1, 1);
+    ingredient.SetName("Lemon Tart");
+    std::string name = "Lemon Curd";
+    CValidationError error;
+    EXPECT_TRUE(ValidateItemName(name, ingredient, error)) << error.text;
+    ASSERT_TRUE(server_->Stop()) << server_->Problem();
+    name = "Lemon Drizzle";
+    error = CValidationError();
+    const bool checked = ValidateItemName(name, ingredient, error);
+    ASSERT_TRUE(server_->Start()) << server_->Problem();
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(error.controlId, IDC_INFO_NAME);
+    EXPECT_EQ(error.text, "The name could not be checked against the database. " +
+                              daxLayer::DescribeDatabaseUnavailable());
+    SaveBoxShot(error.text, QStringLiteral("page-name-check-unreachable"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, SaveAsThroughAnOutage, ::testing::Values(korvana::test::Backend::PostgreSQL),

@@ -10,6 +10,8 @@
 #include "tests/labelmodel/LabelFixture.h"
 
 #include "app/AllergenTreeCtrls.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/types/IngredientStatementInfo.h"
 #include "labeldialogs/StatementList.h"
 #include "platform/mfc/PropertySheet.h"
@@ -108,6 +110,48 @@ TEST_P(FoodPagesTest, AllergenTicksReachTheFoodAndClearAllClearsThemWithoutAskin
         EXPECT_FALSE(readOnly.GetTree()->isEnabled());
         EXPECT_FALSE(readOnly.findChild<QPushButton*>("IDC_ALLERGENS_CLEAR")->isEnabled());
     });
+}
+
+// Without the database the page says so, once, in place of the tree, offers
+// no Clear All Allergens and changes nothing in the food; shown again once
+// the database answers, it reads the tree and offers it.
+TEST_P(FoodPagesTest, AllergensThatCouldNotBeReadAreSaidNotShownBlankAndReadWhenShownAgain)
+{
+    auto food = NewIngredient("Peanut cookie", 30);
+    food->SetGroupFlag(406, true);
+    std::vector<std::string> said;
+    CErrorHandler& reporter = GetApplicationServices().GetErrorHandler();
+    reporter.SetDisplay([&said](const CErrorMessage& message) { said.push_back(message.headline); });
+    _ConnectionPtr connection;
+    int modified = 0;
+    CAllergensGroupsPageXTP page(false, food.get(), [&connection] { return connection; });
+    page.SetModifiedHandler([&] { ++modified; });
+    InSheet(page, [&] {
+        EXPECT_FALSE(page.IsTreeRead());
+        EXPECT_FALSE(page.GetTree()->isVisible());
+        EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("allergensUnread"))->isVisible());
+        auto* clear = page.findChild<QPushButton*>("IDC_ALLERGENS_CLEAR");
+        EXPECT_FALSE(clear->isEnabled());
+        page.OnClearAllAllergens();
+        EXPECT_TRUE(food->GetGroupFlag(406));
+        EXPECT_EQ(modified, 0);
+        EXPECT_EQ(said, std::vector<std::string>{"Failed to read the allergens."});
+
+        connection = conn_;
+        ASSERT_TRUE(page.OnSetActive());
+        EXPECT_TRUE(page.IsTreeRead());
+        EXPECT_TRUE(page.GetTree()->isVisible());
+        EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("allergensUnread"))->isVisible());
+        EXPECT_TRUE(clear->isEnabled());
+        EXPECT_TRUE(page.GetTree()->IsKeyChecked(406));
+        clear->click();
+        EXPECT_FALSE(food->GetGroupFlag(406));
+        EXPECT_EQ(modified, 1);
+    });
+    reporter.SetDisplay({});
+    reporter.ClearAll();
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_P(FoodPagesTest, AllergenDescriptionNeedsAText)

@@ -22,7 +22,10 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/BaseFoodGroupsPageXTP.h"
+#include "app/DocumentMenus.h"
 #include "app/ErrorMessageDialog.h"
+#include "app/GroupTreeCtrls.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -30,6 +33,8 @@
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
+#include "editors/AllergensPage.h"
+#include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -39,13 +44,17 @@
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/PropertySheet.h"
 #include "platform/toolkit/CommandBars.h"
 #include "platform/toolkit/TaskPanel.h"
 #include "program/ProgramInstallation.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/ReportHandler.h"
+#include "reports/items/IngredientReport.h"
 #include "resources/resource.h"
 #include "searchui/SelectBaseFoodDialog.h"
+#include "searchui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
 #include <QAction>
@@ -735,6 +744,201 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     SaveEachAndCheckStored();
 }
 
+// Every page of the ingredient window, of the recipe's Edit Recipe sheet and
+// of the label's settings shown while the database is away, each for the
+// first time: a tree the page could not read is said as the outage and shown
+// as unread, never as an empty tree, and offers nothing to change; the
+// pickers of Search and Replace and of F8 in the recipe are not shown empty
+// after the outage is said. Once the database is back, the pages read their
+// trees when shown, and each window saves what it shows, its groups kept.
+TEST_P(DatabaseOutageSweepJourney, EveryPageWhileTheDatabaseIsAwaySaysWhatItCouldNotReadAndReadsItWhenBack)
+{
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    OpenChanged("recipe", 2, "", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenChanged("ingredient", 1, "Oat flour", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenChanged("label", 18, "Oat Bar Label", changed_.front().document);
+    ASSERT_FALSE(HasFatalFailure());
+    // The ingredient holds a group an unread page must not take from it.
+    constexpr int kIngredientsGroup = 12;
+    CLongVector groups;
+    groups.Add(kIngredientsGroup);
+    changed_[1].document->GetBaseFood()->SetGroups(groups);
+    // The program's group tree is read again, as at the first Groups page of a session.
+    vdk::ClearPrimaryBasefoodGroup(true);
+    CheckShown("opening");
+    const auto cancelling = [this](mfc::CDialog& dialog) {
+        std::string texts = "dialog: " + dialog.windowTitle().toStdString();
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            texts += " | " + label->text().toStdString();
+        shown_.push_back(texts);
+        dialog.OnCancel();
+    };
+    env_->dialogAction = cancelling;
+    WatchModalWindows();
+    TakeAway();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString engine = QString::fromStdString(BackendName(GetParam()));
+    const auto saysUnavailable = [](const std::vector<std::string>& texts) {
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("cannot be reached") != std::string::npos ||
+                   text.find("cannot be opened") != std::string::npos;
+        });
+    };
+    const auto saysSecurity = [](const std::vector<std::string>& texts) {
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("security settings") != std::string::npos;
+        });
+    };
+    // A page whose tree could not be read shows that in place of the tree.
+    const auto unreadShown = [](mfc::CPropertyPage* page) {
+        for (const char* name : {"groupsUnread", "allergensUnread"})
+            if (auto* unread = page->findChild<QWidget*>(QString::fromLatin1(name)); unread != nullptr)
+                return unread->isVisible();
+        return false;
+    };
+    const auto isTreePage = [](mfc::CPropertyPage* page) {
+        return dynamic_cast<CBaseFoodGroupsPageXTP*>(page) != nullptr ||
+               dynamic_cast<CAllergensGroupsPageXTP*>(page) != nullptr;
+    };
+    const auto treeRead = [](mfc::CPropertyPage* page) {
+        if (auto* groupsPage = dynamic_cast<CBaseFoodGroupsPageXTP*>(page))
+            return groupsPage->IsTreeRead();
+        if (auto* allergensPage = dynamic_cast<CAllergensGroupsPageXTP*>(page))
+            return allergensPage->IsTreeRead();
+        return true;
+    };
+
+    // The ingredient window, page by page.
+    Activate(changed_[1]);
+    CIngredientReportFormView* form = nullptr;
+    for (mfc::CView* view : changed_[1].document->GetViews())
+        if (auto* found = dynamic_cast<CIngredientReportFormView*>(view))
+            form = found;
+    ASSERT_NE(form, nullptr);
+    mfc::CPropertySheet* sheet = form->GetSheet();
+    ASSERT_NE(sheet, nullptr);
+    // The Info page shows the changed name and code, as after the user typed it and
+    // left the page: leaving it asks the database nothing more.
+    if (auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"))) {
+        name->setText(QString::fromStdString(changed_[1].name));
+    }
+    if (auto* code = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_USER_CODE"))) {
+        code->setText(QString::fromStdString(changed_[1].userCode));
+    }
+    int treePages = 0;
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        mfc::CPropertyPage* page = sheet->GetPage(i);
+        const std::string name = "Ingredient > " + page->GetCaption();
+        bool shown = false;
+        const std::vector<std::string> said = Step(name, [&] { shown = sheet->SetActivePage(i); });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(shown) << name << ": " << ::testing::PrintToString(said);
+        if (!isTreePage(page))
+            continue;
+        ++treePages;
+        EXPECT_TRUE(saysUnavailable(said)) << name << ": " << ::testing::PrintToString(said);
+        EXPECT_FALSE(treeRead(page)) << name;
+        EXPECT_TRUE(unreadShown(page)) << name;
+        if (auto* clear = page->findChild<QPushButton*>(QStringLiteral("IDC_ALLERGENS_CLEAR"))) {
+            EXPECT_FALSE(clear->isEnabled()) << name;
+        }
+        SaveShot(form->window(), QStringLiteral("outage-ingredient-page-%1-").arg(i) + engine);
+        ShootLastError(QStringLiteral("outage-ingredient-page-%1-message-").arg(i) + engine);
+    }
+    EXPECT_EQ(treePages, 2);
+
+    // The recipe's Edit Recipe sheet and the label's settings, page by page.
+    const auto visitPages = [&](const char* what, std::vector<std::string>& unread) {
+        return [&, what](mfc::CDialog& dialog) {
+            if (auto* pages = dynamic_cast<mfc::CPropertySheet*>(&dialog)) {
+                dialog.show();
+                static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+                for (int i = 0; i < pages->GetPageCount(); ++i) {
+                    pages->SetActivePage(i);
+                    QApplication::processEvents();
+                    mfc::CPropertyPage* page = pages->GetPage(i);
+                    if (isTreePage(page)) {
+                        EXPECT_FALSE(treeRead(page)) << what << " > " << page->GetCaption();
+                        EXPECT_TRUE(unreadShown(page)) << what << " > " << page->GetCaption();
+                        unread.push_back(page->GetCaption());
+                        SaveShot(&dialog,
+                                 QStringLiteral("outage-%1-page-%2-").arg(QLatin1String(what)).arg(i) +
+                                     engine);
+                    }
+                }
+            }
+            cancelling(dialog);
+        };
+    };
+    std::vector<std::string> recipeUnread;
+    Activate(changed_[0]);
+    env_->dialogAction = visitPages("edit-recipe", recipeUnread);
+    std::vector<std::string> said = Step("Edit Recipe", [&] { mfc::RouteCommand(frame_, ID_EDIT_RECIPE); });
+    env_->dialogAction = cancelling;
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    EXPECT_FALSE(saysSecurity(said)) << ::testing::PrintToString(said);
+    EXPECT_EQ(recipeUnread, std::vector<std::string>{"Groups"});
+    ShootLastError(QStringLiteral("outage-edit-recipe-") + engine);
+    std::vector<std::string> labelUnread;
+    Activate(changed_[2]);
+    env_->dialogAction = visitPages("label-settings", labelUnread);
+    said = Step("Label > Settings", [&] { mfc::RouteCommand(frame_, shell::ID_LABEL_MENU_SETTINGS); });
+    env_->dialogAction = cancelling;
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(saysSecurity(said)) << ::testing::PrintToString(said);
+
+    // The pickers of Search and Replace > Search... and of F8 in the recipe.
+    int pickers = 0;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        if (dynamic_cast<CSelectRecipeOrIngredientDialog*>(&dialog) != nullptr)
+            ++pickers;
+        else if (auto* search = dialog.findChild<QPushButton*>(QStringLiteral("IDC_SNR_SEARCH")))
+            search->click();
+        cancelling(dialog);
+    };
+    Activate(changed_[0]);
+    said = Step("Database > Search and Replace > Search...",
+                [&] { mfc::RouteCommand(frame_, shell::ID_SEARCH_AND_REPLACE); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-search-and-replace-") + engine);
+    Activate(changed_[0]);
+    said = Step("F8 in the recipe", [&] { mfc::RouteCommand(frame_, ID_SELECT_NAME_OR_CODE); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-f8-") + engine);
+    EXPECT_EQ(pickers, 0) << "a picker was shown empty after the outage";
+    env_->dialogAction = cancelling;
+
+    // The database back: shown again, the pages read their trees.
+    watch_.stop();
+    Restore();
+    Activate(changed_[1]);
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        mfc::CPropertyPage* page = sheet->GetPage(i);
+        if (!isTreePage(page))
+            continue;
+        sheet->SetActivePage(0);
+        sheet->SetActivePage(i);
+        QApplication::processEvents();
+        EXPECT_TRUE(treeRead(page)) << page->GetCaption();
+        EXPECT_FALSE(unreadShown(page)) << page->GetCaption();
+        if (auto* groupsPage = dynamic_cast<CBaseFoodGroupsPageXTP*>(page)) {
+            EXPECT_TRUE(groupsPage->GetTree()->IsKeyChecked(kIngredientsGroup));
+        }
+        SaveShot(form->window(), QStringLiteral("outage-ingredient-page-%1-back-").arg(i) + engine);
+    }
+    CheckShown("back");
+    SaveEachAndCheckStored();
+    EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = " +
+                                  std::to_wstring(changed_[1].key) + L" AND GroupKey = " +
+                                  std::to_wstring(kIngredientsGroup)),
+              1);
+}
+
 // A server that stops answering (its processes stopped, as on a hung host)
 // holds no command past its limit: with the windows changed, a save, an open
 // from the task panel and a search in the Open dialog each end within the
@@ -814,6 +1018,31 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
         "Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); }, bound);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(opened) << "the Open dialog showed the outage as an empty list";
+
+    // Edit Recipe... on the server that does not answer, its group tree not
+    // read yet in this start: the outage, said once within the limit, and
+    // the sheet's Groups page unread rather than empty.
+    vdk::ClearPrimaryBasefoodGroup(true);
+    bool groupsUnread = false;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        if (auto* pages = dynamic_cast<mfc::CPropertySheet*>(&dialog)) {
+            for (int i = 0; i < pages->GetPageCount(); ++i)
+                if (auto* groups = dynamic_cast<CBaseFoodGroupsPageXTP*>(pages->GetPage(i))) {
+                    pages->SetActivePage(i);
+                    groupsUnread = groupsUnread || !groups->IsTreeRead();
+                }
+        }
+        dialog.OnCancel();
+    };
+    afresh();
+    const std::vector<std::string> edited =
+        timed("Edit Recipe", [&] { mfc::RouteCommand(frame_, ID_EDIT_RECIPE); });
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& text : edited)
+        EXPECT_EQ(text.find("security settings"), std::string::npos) << text;
+    EXPECT_EQ(edited.size(), 1u) << ::testing::PrintToString(edited);
+    EXPECT_TRUE(groupsUnread);
+    ShootLastError(QStringLiteral("hung-server-edit-recipe"));
 
     // A search typed into the Open dialog and run with its button, the server
     // stopping once the dialog has opened on its list.

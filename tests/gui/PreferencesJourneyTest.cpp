@@ -145,6 +145,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
 
     const CPreferences* before = app.GetPreferences();
     const CFontSetting oldFont = before->ReportFont;
+    const int oldShowCost = before->ShowCost;
     std::vector<int> nutrientKeys;
     ChoosePreferences(
         frame, env,
@@ -156,6 +157,18 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
                 ExpectControlsInside(sheet.GetPage(i));
                 SaveShot(&sheet, QStringLiteral("preferences-%1").arg(i));
             }
+            // Show Cost turned over by the space bar on its row, as a press on its box does.
+            ASSERT_TRUE(sheet.SetActivePage(0));
+            auto* general = dynamic_cast<CPrefGeneral*>(sheet.GetPage(0));
+            ASSERT_NE(general, nullptr);
+            CXTPPropertyGridItem* showCost = general->GetGrid()->FindItem(CPrefGeneral::kShowCost);
+            ASSERT_NE(showCost, nullptr);
+            showCost->Select();
+            QTreeView* flags = general->GetGrid()->GetView();
+            flags->setFocus();
+            QTest::keyClick(flags, Qt::Key_Space);
+            QTest::qWait(50);
+            EXPECT_EQ(showCost->GetCheckBoxState(), oldShowCost != 0 ? 0 : 1);
             // The size of new labels' panels, on the label-object defaults:
             // the program no longer sizes them, the logical width is typed.
             ASSERT_NE(sheet.GetDefaultsLabel(), nullptr);
@@ -229,6 +242,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     EXPECT_EQ(app.GetPreferencesPage(), 2);
     EXPECT_EQ(after->LabelProgramCalculatesSize, 0);
     EXPECT_DOUBLE_EQ(after->LabelLogicalWidth, 2.75);
+    EXPECT_EQ(after->ShowCost != 0, oldShowCost == 0);
 
     // A restart of the settings: written as at exit, read as at start-up.
     std::string error;
@@ -242,6 +256,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     EXPECT_EQ(restarted.NutrientsDisplayColsInfo.GetItems(), nutrientKeys);
     EXPECT_FALSE(restarted.ReportFont == oldFont);
     EXPECT_DOUBLE_EQ(restarted.LabelLogicalWidth, 2.75);
+    EXPECT_EQ(restarted.ShowCost != 0, oldShowCost == 0);
 
     // Cancel: nothing changes, nothing redraws; the sheet opened on the page
     // active at the last OK.

@@ -19,6 +19,7 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/CheckBoxTreeCtrl.h"
 #include "app/DocumentMenus.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -74,6 +75,15 @@ constexpr int kRecipe = 2;
 constexpr int kLabel = 18;
 constexpr int kProtein = 1;
 constexpr int kWholeItem = 99;
+constexpr int kRecipesGroup = 10;
+
+// The item's membership of the Recipes group, as the sweep compares it.
+QString Membership(const CBaseFoodInterface& item)
+{
+    CLongVector groups;
+    item.GetGroups(groups);
+    return groups.HasKey(kRecipesGroup) ? QStringLiteral("in Recipes") : QStringLiteral("not in Recipes");
+}
 
 class CSweepApp : public CKorvanaApp
 {
@@ -98,6 +108,8 @@ struct Field
     std::function<QString(SaveSweepJourney&, CBaseFoodInterface&)> stored;
     // Save As names the copy itself: the field's text is not what it stores.
     bool isName = false;
+    // A box ticked, not a text typed: what it shows is its tick.
+    bool ticks = false;
 };
 
 // A way of saving; closes: the window goes with it.
@@ -461,6 +473,124 @@ std::vector<Field> Fields()
          },
          [](SaveSweepJourney&, CBaseFoodInterface& item) { return QString::fromStdString(item.GetName()); },
          true});
+    // The Edit Recipe sheet's Groups page: the Recipes group turned over by a
+    // press on its box and by the space bar, then OK; what the window holds
+    // is the recipe's membership.
+    for (const bool space : {false, true}) {
+        fields.push_back(
+            {space ? "Edit Recipe sheet > Groups, space bar" : "Edit Recipe sheet > Groups, pressed", kRecipe,
+             [space](SaveSweepJourney& test, const QString&) {
+                 test.env_->dialogAction = [space](mfc::CDialog& dialog) {
+                     auto* sheet = dynamic_cast<mfc::CPropertySheet*>(&dialog);
+                     if (sheet == nullptr) {
+                         dialog.OnOK();
+                         return;
+                     }
+                     dialog.show();
+                     static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+                     for (int page = 0; page < sheet->GetPageCount(); ++page) {
+                         if (sheet->GetPage(page)->GetCaption() == "Groups") {
+                             ASSERT_TRUE(sheet->SetActivePage(page));
+                         }
+                     }
+                     auto* tree =
+                         dialog.findChild<CCheckBoxTreeCtrl*>(QStringLiteral("IDC_ITEM_GROUPS_TREE"));
+                     ASSERT_NE(tree, nullptr);
+                     QTreeWidgetItem* item = tree->FindItemByKey(kRecipesGroup);
+                     ASSERT_NE(item, nullptr);
+                     tree->scrollToItem(item);
+                     QTest::qWait(50);
+                     if (space) {
+                         tree->setFocus();
+                         tree->setCurrentItem(item);
+                         QTest::keyClick(tree, Qt::Key_Space);
+                     } else {
+                         const QRect row = tree->visualItemRect(item);
+                         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                           QPoint(row.left() + 8, row.center().y()));
+                     }
+                     sheet->PressButton(mfc::PSBTN_OK);
+                 };
+                 test.ClickCommand(ID_EDIT_RECIPE);
+                 test.env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+                 ASSERT_NO_FATAL_FAILURE(TakeKeyboard(test.frame_));
+                 QTest::qWait(250);
+             },
+             [](SaveSweepJourney& test) {
+                 CBaseFoodDocument* document = test.Document(kRecipe);
+                 return document != nullptr ? Membership(*document->GetBaseFood())
+                                            : QStringLiteral("<no window>");
+             },
+             [](SaveSweepJourney&, CBaseFoodInterface& item) { return Membership(item); }, false, true});
+    }
+    // Label > Settings, its Voluntary page: the first nutrient's check box
+    // turned over by a press and by the space bar, then OK; what the window
+    // holds is whether the label lists that nutrient.
+    auto voluntary = std::make_shared<int>(-1);
+    const auto listed = [voluntary](CBaseFoodInterface* item) {
+        const auto* label = dynamic_cast<const CLabelInterface*>(item);
+        if (label == nullptr || *voluntary < 0)
+            return QStringLiteral("<no label>");
+        return label->IsVoluntaryNutrient(*voluntary) ? QStringLiteral("listed")
+                                                      : QStringLiteral("not listed");
+    };
+    for (const bool space : {false, true}) {
+        fields.push_back(
+            {space ? "Label Settings > Voluntary, space bar" : "Label Settings > Voluntary, pressed", kLabel,
+             [space, voluntary](SaveSweepJourney& test, const QString&) {
+                 test.env_->dialogAction = [space, voluntary](mfc::CDialog& dialog) {
+                     auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
+                     if (sheet == nullptr) {
+                         dialog.OnOK();
+                         return;
+                     }
+                     dialog.show();
+                     static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+                     CLabelSettingsVoluntaryXTP* page = nullptr;
+                     for (int i = 0; i < sheet->GetPageCount() && page == nullptr; ++i) {
+                         page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet->GetPage(i));
+                         if (page != nullptr) {
+                             ASSERT_TRUE(sheet->SetActivePage(i));
+                         }
+                     }
+                     ASSERT_NE(page, nullptr) << "no Voluntary page";
+                     ASSERT_NE(page->GetGrid(), nullptr);
+                     // The first nutrient's check box of the first category that lists any.
+                     CXTPPropertyGridItem* row = nullptr;
+                     CXTPPropertyGridItems* categories = page->GetGrid()->GetCategories();
+                     for (int c = 0; c < categories->GetCount() && row == nullptr; ++c) {
+                         CXTPPropertyGridItems* rows = categories->GetAt(c)->GetChilds();
+                         for (int r = 0; r < rows->GetCount() && row == nullptr; ++r)
+                             if (rows->GetAt(r)->GetCheckBoxState() >= 0)
+                                 row = rows->GetAt(r);
+                     }
+                     ASSERT_NE(row, nullptr) << "no nutrient to list";
+                     row->Select();
+                     QTest::qWait(50);
+                     *voluntary = row->GetID();
+                     QTreeView* view = page->GetGrid()->GetView();
+                     if (space) {
+                         view->setFocus();
+                         QTest::keyClick(view, Qt::Key_Space);
+                     } else {
+                         const QPoint box(view->header()->sectionPosition(1) + 8,
+                                          row->GetItemRect().center().y());
+                         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box);
+                     }
+                     QTest::qWait(50);
+                     sheet->PressButton(mfc::PSBTN_OK);
+                 };
+                 test.ClickCommand(shell::ID_LABEL_MENU_SETTINGS);
+                 test.env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+                 ASSERT_NO_FATAL_FAILURE(TakeKeyboard(test.frame_));
+                 QTest::qWait(250);
+             },
+             [listed](SaveSweepJourney& test) {
+                 CBaseFoodDocument* document = test.Document(kLabel);
+                 return document != nullptr ? listed(document->GetBaseFood()) : QStringLiteral("<no window>");
+             },
+             [listed](SaveSweepJourney&, CBaseFoodInterface& item) { return listed(&item); }, false, true});
+    }
     // Label > Settings: the label's name typed into its row of the General
     // page, OK pressed with the row's editor still open.
     fields.push_back(
@@ -584,7 +714,7 @@ TEST_P(SaveSweepJourney, WhatEveryWindowShowsIsStoredByEveryWayOfSaving)
             ASSERT_NE(stored, nullptr);
             if (!path.savesAs || !field.isName) {
                 EXPECT_EQ(field.stored(*this, *stored).toStdString(), shown.toStdString());
-                if (std::string(field.name).find("Protein") == std::string::npos) {
+                if (std::string(field.name).find("Protein") == std::string::npos && !field.ticks) {
                     EXPECT_EQ(shown.toStdString(), typed.toStdString());
                 }
             }
