@@ -1035,8 +1035,8 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
         dialog.OnCancel();
     };
     afresh();
-    const std::vector<std::string> edited =
-        timed("Edit Recipe", [&] { mfc::RouteCommand(frame_, ID_EDIT_RECIPE); });
+    const std::vector<std::string> edited = timed(
+        "Edit Recipe", [&] { mfc::RouteCommand(frame_, ID_EDIT_RECIPE); }, bound);
     ASSERT_FALSE(HasFatalFailure());
     for (const std::string& text : edited)
         EXPECT_EQ(text.find("security settings"), std::string::npos) << text;
