@@ -4,6 +4,7 @@
 #include "foundation/text/DisplayText.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
+#include "labelgen/core/PanelValues.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelpage/LabelPageLayoutList.h"
@@ -426,10 +427,19 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelRecipes()
     return faults;
 }
 
+std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelValues()
+{
+    CLabelInterface* label = GetLabelInterface();
+    CLabelNutritionFacts* panel = FindPanel();
+    if (label == nullptr || panel == nullptr || panel->IsHidden() || panel->GetPanel().GetRoot() == nullptr)
+        return {};
+    return PanelValueFaultsToMend(*label, panel->GetPanel());
+}
+
 std::string CLabelViewBaseReportHandler::PanelQuestion(const std::string& question)
 {
     const std::vector<std::string> recipes = CheckPanelRecipes();
-    const std::string captions = PanelCaptionsQuestion(CheckPanelCaptions(), question);
+    const std::string captions = PanelFaultsQuestion(CheckPanelCaptions(), CheckPanelValues(), question);
     if (recipes.empty())
         return captions;
     std::string text;

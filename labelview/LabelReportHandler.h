@@ -73,9 +73,14 @@ public:
     // for every value), one sentence each that ends with where a recipe is
     // added; empty when every item the panel shows has its recipe.
     std::vector<std::string> CheckPanelRecipes();
+    // What the shown panel prints that its foods' data does not hold (a line
+    // without a value, a sum that left out a food without the value), one
+    // sentence each naming the lines and the foods, ending with where the
+    // values are typed; empty when every line it prints is a whole value.
+    std::vector<std::string> CheckPanelValues();
     // The question asked before the shown panel is printed, exported or
-    // copied while it prints without a recipe or a caption without its value:
-    // the faults and the question (for example "Print anyway?"); empty when
+    // copied while it prints without a recipe, a caption without its value or
+    // a value its foods do not hold: every fault and the question (for example "Print anyway?"); empty when
     // there are none.
     std::string PanelQuestion(const std::string& question);
     // How far (logical units) the last arrangement pushed an object down.

@@ -618,6 +618,9 @@ void CLabelViewBase::UpdateStatusBar()
         std::vector<std::string> captions = m_handler->CheckPanelRecipes();
         for (std::string& fault : m_handler->CheckPanelCaptions())
             captions.push_back(std::move(fault));
+        // And a line that prints what its foods' data does not hold.
+        for (std::string& fault : m_handler->CheckPanelValues())
+            captions.push_back(std::move(fault));
         // Every fault whole, one a line.
         QString all;
         for (const std::string& fault : faults)

@@ -29,6 +29,7 @@
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelTexts.h"
+#include "labelgen/core/PanelValues.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
@@ -1049,7 +1050,11 @@ int RunRenderCommand(const std::vector<std::string>& args)
         const std::vector<std::string> captions = CheckServingCaptions(*label, *panel.GetRoot());
         for (const std::string& fault : captions)
             std::fprintf(stderr, "korvana-label: text: %s\n", fault.c_str());
-        if (!faults.empty() || !captions.empty())
+        // And what it prints that its foods' data does not hold.
+        const std::vector<std::string> values = CheckPanelValues(*label, panel);
+        for (const std::string& fault : values)
+            std::fprintf(stderr, "korvana-label: value: %s\n", fault.c_str());
+        if (!faults.empty() || !captions.empty() || !values.empty())
             result = kExitPanelFault;
     }
     if (request.text) {

@@ -872,6 +872,9 @@ TEST_F(LabelViewTest, BilingualCanadianAndMexicanLabelsPrintEveryAllergenLine)
           {1, "Contains: Milk, Peanuts, Soy, Tree nuts, Wheat."}}},
     };
     auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    // Both panels declare vitamin A in retinol equivalents: the recipe holds
+    // every value they print.
+    recipe.perServing[26] = 60;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.country);
         label->SetLabelOption(c.options);
@@ -886,7 +889,7 @@ TEST_F(LabelViewTest, BilingualCanadianAndMexicanLabelsPrintEveryAllergenLine)
                               {3, "Harina de trigo, leche, cacahuate, lecitina de soya, almendras"}};
         label->RebuildNutrientRows();
         view->OnUpdate(nullptr, 0, nullptr);
-        EXPECT_EQ(view->GetPageFaultText(), QString());
+        EXPECT_EQ(view->GetPageFaultText().toStdString(), "");
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("label.pdf"));
         ASSERT_TRUE(view->PrintToPdf(path.toStdString()));
