@@ -124,13 +124,15 @@ const char kRenderUsage[] =
     "               database's foods:\n"
     "    {\"name\": \"apple crumble\", \"recipe\": {\"items\": [{\"food\": 1001, \"grams\": 50},\n"
     "     {\"food\": 9003, \"amount\": 1, \"measure\": \"cup slices\"}], \"servings\": 4,\n"
-    "     \"yieldAdjustments\": [{\"type\": 2, \"class\": 0, \"value\": 10, \"measure\": -2}]}}\n"
+    "     \"yieldAdjustments\": [{\"type\": 2, \"class\": 0, \"value\": 10, \"measure\": -2}]},\n"
+    "     \"serving\": {\"text\": \"1 cup\"}, \"servingsPerContainer\": \"4\"}\n"
     "               where food is the food's maker code, measure one of the food's measures by\n"
     "               name, servings the number of servings the recipe makes, and each yield\n"
     "               adjustment (optional) is given as the recipe stores it: type 0 moisture,\n"
     "               1 fat, 2 processing; class 0 an amount lost, 1 the target percentage of the\n"
     "               finished recipe; the value; measure -2 for a percentage, else the key of the\n"
-    "               measure the amount is in.\n"
+    "               measure the amount is in; the serving text and the servings per container\n"
+    "               (optional) as for a food, the serving's weight being the recipe's.\n"
     "  supplement   (supplement labels only) the supplement elements in panel order, each\n"
     "               {\"kind\": 1, \"nutrient\": 37}: kind 1 a nutrient with a daily value, 2 another\n"
     "               dietary ingredient, 256 an other ingredient of the older layout (default kind 1);\n"
@@ -519,6 +521,11 @@ std::unique_ptr<CLabelItemInterface> MakeRecipeItem(const FixtureItem& item, con
     auto labelItem =
         std::make_unique<CLabelItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(recipe));
     labelItem->CreateLists();
+    // The item's own texts in every language the label prints, as for a food.
+    for (const int language : LanguagesOfFixture(label)) {
+        labelItem->SetServingSize(fixture.servingText.For(language), language);
+        labelItem->SetServingsPerContainer(fixture.servingsPerContainer.For(language), language);
+    }
     return labelItem;
 }
 

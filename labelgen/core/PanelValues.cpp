@@ -3,13 +3,13 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
-#include "foundation/text/DisplayText.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/layout/LabelNutrientRow.h"
+#include "refdata/lookups/NutrientMap.h"
 
 #include <algorithm>
 #include <utility>
@@ -82,12 +82,16 @@ std::string Quoted(const std::vector<std::string>& texts)
     return joined;
 }
 
+// The line's name as the panel prints it: the row's name in the label's
+// languages, else (a supplement's other ingredient) the nutrient's own.
 std::string LineName(CLabelInterface& label, int nutrientKey)
 {
     CLabelNutrientRow row;
     std::string name;
     if (label.GetNutrientRow(row, nutrientKey))
-        name = row.GetDisplayName(false);
+        name = row.GetDisplayName(label.IsBilingual());
+    if (name.empty())
+        name = vdk::GetNutrientInfo(nutrientKey).GetName();
     return name.empty() ? "nutrient " + std::to_string(nutrientKey) : name;
 }
 
@@ -97,7 +101,7 @@ std::string Sentence(const SPanelValueFault& fault, int shownItems)
     const bool oneFood = fault.foods.size() == 1;
     std::string text = Quoted(fault.lines) + (oneLine ? " is" : " are");
     if (fault.kind == EPanelValue::Missing)
-        text += " printed without a value (\"" + GetNoDataText() + "\"): ";
+        text += " printed without a value: ";
     else
         text += " printed as the sum of the other foods alone: ";
     if (shownItems > 1)

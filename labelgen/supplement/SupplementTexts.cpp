@@ -156,6 +156,7 @@ std::string FormatOtherIngredientAmount(CLabelInterface& label, const CSupplemen
     if (type != kSupplementOther && type != kSupplementLegacyOther)
         return std::string();
     const int key = element.GetItemKey().GetNutrientKey();
+    label.NoteFormattedValue(key, itemIndex);
     double value = label.GetNutrientValue(key, itemIndex);
     if (value <= -1)
         return std::string();

@@ -151,6 +151,9 @@ public:
     // answers the notes and clears them.
     void StartNotingFormattedValues();
     std::vector<std::pair<int, int>> StopNotingFormattedValues();
+    // Notes a value a panel prints that it words itself (a supplement's
+    // other ingredient).
+    void NoteFormattedValue(int nutrientKey, int itemIndex);
     // The item's serving weight as the label prints it; the no-data text when
     // the item's food is there but its serving weight cannot be worked out;
     // empty without the item.
@@ -376,8 +379,6 @@ public:
 private:
     // The item's food as a recipe, or null.
     CFoodlist* ItemRecipe(int itemIndex) const;
-
-    void NoteFormattedValue(int nutrientKey, int itemIndex);
 
     std::vector<std::unique_ptr<CLabelItemInterface>> m_items;
     bool m_noting = false;

@@ -646,6 +646,22 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
     ASSERT_EQ(measured.exitCode, 0) << measured.err;
     EXPECT_TRUE(HasLine(Lines(measured.out), "Serving Size (48g)")) << measured.out;
 
+    // The label item's serving text and count, per language as for a food:
+    // the check then finds nothing to say of the captions, and the PDF is
+    // written.
+    const QString pdf = dir.filePath("counted.pdf");
+    const ToolRun counted = RunTool(
+        {"render",
+         write(R"({"languages": [1, 3], "items": [{"name": "buttered apples", "recipe": {"items": [)"
+               R"({"food": 9003, "grams": 200}, {"food": 1001, "grams": 10}], "servings": 2},)"
+               R"( "serving": {"text": {"1": "1 cup", "3": "1 taza"}}, "servingsPerContainer": "2"}]})"),
+         "--database", DatabaseName(), "--text", "--check", "--pdf", pdf});
+    EXPECT_EQ(counted.exitCode, 0) << counted.err;
+    for (const char* line : {"Serving Size 1 cup (105g) / Tamaño por Ración 1 taza (105g)",
+                             "Servings Per Container 2 / Raciones por Envase 2"})
+        EXPECT_TRUE(HasLine(Lines(counted.out), line)) << line << " in\n" << counted.out;
+    EXPECT_TRUE(QFile::exists(pdf));
+
     const struct
     {
         std::string json;
@@ -665,6 +681,12 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
          "items[0].recipe.yieldAdjustments[0]: not a yield adjustment the recipe can store"},
         {R"({"items": [{"name": "x", "recipe": {"items": [{"food": 9003, "grams": 5}]}}]})",
          "items[0].recipe.servings: is missing"},
+        {R"({"items": [{"name": "x", "recipe": {"items": [{"food": 9003, "grams": 5}], "servings": 2},)"
+         R"( "serving": {"grams": 40}}]})",
+         "items[0].serving.grams: a recipe's serving weighs what \"recipe\".\"servings\" makes of it"},
+        {R"({"languages": [1, 3], "items": [{"name": "x", "recipe": {"items": [{"food": 9003, "grams": 5}],)"
+         R"( "servings": 2}, "servingsPerContainer": {"1": "2"}}]})",
+         "items[0].servingsPerContainer: gives no text for Spanish, a language of this label"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.json);
