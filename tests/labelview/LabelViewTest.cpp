@@ -848,6 +848,122 @@ TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
     mfc::SetClipboardText(std::string());
 }
 
+// A line the panel prints without a value, or as a sum that left out a food
+// without the value, is marked in each country's panel and language, and
+// print, export and copy ask once, naming the line and the food; No does
+// nothing. With a caption also without its value, the one question says both.
+TEST_F(LabelViewTest, ALineItsFoodsDoNotHoldIsMarkedAndAskedAboutOnce)
+{
+    const struct
+    {
+        const char* kind;
+        std::function<CLabelOptionStore*()> options;
+        bool bilingual;
+        const char* line;
+    } kinds[] = {
+        {"United States", [] { return new CLabelOptionUSAdult; }, false, "Sugars"},
+        {"United States, English and Spanish", [] { return new CLabelOptionUSAdult; }, true,
+         "Sugars / Azúcares"},
+        {"Canada", [] { return new CLabelOptionCanadaAdult; }, false, "Sugars"},
+        {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, true, "Sugars / Sucres"},
+        {"Mexico", [] { return new CLabelOptionMXAdult; }, false, "Azúcares"},
+        {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, true, "Azúcares / Sugars"},
+    };
+    const std::string where = ". Type the value on the food's Nutrients page, or print the label as it is.";
+    const struct
+    {
+        const char* fault;
+        std::function<void(CStatementRecipe&)> make;
+        std::string says;
+    } faults[] = {
+        {"missing", [](CStatementRecipe& recipe) { recipe.perServing.erase(6); },
+         " is printed without a value: \"oat bar\" has no value of it"},
+        {"summed without a food", [](CStatementRecipe& recipe) { recipe.summedWithout = {6}; },
+         " is printed as the sum of the other foods alone: \"oat bar\" has no value of it"},
+    };
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    // Canada and Mexico declare vitamin A in retinol equivalents.
+    recipe.perServing[26] = 60;
+    const std::map<int, double> whole = recipe.perServing;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(folder.filePath(QStringLiteral("panel.png")));
+        return mfc::IDOK;
+    });
+    for (const auto& kind : kinds) {
+        label->SetLabelOption(kind.options());
+        label->SetBilingual(kind.bilingual);
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
+        label->RebuildNutrientRows();
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(kind.kind) + ", " + fault.fault);
+            fault.make(recipe);
+            view->OnUpdate(nullptr, 0, nullptr);
+            QApplication::processEvents();
+            const std::string mark = "\"" + std::string(kind.line) + "\"" + fault.says + where;
+            EXPECT_EQ(view->GetPageFaultText().toStdString(), mark);
+            auto* shown = view->findChild<QLabel*>(QStringLiteral("LabelPageFaults"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible());
+
+            std::vector<std::string> asked;
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                asked.push_back(request.text);
+                return mfc::IDNO;
+            });
+            view->PrintToPdf(pdf.toStdString());
+            mfc::RouteCommand(view, ID_EXPORT_IMAGE_FILE);
+            mfc::SetClipboardText("what the user copied before");
+            mfc::RouteCommand(view, ID_EXPORT_IMAGE_CLIPBOARD);
+            const std::string question =
+                "The label's panel prints values its foods' data does not hold:\n" + mark;
+            EXPECT_EQ(asked, (std::vector<std::string>{question + "\n\nPrint anyway?",
+                                                       question + "\n\nExport anyway?",
+                                                       question + "\n\nCopy anyway?"}));
+            EXPECT_FALSE(QFile::exists(pdf));
+            EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("panel.png"))));
+            EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+            if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+                !shots.isEmpty() && kind.bilingual && fault.fault == faults[1].fault &&
+                std::string(kind.kind).starts_with("Canada")) {
+                view->grab().save(shots + QStringLiteral("/label-view-value-summed-without-a-food.png"));
+                SaveQuestionShot(asked.front(), shots + QStringLiteral("/label-view-value-question.png"));
+            }
+
+            // With the count's caption blank as well: one question says both.
+            label->SetServingsPerContainer("", label->GetPrimaryLanguage());
+            view->OnUpdate(nullptr, 0, nullptr);
+            asked.clear();
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                asked.push_back(request.text);
+                return mfc::IDNO;
+            });
+            view->PrintToPdf(pdf.toStdString());
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_TRUE(asked[0].starts_with("The label's panel prints a caption without its value:\n"))
+                << asked[0];
+            EXPECT_TRUE(asked[0].ends_with("\n\n" + question + "\n\nPrint anyway?")) << asked[0];
+            label->SetServingsPerContainer("6", label->GetPrimaryLanguage());
+
+            // Every value held again: nothing marked, nothing asked.
+            recipe.perServing = whole;
+            recipe.summedWithout.clear();
+            mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+                messages.push_back(request.text);
+                return mfc::IDOK;
+            });
+            view->OnUpdate(nullptr, 0, nullptr);
+            EXPECT_EQ(view->GetPageFaultText().toStdString(), "");
+            EXPECT_TRUE(view->PrintToPdf(pdf.toStdString()));
+            QFile::remove(pdf);
+        }
+    }
+    SetFileDialogRunner({});
+    mfc::SetClipboardText(std::string());
+}
+
 // A Canadian and a Mexican bilingual label of a recipe with allergens print
 // every allergen line of both languages, none of them covered: the page
 // whole, with no note of faults in the status bar and no warning.
