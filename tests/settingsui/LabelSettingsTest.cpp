@@ -386,6 +386,58 @@ TEST_P(LabelSettingsDatabase, StyleFormatAndFootnoteReachTheOptionsBeforeTheCoun
     label_->SetProgramCalculatesLabelSize(sizeBefore);
 }
 
+// The recipes of an advanced label took the label's texts when they were
+// added: the texts changed on the General page, once and again, reach those
+// items and their stored rows, so that what reads an item's text prints what
+// the page shows; an item's own text stays.
+TEST_P(LabelSettingsDatabase, ChangedLabelTextsReachTheItemsThatTookThem)
+{
+    const struct
+    {
+        int row;
+        std::string (CLabelItemInterface::*get)(int) const;
+        void (CLabelItemInterface::*set)(const std::string&, int);
+    } texts[] = {
+        {labelsettings::kRowServingsPerContainer + 1, &CLabelItemInterface::GetServingsPerContainer,
+         &CLabelItemInterface::SetServingsPerContainer},
+        {labelsettings::kRowServingSize + 1, &CLabelItemInterface::GetServingSize,
+         &CLabelItemInterface::SetServingSize},
+        {26, &CLabelItemInterface::GetAlternateHeading, &CLabelItemInterface::SetAlternateHeading},
+    };
+    for (const int key : {2'000'100, 2'000'101}) {
+        auto item =
+            std::make_unique<CLabelItem>(key, 1, 2, label_test::MakeRecipe("Seed bar", {{0, 150}}, 30, key));
+        item->CreateLists();
+        ASSERT_TRUE(label_->AddLabelItem(std::move(item)));
+    }
+    CLabelItemInterface& took = *label_->GetLabelItem(0);
+    CLabelItemInterface& own = *label_->GetLabelItem(1);
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.row);
+        (took.*text.set)("", 1);
+        (own.*text.set)("its own", 1);
+        for (const char* typed : {"about 3", "about 4"}) {
+            CXTPPropertyGrid grid;
+            AddGeneralLabelSettings(grid, *label_);
+            grid.FindItem(text.row)->SetValue(QString::fromLatin1(typed));
+            ApplyAllGeneralLabelSettings(grid, *label_);
+            EXPECT_EQ((took.*text.get)(1), typed);
+            EXPECT_EQ((own.*text.get)(1), "its own");
+        }
+        // Stored and read back.
+        std::string error;
+        ASSERT_EQ(took.SaveLanguage(conn_, kLabelKey, took.GetKey(), error), 0) << error;
+        CLabelItem read(took.GetKey(), 1, 2);
+        read.CreateLists();
+        ASSERT_EQ(read.LoadLanguage(conn_, kLabelKey, took.GetKey(), error), 0) << error;
+        EXPECT_EQ((read.*text.get)(1), "about 4");
+    }
+    // The panel's count line of the item, as the generators build it.
+    const std::string line = label_->GetLabelOption()->BuildServingsPerContainerText(*label_, 0);
+    EXPECT_NE(line.find("about 4"), std::string::npos) << line;
+    EXPECT_EQ(line.find("about 3"), std::string::npos) << line;
+}
+
 TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStoredOptions)
 {
     const std::vector<std::string> stored = StoreAndReadOptions();
