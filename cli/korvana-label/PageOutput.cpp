@@ -220,6 +220,10 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
                 result = kExitPanelFault;
             }
         }
+        for (const std::string& fault : handler.CheckStatementNames()) {
+            std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());
+            result = kExitPanelFault;
+        }
     }
     if (request.text)
         PrintPageText(handler);

@@ -1061,7 +1061,11 @@ int RunRenderCommand(const std::vector<std::string>& args)
         const std::vector<std::string> values = CheckPanelValues(*label, panel);
         for (const std::string& fault : values)
             std::fprintf(stderr, "korvana-label: value: %s\n", fault.c_str());
-        if (!faults.empty() || !captions.empty() || !values.empty())
+        // And the statements' names no food gives in their language.
+        const std::vector<std::string> names = CheckIngredientStatementNames(*label);
+        for (const std::string& fault : names)
+            std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());
+        if (!faults.empty() || !captions.empty() || !values.empty() || !names.empty())
             result = kExitPanelFault;
     }
     if (request.text) {

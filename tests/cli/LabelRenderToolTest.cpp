@@ -647,15 +647,22 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
     EXPECT_TRUE(HasLine(Lines(measured.out), "Serving Size (48g)")) << measured.out;
 
     // The label item's serving text and count, per language as for a food:
-    // the check then finds nothing to say of the captions, and the PDF is
-    // written.
+    // the check then finds nothing to say of the captions (only of the
+    // statements, which print the foods' database descriptions), and the
+    // PDF is written.
     const QString pdf = dir.filePath("counted.pdf");
-    const ToolRun counted = RunTool(
-        {"render",
-         write(R"({"languages": [1, 3], "items": [{"name": "buttered apples", "recipe": {"items": [)"
-               R"({"food": 9003, "grams": 200}, {"food": 1001, "grams": 10}], "servings": 2},)"
-               R"( "serving": {"text": {"1": "1 cup", "3": "1 taza"}}, "servingsPerContainer": "2"}]})"),
-         "--database", DatabaseName(), "--text", "--check", "--pdf", pdf});
+    const QString fixture =
+        write(R"({"languages": [1, 3], "items": [{"name": "buttered apples", "recipe": {"items": [)"
+              R"({"food": 9003, "grams": 200}, {"food": 1001, "grams": 10}], "servings": 2},)"
+              R"( "serving": {"text": {"1": "1 cup", "3": "1 taza"}}, "servingsPerContainer": "2"}]})");
+    const ToolRun checked = RunTool({"render", fixture, "--database", DatabaseName(), "--check"});
+    EXPECT_EQ(checked.exitCode, 1) << checked.err;
+    EXPECT_EQ(checked.err.find("korvana-label: text:"), std::string::npos) << checked.err;
+    EXPECT_NE(checked.err.find("korvana-label: statement: The Spanish ingredient statement prints"),
+              std::string::npos)
+        << checked.err;
+    const ToolRun counted =
+        RunTool({"render", fixture, "--database", DatabaseName(), "--text", "--pdf", pdf});
     EXPECT_EQ(counted.exitCode, 0) << counted.err;
     for (const char* line : {"Serving Size 1 cup (105g) / Tamaño por Ración 1 taza (105g)",
                              "Servings Per Container 2 / Raciones por Envase 2"})

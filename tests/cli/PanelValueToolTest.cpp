@@ -3,7 +3,9 @@
 // language): a recipe of salmon, which has no trans fat or sugars value, and
 // salted butter, which has both, prints those lines as the butter's share
 // alone; salmon alone prints them without a value; the fixture's own foods,
-// which hold every value, are no fault.
+// which hold every value, are no fault. Neither food has a statement name of
+// its own in any language: the check names both for each language the label
+// prints.
 
 #include "tests/cli/RenderToolSupport.h"
 #include "tests/support/SourceTree.h"
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,10 +81,11 @@ std::string WithRecipeItems(QJsonObject fixture, const std::vector<std::pair<int
     return QJsonDocument(fixture).toJson().toStdString();
 }
 
-// The check's value sentences, and every other line it said.
+// The check's value and statement sentences, and every other line it said.
 struct SCheckLines
 {
     std::vector<std::string> values;
+    std::vector<std::string> statements;
     std::string others;
 };
 
@@ -92,6 +96,8 @@ SCheckLines CheckLinesOf(const std::string& err)
         const std::string line = text.toStdString();
         if (line.starts_with("korvana-label: value: "))
             lines.values.push_back(line.substr(22));
+        else if (line.starts_with("korvana-label: statement: "))
+            lines.statements.push_back(line.substr(26));
         else if (line.starts_with("korvana-label: "))
             lines.others += line + "\n";
     }
@@ -164,6 +170,17 @@ TEST_P(PanelValueRender, EveryKindSaysTheLinesItsFoodsDoNotHoldAndNamesTheFoods)
                         << mixed.out;
         }
         EXPECT_TRUE(summed) << mixed.err;
+        // Neither food has an ingredient statement name of its own: each
+        // language's statement prints their database descriptions, said so.
+        const qsizetype languages =
+            std::max<qsizetype>(1, fixture.json.value(QStringLiteral("languages")).toArray().size());
+        EXPECT_EQ(static_cast<qsizetype>(mixedLines.statements.size()), languages) << mixed.err;
+        for (const std::string& sentence : mixedLines.statements) {
+            EXPECT_NE(
+                sentence.find(salmon + " and \"Butter, salted\", which have no ingredient statement name"),
+                std::string::npos)
+                << sentence;
+        }
 
         // Salmon alone: those lines print no value ("--", or a blank on a
         // supplement panel), said so.
@@ -180,6 +197,7 @@ TEST_P(PanelValueRender, EveryKindSaysTheLinesItsFoodsDoNotHoldAndNamesTheFoods)
         // The fixture's own foods hold every value its panel prints.
         const ToolRun whole = Render(QJsonDocument(fixture.json).toJson().toStdString());
         EXPECT_EQ(CheckLinesOf(whole.err).values, std::vector<std::string>()) << whole.err;
+        EXPECT_EQ(CheckLinesOf(whole.err).statements, std::vector<std::string>()) << whole.err;
     }
 }
 

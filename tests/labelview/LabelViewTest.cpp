@@ -964,6 +964,86 @@ TEST_F(LabelViewTest, ALineItsFoodsDoNotHoldIsMarkedAndAskedAboutOnce)
     mfc::SetClipboardText(std::string());
 }
 
+// A statement built from foods without a statement name of their own in a
+// language of the label prints their database descriptions: it is marked in
+// each language, and print and copying the statement ask once, naming the
+// foods; No does nothing. A food with its own names is no fault.
+TEST_F(LabelViewTest, AStatementOfDatabaseDescriptionsIsMarkedAndAskedAboutOnce)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    recipe.perServing[26] = 60;
+    std::unique_ptr<CFoodlistItem> butter = foodlist_test::MakeItem(
+        foodlist_test::MakeIngredient(2'000'700, {.name = "Butter, salted", .values = {{17, 81}}}), 10,
+        CLabelItemInterface::kGramMeasure);
+    ASSERT_TRUE(recipe.AddFoodlistItem(butter, CFoodlist::kAppend, -1));
+    const std::string where =
+        ". Type the statement in Recipe > Ingredient Statement, or print the label as it is.";
+    const auto fault = [&](const char* language) {
+        return std::string("The ") + language +
+               " ingredient statement prints \"Butter, salted\", which has no "
+               "ingredient statement name in " +
+               language + " of its own" + where;
+    };
+    const struct
+    {
+        const char* kind;
+        std::function<CLabelOptionStore*()> options;
+        bool bilingual;
+        std::string mark;
+    } kinds[] = {
+        {"United States", [] { return new CLabelOptionUSAdult; }, false, fault("English")},
+        {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, true,
+         fault("English") + "\n" + fault("French")},
+        {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, true,
+         fault("Spanish") + "\n" + fault("English")},
+    };
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        label->SetLabelOption(kind.options());
+        label->SetBilingual(kind.bilingual);
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
+        label->RebuildNutrientRows();
+        view->OnUpdate(nullptr, 0, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(view->GetPageFaultText().toStdString(), kind.mark);
+
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        view->PrintToPdf(pdf.toStdString());
+        view->SelectObject(view->GetReportHandler()->FindObject(kLabelObjectIngredientStatement));
+        mfc::SetClipboardText("what the user copied before");
+        mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD);
+        view->SelectObject(&Panel());
+        const std::string question =
+            "The label's ingredient statement prints names its foods do not give:\n" + kind.mark;
+        EXPECT_EQ(asked,
+                  (std::vector<std::string>{question + "\n\nPrint anyway?", question + "\n\nCopy anyway?"}));
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+            !shots.isEmpty() && std::string(kind.kind).starts_with("Canada")) {
+            view->grab().save(shots + QStringLiteral("/label-view-statement-names.png"));
+            SaveQuestionShot(asked.front(), shots + QStringLiteral("/label-view-statement-question.png"));
+        }
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    // Without the food, nothing is marked or asked.
+    ASSERT_EQ(recipe.RemoveFoodlistItemAt(0), 0);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view->GetPageFaultText().toStdString(), "");
+    EXPECT_TRUE(view->PrintToPdf(pdf.toStdString()));
+    mfc::SetClipboardText(std::string());
+}
+
 // A Canadian and a Mexican bilingual label of a recipe with allergens print
 // every allergen line of both languages, none of them covered: the page
 // whole, with no note of faults in the status bar and no warning.
