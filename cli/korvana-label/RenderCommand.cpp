@@ -21,6 +21,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/Codes.h"
 #include "labelgen/core/LabelGeneratorChoice.h"
@@ -768,13 +769,14 @@ void PrintRows(CLabelInterface& label)
         std::string percentDV;
         label.FormatNutrient(row.nutrientKey, 0, amount, percentDV, label.GetUseAbbreviations());
         const bool calorieLine = (row.rowFlags & kRowFlagCalorieGroup) != 0;
-        if (!amount.empty() && !calorieLine)
+        // The no-data text stands alone, as the panel prints it.
+        if (!amount.empty() && !calorieLine && amount != GetNoDataText())
             amount += (blankBeforeUnit ? " " : "") + row.unitText;
         // The %DV the panel prints for the line (Canada's saturated and trans
         // fat share one).
         std::string declaredAmount;
         label.GetDeclaredNutrientTexts(row.nutrientKey, 0, declaredAmount, percentDV);
-        if (!percentDV.empty())
+        if (!percentDV.empty() && percentDV != GetNoDataText())
             percentDV += "%";
         std::printf("%d\t%s\t%s\t%s\t%s\n", row.nutrientKey, row.GetDisplayName(bilingual).c_str(),
                     FormatUnrounded(label.GetNutrientValue(row.nutrientKey, 0)).c_str(), amount.c_str(),

@@ -220,7 +220,7 @@ std::string BuildSupplementAmountText(CLabelInterface& label, const CSupplementE
     case kSupplementStandard: {
         std::string amount;
         FormatSupplementNutrient(label, element, itemIndex, amount, percentDVText);
-        if (!label.IsCalorieRow(element.GetItemKey().GetNutrientKey())) {
+        if (!label.IsCalorieRow(element.GetItemKey().GetNutrientKey()) && !CGenerator::IsNoDataText(amount)) {
             if (blankBeforeUnit)
                 amount += " ";
             amount += unitText;
