@@ -10,14 +10,19 @@
 
 #include "database/DatabaseBuilder.h"
 #include "editors/ServingInfoPages.h"
+#include "exchange/XMLAdvancedLabel.h"
+#include "exchange/XMLDataNode.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelTexts.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/supplement/SupplementElement.h"
+#include "platform/gdi/DC.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/PropertyGrid.h"
@@ -432,10 +437,37 @@ TEST_P(LabelSettingsDatabase, ChangedLabelTextsReachTheItemsThatTookThem)
         ASSERT_EQ(read.LoadLanguage(conn_, kLabelKey, took.GetKey(), error), 0) << error;
         EXPECT_EQ((read.*text.get)(1), "about 4");
     }
-    // The panel's count line of the item, as the generators build it.
-    const std::string line = label_->GetLabelOption()->BuildServingsPerContainerText(*label_, 0);
-    EXPECT_NE(line.find("about 4"), std::string::npos) << line;
-    EXPECT_EQ(line.find("about 3"), std::string::npos) << line;
+    // Each output that reads the count says the last text, never the first:
+    // the item's count line as the generators build it, the panel, the
+    // exchange file's item and the label's own line the page and the
+    // exports print.
+    CNutritionFactsPanel panel;
+    ASSERT_TRUE(panel.Build(nullptr, *label_, 1.0));
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    std::string panelText;
+    for (const std::string& panelLine : GetPanelTextLines(dc, *panel.GetRoot()))
+        panelText += panelLine + "\n";
+    CXMLDataNode exchanged("advancedLabel");
+    CXMLAdvancedLabel::WriteLabelItem(exchanged, took);
+    CXMLDataNode* itemNode = exchanged.FindFirstChild("labelItem");
+    ASSERT_NE(itemNode, nullptr);
+    CXMLDataNode* itemTexts = itemNode->FindFirstChild("labelItemLanguage");
+    ASSERT_NE(itemTexts, nullptr);
+    const struct
+    {
+        const char* output;
+        std::string text;
+    } outputs[] = {
+        {"count line", label_->GetLabelOption()->BuildServingsPerContainerText(*label_, 0)},
+        {"panel", panelText},
+        {"exchange file", itemTexts->GetAttribute("labelItemLanguageServingsPerContainer")},
+        {"label's line", label_->GetServingsPerContainerLine(1)},
+    };
+    for (const auto& output : outputs) {
+        EXPECT_NE(output.text.find("about 4"), std::string::npos) << output.output << ": " << output.text;
+        EXPECT_EQ(output.text.find("about 3"), std::string::npos) << output.output << ": " << output.text;
+    }
 }
 
 TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStoredOptions)
