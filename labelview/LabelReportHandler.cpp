@@ -4,8 +4,10 @@
 #include "foundation/text/DisplayText.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
+#include "labelgen/core/PanelValues.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "platform/mfc/Clipboard.h"
@@ -426,10 +428,64 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelRecipes()
     return faults;
 }
 
+std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelValues()
+{
+    CLabelInterface* label = GetLabelInterface();
+    CLabelNutritionFacts* panel = FindPanel();
+    if (label == nullptr || panel == nullptr || panel->IsHidden() || panel->GetPanel().GetRoot() == nullptr)
+        return {};
+    return PanelValueFaultsToMend(*label, panel->GetPanel());
+}
+
+std::vector<std::string> CLabelViewBaseReportHandler::CheckStatementNames()
+{
+    std::vector<std::string> faults;
+    CLabelInterface* label = GetLabelInterface();
+    CLabelViewObject* statement = FindObject(kLabelObjectIngredientStatement);
+    if (label == nullptr || statement == nullptr || statement->IsHidden())
+        return faults;
+    for (const std::string& fault : CheckIngredientStatementNames(*label))
+        faults.push_back(fault +
+                         ". Type the statement in Recipe > Ingredient Statement, or print the label as "
+                         "it is.");
+    return faults;
+}
+
+namespace {
+
+std::string StatementNamesText(const std::vector<std::string>& faults)
+{
+    std::string text = "The label's ingredient statement prints names its foods do not give:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault;
+    return text;
+}
+
+} // namespace
+
+std::string CLabelViewBaseReportHandler::StatementQuestion(const std::string& question)
+{
+    const std::vector<std::string> faults = CheckStatementNames();
+    return faults.empty() ? std::string() : StatementNamesText(faults) + "\n\n" + question;
+}
+
+std::string CLabelViewBaseReportHandler::PageQuestion(const std::string& question)
+{
+    const std::string panel = PanelQuestion(question);
+    const std::vector<std::string> statements = CheckStatementNames();
+    if (statements.empty())
+        return panel;
+    if (panel.empty())
+        return StatementNamesText(statements) + "\n\n" + question;
+    // The statement's faults stand before the question that ends the panel's.
+    return panel.substr(0, panel.size() - question.size()) + StatementNamesText(statements) + "\n\n" +
+           question;
+}
+
 std::string CLabelViewBaseReportHandler::PanelQuestion(const std::string& question)
 {
     const std::vector<std::string> recipes = CheckPanelRecipes();
-    const std::string captions = PanelCaptionsQuestion(CheckPanelCaptions(), question);
+    const std::string captions = PanelFaultsQuestion(CheckPanelCaptions(), CheckPanelValues(), question);
     if (recipes.empty())
         return captions;
     std::string text;

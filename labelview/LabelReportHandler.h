@@ -73,9 +73,26 @@ public:
     // for every value), one sentence each that ends with where a recipe is
     // added; empty when every item the panel shows has its recipe.
     std::vector<std::string> CheckPanelRecipes();
+    // What the shown panel prints that its foods' data does not hold (a line
+    // without a value, a sum that left out a food without the value), one
+    // sentence each naming the lines and the foods, ending with where the
+    // values are typed; empty when every line it prints is a whole value.
+    std::vector<std::string> CheckPanelValues();
+    // What the shown ingredient statement prints that no food gives in its
+    // language (a database description, or another language's text, where
+    // the food has no statement name of its own), one sentence a language
+    // naming the foods, ending with where the statement is typed; empty when
+    // the statement is hidden or every food has its names.
+    std::vector<std::string> CheckStatementNames();
+    // The question asked before the shown ingredient statement is exported
+    // or copied while it prints such names; empty when it prints none.
+    std::string StatementQuestion(const std::string& question);
+    // The question asked before the page prints: what the panel and the
+    // statement say, in one question; empty when neither says anything.
+    std::string PageQuestion(const std::string& question);
     // The question asked before the shown panel is printed, exported or
-    // copied while it prints without a recipe or a caption without its value:
-    // the faults and the question (for example "Print anyway?"); empty when
+    // copied while it prints without a recipe, a caption without its value or
+    // a value its foods do not hold: every fault and the question (for example "Print anyway?"); empty when
     // there are none.
     std::string PanelQuestion(const std::string& question);
     // How far (logical units) the last arrangement pushed an object down.

@@ -618,6 +618,12 @@ void CLabelViewBase::UpdateStatusBar()
         std::vector<std::string> captions = m_handler->CheckPanelRecipes();
         for (std::string& fault : m_handler->CheckPanelCaptions())
             captions.push_back(std::move(fault));
+        // And a line that prints what its foods' data does not hold.
+        for (std::string& fault : m_handler->CheckPanelValues())
+            captions.push_back(std::move(fault));
+        // And a statement that prints names its foods do not give.
+        for (std::string& fault : m_handler->CheckStatementNames())
+            captions.push_back(std::move(fault));
         // Every fault whole, one a line.
         QString all;
         for (const std::string& fault : faults)
@@ -890,7 +896,7 @@ bool CLabelViewBase::ConfirmPageFaults(gdi::CDC& dc)
     // So is a caption the panel prints without its value.
     // And a panel with no recipe behind it.
     std::string text = PrintedPageFaultsText(m_handler->CheckPrintedPage(dc));
-    const std::string panel = m_handler->PanelQuestion("Print anyway?");
+    const std::string panel = m_handler->PageQuestion("Print anyway?");
     if (!panel.empty())
         text += (text.empty() ? "" : "\n\n") + panel;
     else if (!text.empty())
@@ -900,10 +906,15 @@ bool CLabelViewBase::ConfirmPageFaults(gdi::CDC& dc)
 
 bool CLabelViewBase::ConfirmPanelExport(const std::string& question)
 {
-    // Only the panel's picture or text carries its captions.
-    if (m_selected == nullptr || m_selected->GetObjectType() != kLabelObjectLabel || !m_handler)
+    // Only the panel's picture or text carries its captions and values, and
+    // only the statement's its names.
+    if (m_selected == nullptr || !m_handler)
         return true;
-    const std::string text = m_handler->PanelQuestion(question);
+    std::string text;
+    if (m_selected->GetObjectType() == kLabelObjectLabel)
+        text = m_handler->PanelQuestion(question);
+    else if (m_selected->GetObjectType() == kLabelObjectIngredientStatement)
+        text = m_handler->StatementQuestion(question);
     return text.empty() || mfc::AfxMessageBox(text, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
 }
 

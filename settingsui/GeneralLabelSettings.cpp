@@ -4,6 +4,7 @@
 #include "foundation/types/Codes.h"
 #include "foundation/types/KeyNameList.h"
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/supplement/SupplementElement.h"
 #include "platform/toolkit/PropertyGrid.h"
@@ -15,6 +16,7 @@
 #include "settingsui/PropertyGridItems.h"
 
 #include <optional>
+#include <string>
 
 using namespace labelsettings;
 
@@ -330,6 +332,30 @@ void RefreshLabelTypeLists(CXTPPropertyGrid& grid, bool multi)
     }
 }
 
+namespace {
+
+// The recipes of an advanced label take the label's texts when they are
+// added, into rows of their own: a text changed here changes those copies
+// too, so that the items' rows,
+// and every output that reads them, say what this page shows. A text the
+// user gave an item of its own stays.
+void FollowLabelText(CLabelInterface& label, int language, const std::string& old, const std::string& text,
+                     std::string (CLabelItemInterface::*get)(int) const,
+                     void (CLabelItemInterface::*set)(const std::string&, int))
+{
+    if (old == text)
+        return;
+    for (int i = 0; i < label.GetLabelItemCount(); ++i) {
+        CLabelItemInterface* item = label.GetLabelItem(i);
+        if (item == nullptr)
+            continue;
+        if ((item->*get)(language) == old)
+            (item->*set)(text, language);
+    }
+}
+
+} // namespace
+
 bool ApplyGeneralLabelSettings(CXTPPropertyGridItem& item, CLabelInterface& label)
 {
     std::optional<int> country;
@@ -390,16 +416,24 @@ bool ApplyGeneralLabelSettings(CXTPPropertyGridItem& item, CLabelInterface& labe
         case 18:
         case 19:
         case 20:
+            FollowLabelText(label, id - 17, label.GetServingSize(id - 17), text,
+                            &CLabelItemInterface::GetServingSize, &CLabelItemInterface::SetServingSize);
             label.SetServingSize(text, id - 17);
             break;
         case 22:
         case 23:
         case 24:
+            FollowLabelText(label, id - 21, label.GetServingsPerContainer(id - 21), text,
+                            &CLabelItemInterface::GetServingsPerContainer,
+                            &CLabelItemInterface::SetServingsPerContainer);
             label.SetServingsPerContainer(text, id - 21);
             break;
         case 26:
         case 27:
         case 28:
+            FollowLabelText(label, id - 25, label.GetAlternateHeading(id - 25), text,
+                            &CLabelItemInterface::GetAlternateHeading,
+                            &CLabelItemInterface::SetAlternateHeading);
             label.SetAlternateHeading(text, id - 25);
             break;
         default:

@@ -350,12 +350,24 @@ FixtureItem ReadItem(const QJsonValue& value, const std::string& field)
     if (food) {
         item.food = ReadFood(object, field);
     } else {
-        for (const char* name : {"serving", "servingsPerContainer"})
-            if (object.contains(name))
-                Fail(field + "." + name,
-                     "belongs to a food given by its values; a recipe's serving comes from "
-                     "\"recipe\".\"servings\"");
         item.recipe = ReadRecipe(object.value("recipe"), field + ".recipe");
+        // The label item's texts, as for a food; the weight of a serving is
+        // the recipe's.
+        FixtureRecipe& read = *item.recipe;
+        read.servingText.field = field + ".serving.text";
+        if (object.contains("serving")) {
+            const QJsonObject serving = RequireObject(object.value("serving"), field + ".serving");
+            if (serving.contains("grams"))
+                Fail(field + ".serving.grams", "a recipe's serving weighs what \"recipe\".\"servings\" "
+                                               "makes of it; give the serving's \"text\" alone");
+            CheckMembers(serving, field + ".serving", {"text"});
+            if (serving.contains("text"))
+                read.servingText = ReadServingText(serving.value("text"), read.servingText.field, false);
+        }
+        read.servingsPerContainer.field = field + ".servingsPerContainer";
+        if (object.contains("servingsPerContainer"))
+            read.servingsPerContainer =
+                ReadServingText(object.value("servingsPerContainer"), read.servingsPerContainer.field, true);
     }
     return item;
 }
@@ -705,8 +717,11 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
                 CheckFoodMagnitudes(*item.food, item.field);
                 CheckServingLanguages(item.food->servingText, LanguagesOfFixture(read));
                 CheckServingLanguages(item.food->servingsPerContainer, LanguagesOfFixture(read));
-            } else
+            } else {
                 CheckRecipeMagnitudes(*item.recipe, item.field + ".recipe");
+                CheckServingLanguages(item.recipe->servingText, LanguagesOfFixture(read));
+                CheckServingLanguages(item.recipe->servingsPerContainer, LanguagesOfFixture(read));
+            }
         }
         if (root.contains("supplement"))
             read.supplement = ReadSupplement(root.value("supplement"), "supplement", read);

@@ -73,6 +73,10 @@ struct FixtureRecipe
 {
     std::vector<FixtureRecipeLine> lines;
     double servings = -1;
+    // The household serving and the servings per container the label item
+    // prints (its serving weight is the recipe's, by its servings).
+    FixtureText servingText;
+    FixtureText servingsPerContainer;
     std::vector<FixtureYieldAdjustment> yieldAdjustments;
 };
 

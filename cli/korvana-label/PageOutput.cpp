@@ -5,6 +5,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelTexts.h"
+#include "labelgen/core/PanelValues.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -214,6 +215,14 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
                 std::fprintf(stderr, "korvana-label: page: %s\n", fault.c_str());
                 result = kExitPanelFault;
             }
+            for (const std::string& fault : CheckPanelValues(label, facts->GetPanel())) {
+                std::fprintf(stderr, "korvana-label: value: %s\n", fault.c_str());
+                result = kExitPanelFault;
+            }
+        }
+        for (const std::string& fault : handler.CheckStatementNames()) {
+            std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());
+            result = kExitPanelFault;
         }
     }
     if (request.text)

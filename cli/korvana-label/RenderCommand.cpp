@@ -22,6 +22,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/DuplicateChecks.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/Codes.h"
 #include "labelgen/core/LabelGeneratorChoice.h"
@@ -30,6 +31,7 @@
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelTexts.h"
+#include "labelgen/core/PanelValues.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
@@ -124,13 +126,15 @@ const char kRenderUsage[] =
     "               database's foods:\n"
     "    {\"name\": \"apple crumble\", \"recipe\": {\"items\": [{\"food\": 1001, \"grams\": 50},\n"
     "     {\"food\": 9003, \"amount\": 1, \"measure\": \"cup slices\"}], \"servings\": 4,\n"
-    "     \"yieldAdjustments\": [{\"type\": 2, \"class\": 0, \"value\": 10, \"measure\": -2}]}}\n"
+    "     \"yieldAdjustments\": [{\"type\": 2, \"class\": 0, \"value\": 10, \"measure\": -2}]},\n"
+    "     \"serving\": {\"text\": \"1 cup\"}, \"servingsPerContainer\": \"4\"}\n"
     "               where food is the food's maker code, measure one of the food's measures by\n"
     "               name, servings the number of servings the recipe makes, and each yield\n"
     "               adjustment (optional) is given as the recipe stores it: type 0 moisture,\n"
     "               1 fat, 2 processing; class 0 an amount lost, 1 the target percentage of the\n"
     "               finished recipe; the value; measure -2 for a percentage, else the key of the\n"
-    "               measure the amount is in.\n"
+    "               measure the amount is in; the serving text and the servings per container\n"
+    "               (optional) as for a food, the serving's weight being the recipe's.\n"
     "  supplement   (supplement labels only) the supplement elements in panel order, each\n"
     "               {\"kind\": 1, \"nutrient\": 37}: kind 1 a nutrient with a daily value, 2 another\n"
     "               dietary ingredient, 256 an other ingredient of the older layout (default kind 1);\n"
@@ -522,6 +526,11 @@ std::unique_ptr<CLabelItemInterface> MakeRecipeItem(const FixtureItem& item, con
     auto labelItem =
         std::make_unique<CLabelItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(recipe));
     labelItem->CreateLists();
+    // The item's own texts in every language the label prints, as for a food.
+    for (const int language : LanguagesOfFixture(label)) {
+        labelItem->SetServingSize(fixture.servingText.For(language), language);
+        labelItem->SetServingsPerContainer(fixture.servingsPerContainer.For(language), language);
+    }
     return labelItem;
 }
 
@@ -780,13 +789,14 @@ void PrintRows(CLabelInterface& label)
         std::string percentDV;
         label.FormatNutrient(row.nutrientKey, 0, amount, percentDV, label.GetUseAbbreviations());
         const bool calorieLine = (row.rowFlags & kRowFlagCalorieGroup) != 0;
-        if (!amount.empty() && !calorieLine)
+        // The no-data text stands alone, as the panel prints it.
+        if (!amount.empty() && !calorieLine && amount != GetNoDataText())
             amount += (blankBeforeUnit ? " " : "") + row.unitText;
         // The %DV the panel prints for the line (Canada's saturated and trans
         // fat share one).
         std::string declaredAmount;
         label.GetDeclaredNutrientTexts(row.nutrientKey, 0, declaredAmount, percentDV);
-        if (!percentDV.empty())
+        if (!percentDV.empty() && percentDV != GetNoDataText())
             percentDV += "%";
         std::printf("%d\t%s\t%s\t%s\t%s\n", row.nutrientKey, row.GetDisplayName(bilingual).c_str(),
                     FormatUnrounded(label.GetNutrientValue(row.nutrientKey, 0)).c_str(), amount.c_str(),
@@ -1076,7 +1086,15 @@ int RunRenderCommand(const std::vector<std::string>& args)
         const std::vector<std::string> captions = CheckServingCaptions(*label, *panel.GetRoot());
         for (const std::string& fault : captions)
             std::fprintf(stderr, "korvana-label: text: %s\n", fault.c_str());
-        if (!faults.empty() || !captions.empty())
+        // And what it prints that its foods' data does not hold.
+        const std::vector<std::string> values = CheckPanelValues(*label, panel);
+        for (const std::string& fault : values)
+            std::fprintf(stderr, "korvana-label: value: %s\n", fault.c_str());
+        // And the statements' names no food gives in their language.
+        const std::vector<std::string> names = CheckIngredientStatementNames(*label);
+        for (const std::string& fault : names)
+            std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());
+        if (!faults.empty() || !captions.empty() || !values.empty() || !names.empty())
             result = kExitPanelFault;
     }
     if (request.text) {

@@ -342,7 +342,7 @@ CElement* CCanadaAggregate::WriteValueCell(CElement* column, const CLabelNutrien
     const bool calorieGroup = (row.rowFlags & kRowFlagCalorieGroup) != 0;
     const bool nutrientGroup = (row.rowFlags & kRowFlagNutrientGroup) != 0;
     if ((mode & kNoAmount) == 0 && (calorieGroup || nutrientGroup)) {
-        const std::string text = calorieGroup ? amount : amount + " " + row.unitText;
+        const std::string text = calorieGroup ? amount : amount + SuffixAfter(amount, " " + row.unitText);
         AddTextElement(dc, 0, lineHeight, cell, taller ? 15 : 5, text, kLeft, 400, 8, nullptr);
     }
     const CLabelOptionStore* options = m_label->GetLabelOption();
@@ -351,7 +351,8 @@ CElement* CCanadaAggregate::WriteValueCell(CElement* column, const CLabelNutrien
         CElementPoint nudge;
         if ((mode & kSatPlusTransPercent) != 0)
             nudge.y = -(cell->GetSize(dc).cy / 2);
-        AddTextElement(dc, 0, 0, cell, taller ? 14 : 17, GetPercentSign(), kRight, 400, 8, &nudge);
+        AddTextElement(dc, 0, 0, cell, taller ? 14 : 17, SuffixAfter(percentDV, GetPercentSign()), kRight,
+                       400, 8, &nudge);
         AddTextElement(dc, 0, 0, cell, taller ? 9 : 8, percentDV, kRight, nutrientGroup ? 700 : 400, 8,
                        &nudge);
     }

@@ -82,7 +82,7 @@ std::string CCanadaCompositeLabel::JoinAmountAndUnit(const std::string& text) co
     std::string unit = kilojoules.GetName(m_label->GetPrimaryLanguage());
     if (unit.empty())
         unit = kilojoules.GetName(1);
-    joined += " (" + amount + " " + unit + ")";
+    joined += " (" + amount + SuffixAfter(amount, " " + unit) + ")";
     return joined;
 }
 
@@ -127,7 +127,7 @@ CElement* CCanadaCompositeLabel::WriteNutrientLine(gdi::CDC& dc, CElement* paren
     CElement* cell = pairCounter == 0 ? leftCell : pairCounter == 1 ? currentRow : nullptr;
     if (cell != nullptr && !percentDV.empty()) {
         AddTextElement(dc, 0, 0, cell, 5, displayed.GetDisplayName(IsBilingual()), kLeft, 400, 8, nullptr);
-        AddTextElement(dc, 0, 0, cell, 17, percentDV + GetPercentSign(), kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, cell, 17, percentDV + PercentSignAfter(percentDV), kRight, 400, 8, nullptr);
     }
     // A nutrient without a percentage still takes its half of the line.
     ++pairCounter;
@@ -323,7 +323,7 @@ CElement* CCanadaCompositeLabel::WriteFatPairRow(CElement* parent, int nutrientK
     std::string amount;
     std::string percentDV;
     FormatNutrient(nutrientKey, amount, percentDV, nullptr);
-    const std::string amountText = " " + amount + " " + row.unitText;
+    const std::string amountText = " " + amount + SuffixAfter(amount, " " + row.unitText);
     std::string pair;
     m_label->FormatSatPlusTransFat(0, pair);
     // The pair's percentage stands between the two lines at their right end:
@@ -339,9 +339,10 @@ CElement* CCanadaCompositeLabel::WriteFatPairRow(CElement* parent, int nutrientK
     AddTextElement(dc, 0, 0, line, 7, amountText, kLeft, 400, 8, nullptr);
     if (nutrientKey == kTransFat) {
         if (!pair.empty()) {
-            std::unique_ptr<CElement> sign = CreateTextElement(GetPercentSign(), 0, 0, kRight, 400, 8);
-            const CElementPoint raised{0, -(sign->GetSize(dc).cy / 2)};
-            line->InsertChild(dc, std::move(sign), 17, &raised);
+            const CElementPoint raised{
+                0, -(CreateTextElement(GetPercentSign(), 0, 0, kRight, 400, 8)->GetSize(dc).cy / 2)};
+            line->InsertChild(dc, CreateTextElement(PercentSignAfter(pair), 0, 0, kRight, 400, 8), 17,
+                              &raised);
             AddTextElement(dc, 0, 0, line, 8, pair, kRight, 700, 8, &raised);
         }
     }

@@ -276,7 +276,7 @@ CElement* CCanadaDualPrepared::WriteNameLine(CElement* body, const CLabelNutrien
         std::string amount;
         std::string percentDV;
         FormatNutrient(row.nutrientKey, amount, percentDV, nullptr);
-        std::string text = " " + amount + " " + row.unitText;
+        std::string text = " " + amount + SuffixAfter(amount, " " + row.unitText);
         // Total fat refers to the amount-in footnote.
         if (row.nutrientKey == kFat)
             text += "*";
@@ -303,7 +303,8 @@ void CCanadaDualPrepared::WritePercentCells(CElement* line, const CLabelNutrient
         if (percentDV.empty())
             continue;
         std::unique_ptr<CElement> cell = CreateSizedElement(CellWidth(i), 0, kElementCompositeRow);
-        AddTextElement(dc, 0, 0, cell.get(), 8, GetPercentSign(), kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, cell.get(), 8, SuffixAfter(percentDV, GetPercentSign()), kRight, 400, 8,
+                       nullptr);
         AddTextElement(dc, 0, 0, cell.get(), 8, percentDV, kRight, bold ? 700 : 400, 8, nullptr);
         line->InsertChild(dc, std::move(cell), CellCode(i, false), &nudge);
     }

@@ -113,13 +113,13 @@ std::string CCanadaLinear::BuildNutrientEntryText(const CLabelNutrientRow& row, 
     if (calorieGroup || nutrientGroup) {
         text += row.nutrientKey == kCalories ? JoinAmountAndUnit(amount) : " " + amount;
         if (!calorieGroup)
-            text += " " + row.unitText;
+            text += SuffixAfter(amount, " " + row.unitText);
     }
     if (row.nutrientKey != kSaturatedFat && !percentDV.empty()) {
         if (row.nutrientKey == kTransFat)
             m_label->FormatSatPlusTransFat(0, percentDV);
         if (!percentDV.empty())
-            text += " (" + percentDV + " %)";
+            text += " (" + percentDV + PercentSignAfter(percentDV) + ")";
     }
     text += row.nutrientKey == kSaturatedFat ? " +" : trailing;
     return text;

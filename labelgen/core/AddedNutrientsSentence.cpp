@@ -86,7 +86,7 @@ std::string CCompositeLabel::BuildAddedNutrientsList(const std::string& prefix, 
         if (language == kFrench && m_label->GetCountry() == kCanada)
             UseDecimalComma(amount);
         list += amount + " ";
-        if (!m_label->IsCalorieRow(row.nutrientKey))
+        if (!m_label->IsCalorieRow(row.nutrientKey) && !IsNoDataText(amount))
             list += row.unitText + " ";
         list += row.GetName(language);
     }

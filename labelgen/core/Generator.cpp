@@ -1,5 +1,6 @@
 #include "labelgen/core/Generator.h"
 
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -177,6 +178,21 @@ CElement* CGenerator::WriteServingSize(gdi::CDC& dc, CElement* parent, int width
 std::string CGenerator::JoinAmountAndUnit(const std::string& text) const
 {
     return " " + text;
+}
+
+bool CGenerator::IsNoDataText(const std::string& text)
+{
+    return text == GetNoDataText();
+}
+
+std::string CGenerator::SuffixAfter(const std::string& text, const std::string& suffix)
+{
+    return IsNoDataText(text) ? std::string() : suffix;
+}
+
+std::string CGenerator::PercentSignAfter(const std::string& percentDVText) const
+{
+    return SuffixAfter(percentDVText, GetPercentSign());
 }
 
 CElement* CGenerator::AddRowSeparator(gdi::CDC& dc, CElement* parent, const CPrinterPageMetrics& metrics,
@@ -584,6 +600,8 @@ CElement* CGenerator::WriteNameText(gdi::CDC& dc, CElement* row, const CLabelNut
 std::string CGenerator::BuildAmountText(const CLabelNutrientRow& displayed, const std::string& amount,
                                         bool withBlank)
 {
+    if (IsNoDataText(amount))
+        return " " + amount;
     return " " + amount + (withBlank ? " " : "") + displayed.unitText;
 }
 
@@ -591,9 +609,10 @@ void CGenerator::WritePercentDV(gdi::CDC& dc, CElement* row, const std::string& 
                                 bool blankBeforeSign)
 {
     // A sign that already starts with a blank (" %") gets no second one.
-    std::string sign = GetPercentSign();
-    if (blankBeforeSign && (sign.empty() || sign.front() != ' '))
+    std::string sign = PercentSignAfter(percentDVText);
+    if (blankBeforeSign && !sign.empty() && sign.front() != ' ')
         sign.insert(0, " ");
+    // An empty sign still holds the %DV's place at the line's end.
     AddTextElement(dc, 0, 0, row, 17, sign, kRight, 400, 8, nullptr);
     AddTextElement(dc, 0, 0, row, 8, percentDVText, kRight, 700, 8, nullptr);
 }
@@ -618,7 +637,8 @@ CElement* CGenerator::WriteVitaminMineralRow(gdi::CDC& dc, CElement* parent,
             BreakNameToRoom(dc, *name,
                             FixedWidth(row) - MeasureTextWidth(dc, percentDV + GetPercentSign(), 8, 400) -
                                 GetTextSeparation(dc, 8));
-        AddTextElement(dc, 0, 0, row, broken ? 14 : 17, GetPercentSign(), kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, broken ? 14 : 17, SuffixAfter(percentDV, GetPercentSign()), kRight, 400,
+                       8, nullptr);
         AddTextElement(dc, 0, 0, row, broken ? 9 : 8, percentDV, kRight, 400, 8, nullptr);
     }
     return row;

@@ -43,6 +43,12 @@ public:
     virtual CElement* WriteServingSize(gdi::CDC& dc, CElement* parent, int width);
     // One blank and the text.
     virtual std::string JoinAmountAndUnit(const std::string& text) const;
+    // The no-data text stands alone on a panel: a unit or a "%" glued to it
+    // ("n/ag", "--%") would read as a malformed figure. Whether the amount or
+    // %DV text is the no-data text; the suffix to follow it, none after it.
+    static bool IsNoDataText(const std::string& text);
+    static std::string SuffixAfter(const std::string& text, const std::string& suffix);
+    std::string PercentSignAfter(const std::string& percentDVText) const;
     virtual CElement* AddRowSeparator(gdi::CDC& dc, CElement* parent, const CPrinterPageMetrics& metrics,
                                       int indentLevel);
     // A row one 8-point line high, indented for the level.

@@ -34,6 +34,7 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     m_root.reset();
     m_generator.reset();
     m_layoutFaults.clear();
+    m_printedValues.clear();
     m_label = &label;
     m_problem = EProblem::None;
     // A panel asks each item many values and changes no food while it is
@@ -64,11 +65,15 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     m_generator = std::move(generator);
     m_generator->SetRoot(m_root.get());
     m_generator->SetLabel(&label);
+    // The values the panel prints are those it formats while it is written.
+    label.StartNotingFormattedValues();
     m_generator->Generate(dc, metrics);
+    m_printedValues = label.StopNotingFormattedValues();
     if (!m_generator->IsLayoutValid()) {
         // Margins and columns that do not fit the width would draw texts
         // over each other or outside the frame: the panel is refused.
         m_generator.reset();
+        m_printedValues.clear();
         BuildPlaceholder(dc, std::max(width, 3 * unitsPerInch), kInvalidLayoutText);
         m_problem = EProblem::LayoutInvalid;
         Finish(withPicture);

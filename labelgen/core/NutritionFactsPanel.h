@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CLabelInterface;
@@ -66,6 +67,9 @@ public:
     // frame (CheckPanelGeometry), one sentence each; empty when it has none.
     // Kept until the panel is built again.
     const std::vector<std::string>& CheckLayout(int dpi);
+    // The values the built panel prints, as (nutrient key, item index), in
+    // the order it prints them; empty for a placeholder.
+    const std::vector<std::pair<int, int>>& GetPrintedValues() const { return m_printedValues; }
 
     // The root's measured rectangle.
     void GetExtent(gdi::CDC& dc, RECT& rect) override;
@@ -87,4 +91,5 @@ private:
     CLabelInterface* m_label = nullptr;
     EProblem m_problem = EProblem::None;
     std::map<int, std::vector<std::string>> m_layoutFaults;
+    std::vector<std::pair<int, int>> m_printedValues;
 };

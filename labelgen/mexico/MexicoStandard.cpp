@@ -120,9 +120,9 @@ CElement* CMexicoStandardAdultFull::WriteEnergyLine(gdi::CDC& dc, CElement* pare
     FormatNutrient(kEnergyKcal, kcal, percentDV, nullptr);
     std::string value;
     if (!kJ.empty())
-        value = kJ + " kJ";
+        value = kJ + SuffixAfter(kJ, " kJ");
     if (!kcal.empty())
-        value += " (" + kcal + " kcal)";
+        value += " (" + kcal + SuffixAfter(kcal, " kcal") + ")";
     AddRightTextAfterName(dc, row, name, value, 400, kLineSize);
     return row;
 }

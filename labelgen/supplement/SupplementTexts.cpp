@@ -156,6 +156,7 @@ std::string FormatOtherIngredientAmount(CLabelInterface& label, const CSupplemen
     if (type != kSupplementOther && type != kSupplementLegacyOther)
         return std::string();
     const int key = element.GetItemKey().GetNutrientKey();
+    label.NoteFormattedValue(key, itemIndex);
     double value = label.GetNutrientValue(key, itemIndex);
     if (value <= -1)
         return std::string();
@@ -219,7 +220,7 @@ std::string BuildSupplementAmountText(CLabelInterface& label, const CSupplementE
     case kSupplementStandard: {
         std::string amount;
         FormatSupplementNutrient(label, element, itemIndex, amount, percentDVText);
-        if (!label.IsCalorieRow(element.GetItemKey().GetNutrientKey())) {
+        if (!label.IsCalorieRow(element.GetItemKey().GetNutrientKey()) && !CGenerator::IsNoDataText(amount)) {
             if (blankBeforeUnit)
                 amount += " ";
             amount += unitText;

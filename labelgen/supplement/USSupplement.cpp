@@ -661,7 +661,7 @@ int CUSSupplement::WritePercentDVCellPlaced(CElement* row, const CSupplementElem
         std::string amount;
         FormatSupplementNutrient(*m_label, element, itemIndex, amount, percentDV);
         if (!percentDV.empty())
-            text = percentDV + "%";
+            text = percentDV + SuffixAfter(percentDV, "%");
         else if (displayed && !m_label->IsCalorieRow(key) &&
                  (m_label->GetDailyValue(key) < 0 || inOtherSection))
             text = UseNotEstablishedMark();

@@ -431,10 +431,11 @@ void CUSAggregate::WriteValueCell(CElement* column, const CLabelNutrientRow& dis
         if (calorieRow)
             AddTextElement(dc, 0, height, row, 17, amount, kRight, 400, 8, nullptr);
         else if (nutrientRow)
-            AddTextElement(dc, 0, height, row, 5, amount + displayed.unitText, kLeft, 400, 8, nullptr);
+            AddTextElement(dc, 0, height, row, 5, amount + SuffixAfter(amount, displayed.unitText), kLeft,
+                           400, 8, nullptr);
     }
     if ((omitFlags & kOmitPercentDV) == 0 && !calorieRow && !percentDV.empty()) {
-        AddTextElement(dc, 0, 0, row, 17, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, 17, SuffixAfter(percentDV, "%"), kRight, 400, 8, nullptr);
         AddTextElement(dc, 0, 0, row, 8, percentDV, kRight, nutrientRow ? 700 : 400, 8, nullptr);
     }
 }
@@ -475,7 +476,7 @@ void CUSAggregate::WriteVitaminCell(CElement* column, const CLabelNutrientRow& d
     m_label->FormatNutrient(displayed.nutrientKey, itemIndex, amount, percentDV, false);
     if (!percentDV.empty()) {
         const bool nutrientRow = (displayed.rowFlags & kRowFlagNutrientGroup) != 0;
-        AddTextElement(dc, 0, 0, row, broken ? 14 : 17, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, broken ? 14 : 17, SuffixAfter(percentDV, "%"), kRight, 400, 8, nullptr);
         AddTextElement(dc, 0, 0, row, broken ? 9 : 8, percentDV, kRight, nutrientRow ? 700 : 400, 8, nullptr);
     }
 }

@@ -99,8 +99,9 @@ CElement* CUSStandardChild::WriteVitaminMineralRows(gdi::CDC& dc, CElement* pare
             if (percentDV.empty())
                 percentDV = GetNoDataText();
             AddTextElement(dc, 0, 0, currentRow, 5,
-                           protein.GetDisplayName(IsBilingual()) + " " + percentDV + GetPercentSign(), kLeft,
-                           400, 8, nullptr);
+                           protein.GetDisplayName(IsBilingual()) + " " + percentDV +
+                               PercentSignAfter(percentDV),
+                           kLeft, 400, 8, nullptr);
         }
     }
     return CUSStandard::WriteVitaminMineralRows(dc, parent, symbol, metrics, currentRow);
@@ -272,7 +273,7 @@ void CUSStandardChildCombined::WriteAgeGroupValues(CElement* row, const CLabelNu
     for (const int group : {1, 0}) {
         std::unique_ptr<CElement> box =
             CreateSizedElement(group == 1 ? ageWidth : 0, 0, kElementCompositeRow);
-        AddTextElement(dc, 0, 0, box.get(), 8, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, box.get(), 8, SuffixAfter(percentDV[group], "%"), kRight, 400, 8, nullptr);
         AddTextElement(dc, 0, 0, box.get(), 8, percentDV[group], kRight, bold ? 700 : 400, 8, nullptr);
         const int code = group == 1 ? (broken ? 14 : 17) : (broken ? 9 : 8);
         row->InsertChild(dc, std::move(box), code, &nudge);

@@ -182,7 +182,8 @@ CElement* CUSCompositeLabel::WriteNutrientLine(gdi::CDC& dc, CElement* parent,
     // A nutrient without a %DV text writes nothing; the row waits for the next.
     if (percentDV.empty())
         return currentRow;
-    const std::string text = displayed.GetDisplayName(IsBilingual()) + " " + percentDV + GetPercentSign();
+    const std::string text =
+        displayed.GetDisplayName(IsBilingual()) + " " + percentDV + PercentSignAfter(percentDV);
     // The bullet stands at the line's middle and the second nutrient right of
     // it. Where long names (Spanish in a tabular column) leave the second no
     // room there, the bullet follows the first name; where the line cannot

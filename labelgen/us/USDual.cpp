@@ -253,7 +253,7 @@ CElement* CUSDualPrepared::WriteDualNameLine(CElement* body, const CLabelNutrien
         std::string amount;
         std::string percentDV;
         m_label->FormatNutrient(row.nutrientKey, 0, amount, percentDV, m_label->GetUseAbbreviations());
-        std::string text = " " + amount + row.unitText;
+        std::string text = " " + amount + SuffixAfter(amount, row.unitText);
         if (row.nutrientKey == 17)
             text += "*";
         AddTextElement(dc, 0, 0, line, 5, text, kLeft, 400, 8, nullptr);
@@ -275,7 +275,7 @@ void CUSDualPrepared::WriteDualPercentColumns(CElement* row, const CLabelNutrien
         if (percentDV.empty())
             continue;
         std::unique_ptr<CElement> box = CreateSizedElement(CellWidth(i), 0, kElementCompositeRow);
-        AddTextElement(dc, 0, 0, box.get(), 8, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, box.get(), 8, SuffixAfter(percentDV, "%"), kRight, 400, 8, nullptr);
         AddTextElement(dc, 0, 0, box.get(), 8, percentDV, kRight, bold ? 700 : 400, 8, nullptr);
         row->InsertChild(dc, std::move(box), i == n - 1 ? 17 : 8, &nudge);
     }

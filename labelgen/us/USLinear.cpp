@@ -125,7 +125,7 @@ void CUSLinear::AppendLinearPercentDV(std::string& text, int nutrientKey, const 
     if (nutrientKey == 1 && m_label->UsesProteinQualityFootnote())
         text += "  " + m_label->GetBilingualNotASignificantSourceOfProteinText();
     else
-        text += " (" + percentDV + "% DV)";
+        text += " (" + percentDV + SuffixAfter(percentDV, "%") + " DV)";
 }
 
 void CUSLinear::AddNutrientWords(CLinearWordList& words, const CLabelNutrientRow& row, int language,
@@ -146,7 +146,7 @@ void CUSLinear::AddNutrientWords(CLinearWordList& words, const CLabelNutrientRow
         text = " " + amount;
         const int key = row.nutrientKey;
         if (key != 0 && key != 1004 && key != 1005 && key != 1015)
-            text += row.unitText;
+            text += SuffixAfter(amount, row.unitText);
     }
     AppendLinearPercentDV(text, row.nutrientKey, percentDV);
     text += separator;

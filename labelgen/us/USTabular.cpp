@@ -392,7 +392,7 @@ bool CUSTabularChildFull::FillFlowItem(CElement* container, const CLabelNutrient
     if (row.nutrientKey == 1 && m_label->UsesProteinQualityFootnote())
         value = "   " + m_label->GetBilingualNotASignificantSourceOfProteinText();
     else if (!percentDV.empty())
-        value = "    " + percentDV + "%";
+        value = "    " + percentDV + SuffixAfter(percentDV, "%");
     AddTextElement(dc, 0, 0, container, 5, value, 0, 400, 7, nullptr);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -200,9 +201,48 @@ double CLabelInterface::GetRoundedNutrientValue(int nutrientKey, int itemIndex)
     return options != nullptr ? options->RoundNutrient(nutrientKey, value).rounded : value;
 }
 
+bool CLabelInterface::IsNutrientValueIncomplete(int nutrientKey, int itemIndex)
+{
+    CLabelItemInterface* item = GetLabelItem(itemIndex);
+    if (item == nullptr)
+        return false;
+    CNutrientFormatOption request(
+        item->GetAmount(), CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
+        CNutrientFormatOption::kStoredElseComputed);
+    const double value = item->GetNutrientValue(nutrientKey, request);
+    if (value < 0 || !request.Incomplete)
+        return false;
+    // A value the options compute from others stands for those.
+    double computed = value;
+    const CLabelOptionStore* options = GetLabelOption();
+    return options == nullptr || !options->CalculateEnergy(*this, nutrientKey, itemIndex, computed);
+}
+
+void CLabelInterface::StartNotingFormattedValues()
+{
+    m_formatted.clear();
+    m_noting = true;
+}
+
+std::vector<std::pair<int, int>> CLabelInterface::StopNotingFormattedValues()
+{
+    m_noting = false;
+    return std::exchange(m_formatted, {});
+}
+
+void CLabelInterface::NoteFormattedValue(int nutrientKey, int itemIndex)
+{
+    if (!m_noting || GetLabelItem(itemIndex) == nullptr)
+        return;
+    const std::pair<int, int> value{nutrientKey, itemIndex};
+    if (std::find(m_formatted.begin(), m_formatted.end(), value) == m_formatted.end())
+        m_formatted.push_back(value);
+}
+
 void CLabelInterface::FormatNutrient(int nutrientKey, int itemIndex, std::string& amountText,
                                      std::string& percentDVText, bool flag, const std::string* marker)
 {
+    NoteFormattedValue(nutrientKey, itemIndex);
     const double value = GetNutrientValue(nutrientKey, itemIndex);
     if (CLabelOptionStore* options = GetLabelOption())
         options->FormatNutrient(value, nutrientKey, amountText, percentDVText, flag, marker);
@@ -270,6 +310,8 @@ void CLabelInterface::ApplySupplementDecimals(int nutrientKey, int itemIndex, st
 
 void CLabelInterface::FormatSatPlusTransFat(int itemIndex, std::string& percentDVText)
 {
+    NoteFormattedValue(kSaturatedFat, itemIndex);
+    NoteFormattedValue(kTransFat, itemIndex);
     CLabelOptionStore* options = GetLabelOption();
     if (options == nullptr)
         return;

@@ -5,7 +5,7 @@
 // answers their nutrient values rounded and worded by the label's options, the
 // displayed nutrient rows, the fixed texts in one or both label languages and
 // typed access to every option. Apart from the items and the footnote box it keeps
-// no state: every option operation goes to the options object the
+// no state but what a panel being built notes: every option operation goes to the options object the
 // implementing class holds, so the country classes decide the answers.
 //
 // Item indexes are positions in the item list; languages are 1 English,
@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAuditHandler;
@@ -140,6 +141,19 @@ public:
     void FormatCaloriesFromSatPlusTrans(int itemIndex, std::string& amountText, std::string& percentDVText);
     double GetItemSatPlusTransFat(int itemIndex);
     double GetItemCaloriesFromSatPlusTrans(int itemIndex);
+    // Whether the item's value of the nutrient is a sum that left out an
+    // included food without the value (the foodlist's incomplete flag); false
+    // for a missing value and for one the options compute (Mexican energy).
+    bool IsNutrientValueIncomplete(int nutrientKey, int itemIndex);
+    // While noting, every amount FormatNutrient or FormatSatPlusTransFat
+    // gives for an item is noted (nutrient key, item index), each once in the
+    // order given: a panel being built notes the lines it prints. Stopping
+    // answers the notes and clears them.
+    void StartNotingFormattedValues();
+    std::vector<std::pair<int, int>> StopNotingFormattedValues();
+    // Notes a value a panel prints that it words itself (a supplement's
+    // other ingredient).
+    void NoteFormattedValue(int nutrientKey, int itemIndex);
     // The item's serving weight as the label prints it; the no-data text when
     // the item's food is there but its serving weight cannot be worked out;
     // empty without the item.
@@ -367,6 +381,8 @@ private:
     CFoodlist* ItemRecipe(int itemIndex) const;
 
     std::vector<std::unique_ptr<CLabelItemInterface>> m_items;
+    bool m_noting = false;
+    std::vector<std::pair<int, int>> m_formatted;
     std::int32_t m_footnoteBoxWidth = 0;
     std::int32_t m_footnoteBoxHeight = 0;
 };

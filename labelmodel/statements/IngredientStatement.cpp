@@ -5,8 +5,11 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -97,7 +100,95 @@ void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool uppe
     }
 }
 
+// A name the statement prints for want of the item's own in the language.
+bool LacksOwnName(const CFoodlistItem& item, int language)
+{
+    std::string own;
+    item.GetIngredientStatementName(own, false, language);
+    return own.empty();
+}
+
+void AddOnce(std::vector<std::string>& names, const std::string& name)
+{
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
+// The items as AddItem lists them.
+void CollectWithoutOwnName(CFoodlistItem& item, int language, std::vector<std::string>& names, int depth)
+{
+    // Deeper recipes than this are not followed: a recipe that holds itself.
+    constexpr int kDeepest = 32;
+    CFoodlist* subRecipe = item.GetFoodlist();
+    const int style = subRecipe != nullptr ? item.GetIngredientStatementStyle() : 0;
+    if ((subRecipe == nullptr || style == 1 || style == 3 || style == 4) && LacksOwnName(item, language))
+        AddOnce(names, StatementName(item, language));
+    if (subRecipe == nullptr || (style != 2 && style != 3) || depth > kDeepest)
+        return;
+    for (int i = 0; i < subRecipe->GetFoodlistItemCount(); ++i)
+        if (CFoodlistItem* child = subRecipe->GetFoodlistItem(i))
+            CollectWithoutOwnName(*child, language, names, depth + 1);
+}
+
+const char* LanguageName(int language)
+{
+    switch (language) {
+    case 1:
+        return "English";
+    case 2:
+        return "French";
+    case 3:
+        return "Spanish";
+    default:
+        return "its language";
+    }
+}
+
 } // namespace
+
+std::vector<std::string> CIngredientStatement::FindFoodsWithoutOwnName(CFoodlist& recipe, int language)
+{
+    std::vector<std::string> names;
+    if (!IsLanguage(language))
+        return names;
+    for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i)
+        if (CFoodlistItem* item = recipe.GetFoodlistItem(i))
+            CollectWithoutOwnName(*item, language, names, 0);
+    return names;
+}
+
+std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label)
+{
+    std::vector<std::string> faults;
+    std::vector<int> languages{label.GetPrimaryLanguage()};
+    if (label.IsBilingual() && label.GetSecondaryLanguage() != languages.front())
+        languages.push_back(label.GetSecondaryLanguage());
+    const int shown = label.GetDisplayItemCount();
+    for (const int language : languages) {
+        std::vector<std::string> names;
+        for (int i = 0; i < shown; ++i) {
+            CLabelItemInterface* item = label.GetLabelItem(i);
+            CBaseFoodInterface* food = item != nullptr ? item->GetFood() : nullptr;
+            CFoodlist* recipe = food != nullptr && food->IsFoodlist() ? food->GetFoodlist() : nullptr;
+            // A statement the user typed names what the user typed.
+            if (recipe == nullptr || food->GetUseStaticIngredientStatement())
+                continue;
+            for (const std::string& name : CIngredientStatement::FindFoodsWithoutOwnName(*recipe, language))
+                AddOnce(names, name);
+        }
+        if (names.empty())
+            continue;
+        std::string quoted;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            quoted += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+        const bool one = names.size() == 1;
+        faults.push_back(std::string("The ") + LanguageName(language) + " ingredient statement prints " +
+                         quoted + (one ? ", which has" : ", which have") +
+                         " no ingredient statement name in " + LanguageName(language) + " of " +
+                         (one ? "its" : "their") + " own");
+    }
+    return faults;
+}
 
 void CIngredientStatement::Build(CFoodlist& recipe, int language, bool upperCase)
 {

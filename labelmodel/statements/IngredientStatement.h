@@ -12,9 +12,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFoodlist;
 class CFoodlistItem;
+class CLabelInterface;
 
 class CIngredientStatement
 {
@@ -43,6 +45,12 @@ public:
     // language.
     static std::string GetIngredientsPrefix(int language);
 
+    // The foods the recipe's statement of the language names by what stands
+    // in for a name of their own in it (their database description, or
+    // another language's text), as it prints them, each once, in the
+    // recipe's order.
+    static std::vector<std::string> FindFoodsWithoutOwnName(CFoodlist& recipe, int language);
+
 private:
     std::array<std::unique_ptr<CISItemRecipe>, 3> m_trees;
 };
@@ -52,3 +60,10 @@ private:
 // gather flag and the heading flag as the prefix flag. Called once at
 // start-up; answers the builder held before.
 CRecipe::IngredientStatementBuilder InstallIngredientStatementBuilder();
+
+// What the label's ingredient statements print that no food gives in their
+// language: for each language the label prints and each recipe it shows
+// whose statement is built from its foods, one sentence naming the foods
+// printed by a description standing in for their own statement name; empty
+// when every food has its name in every language.
+std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label);

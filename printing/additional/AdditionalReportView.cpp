@@ -5,7 +5,7 @@
 #include "app/UlvoApp.h"
 #include "exchange/XMLImportExport.h"
 #include "foundation/util/FileHelpers.h"
-#include "labelgen/core/PanelCaptions.h"
+#include "labelgen/core/PanelValues.h"
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Frames.h"
@@ -148,6 +148,7 @@ void CAdditionalReportView::SetReportData(CAdditionalReportData& data)
     m_data.PanelWidth = data.PanelWidth;
     m_data.PanelHeight = data.PanelHeight;
     m_data.PanelCaptionFaults = data.PanelCaptionFaults;
+    m_data.PanelValueFaults = data.PanelValueFaults;
     m_data.ItemName = data.ItemName;
     m_data.TransferReportData = data.TransferReportData;
     m_data.SourceView = data.SourceView;
@@ -519,7 +520,8 @@ void CAdditionalReportView::OnFilePrint()
     // is asked about as the label window asks, before a printer or file is
     // chosen.
     if (m_data.HasPanel) {
-        const std::string question = PanelCaptionsQuestion(m_data.PanelCaptionFaults, "Print anyway?");
+        const std::string question =
+            PanelFaultsQuestion(m_data.PanelCaptionFaults, m_data.PanelValueFaults, "Print anyway?");
         if (!question.empty() &&
             mfc::MessageBox(this, question, std::string(), mfc::MB_YESNO | mfc::MB_ICONWARNING) != mfc::IDYES)
             return;

@@ -49,6 +49,9 @@ public:
     // What the panel prints without the value it introduces, one sentence
     // each that says where the value is typed; asked about before a print.
     std::vector<std::string> PanelCaptionFaults;
+    // What the panel prints that the recipe's foods do not hold (a line
+    // without a value, a sum without a food's value), said the same way.
+    std::vector<std::string> PanelValueFaults;
     // The name of the analysed item, for the frame's caption.
     std::string ItemName;
     // Writes the report rows again for the document's current state; false

@@ -11,6 +11,7 @@
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
+#include "labelgen/core/PanelValues.h"
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/export/ExportFieldProviders.h"
@@ -204,11 +205,12 @@ bool UpdateReportHeaderImage(_ConnectionPtr connection, const CPreferences& sett
 
 bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long reportKey, long ownerId,
                            int& widthTwips, int& heightTwips, std::vector<std::string>& captionFaults,
-                           std::string& error)
+                           std::vector<std::string>& valueFaults, std::string& error)
 {
     widthTwips = 0;
     heightTwips = 0;
     captionFaults.clear();
+    valueFaults.clear();
     if (recipe.GetLabelOption() == nullptr) {
         error = "The recipe has no label options.";
         return false;
@@ -231,6 +233,7 @@ bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long repo
     // its captions holds for the card too.
     if (const CElement* root = panel.GetRoot())
         captionFaults = ServingCaptionFaultsToMend(label, *root);
+    valueFaults = PanelValueFaultsToMend(label, panel);
     // The panel is laid out in twips.
     widthTwips = panel.GetExtentWidth();
     heightTwips = panel.GetExtentHeight();
@@ -387,7 +390,7 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
         std::string error;
         data.HasPanel =
             UpdateLabelReportData(request.Connection, *recipe, reportKey, request.OwnerId, data.PanelWidth,
-                                  data.PanelHeight, data.PanelCaptionFaults, error);
+                                  data.PanelHeight, data.PanelCaptionFaults, data.PanelValueFaults, error);
         if (!data.HasPanel)
             failure += (failure.empty() ? "" : " ") +
                        std::string("Failed to update label data for reason: ") + error;

@@ -82,12 +82,13 @@ bool UpdateReportHeaderImage(_ConnectionPtr connection, const CPreferences& sett
                              long ownerId, int& widthTwips, int& heightTwips, std::string& error);
 
 // Draws the nutrition-facts panel of the recipe's label and stores it as
-// report image 2; its drawn size in twips, and the captions it prints without
-// their value (one sentence each that says where the value is typed). False
-// with the reason.
+// report image 2; its drawn size in twips, the captions it prints without
+// their value and the values it prints that the recipe's foods do not hold
+// (one sentence each that says where the value is typed). False with the
+// reason.
 bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long reportKey, long ownerId,
                            int& widthTwips, int& heightTwips, std::vector<std::string>& captionFaults,
-                           std::string& error);
+                           std::vector<std::string>& valueFaults, std::string& error);
 
 // Sets the parameters and writes every row and picture of the report for
 // the recipe; 1 when every step succeeded, else 0 after the failure was shown.

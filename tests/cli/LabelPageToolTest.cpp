@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -168,13 +170,31 @@ TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
                  << "--pdf" << name + ".pdf";
         }
         const ToolRun run = RunTool(args);
+        // The milk and the flour hold no trans fat value: a panel that
+        // declares it says its sum leaves them out, naming both.
+        std::string pageFaults;
+        bool valueFaults = false;
+        for (const QString& text : QString::fromStdString(run.err).split(u'\n', Qt::SkipEmptyParts)) {
+            const std::string line = text.toStdString();
+            if (!line.starts_with("korvana-label: value: ")) {
+                if (line.starts_with("korvana-label: "))
+                    pageFaults += line + "\n";
+                continue;
+            }
+            valueFaults = true;
+            EXPECT_NE(line.find("printed as the sum of the other foods alone: \"Milk, whole"),
+                      std::string::npos)
+                << line;
+            EXPECT_NE(line.find("\"Wheat flour, white, all-purpose"), std::string::npos) << line;
+        }
         if (tooBigForLetter.count(kind.fixture) != 0) {
             // Nothing overlaps; what the page cannot hold is said.
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_NE(run.err.find(" past the "), std::string::npos) << run.err;
-            EXPECT_EQ(run.err.find("overlap"), std::string::npos) << run.err;
+            EXPECT_NE(pageFaults.find(" past the "), std::string::npos) << run.err;
+            EXPECT_EQ(pageFaults.find("overlap"), std::string::npos) << run.err;
         } else {
-            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.exitCode, valueFaults ? 1 : 0) << run.err;
+            EXPECT_EQ(pageFaults, "");
         }
         for (const int language : kind.languages) {
             SCOPED_TRACE(language);

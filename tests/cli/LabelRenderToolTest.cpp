@@ -646,6 +646,29 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
     ASSERT_EQ(measured.exitCode, 0) << measured.err;
     EXPECT_TRUE(HasLine(Lines(measured.out), "Serving Size (48g)")) << measured.out;
 
+    // The label item's serving text and count, per language as for a food:
+    // the check then finds nothing to say of the captions (only of the
+    // statements, which print the foods' database descriptions), and the
+    // PDF is written.
+    const QString pdf = dir.filePath("counted.pdf");
+    const QString fixture =
+        write(R"({"languages": [1, 3], "items": [{"name": "buttered apples", "recipe": {"items": [)"
+              R"({"food": 9003, "grams": 200}, {"food": 1001, "grams": 10}], "servings": 2},)"
+              R"( "serving": {"text": {"1": "1 cup", "3": "1 taza"}}, "servingsPerContainer": "2"}]})");
+    const ToolRun checked = RunTool({"render", fixture, "--database", DatabaseName(), "--check"});
+    EXPECT_EQ(checked.exitCode, 1) << checked.err;
+    EXPECT_EQ(checked.err.find("korvana-label: text:"), std::string::npos) << checked.err;
+    EXPECT_NE(checked.err.find("korvana-label: statement: The Spanish ingredient statement prints"),
+              std::string::npos)
+        << checked.err;
+    const ToolRun counted =
+        RunTool({"render", fixture, "--database", DatabaseName(), "--text", "--pdf", pdf});
+    EXPECT_EQ(counted.exitCode, 0) << counted.err;
+    for (const char* line : {"Serving Size 1 cup (105g) / Tamaño por Ración 1 taza (105g)",
+                             "Servings Per Container 2 / Raciones por Envase 2"})
+        EXPECT_TRUE(HasLine(Lines(counted.out), line)) << line << " in\n" << counted.out;
+    EXPECT_TRUE(QFile::exists(pdf));
+
     const struct
     {
         std::string json;
@@ -665,6 +688,12 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
          "items[0].recipe.yieldAdjustments[0]: not a yield adjustment the recipe can store"},
         {R"({"items": [{"name": "x", "recipe": {"items": [{"food": 9003, "grams": 5}]}}]})",
          "items[0].recipe.servings: is missing"},
+        {R"({"items": [{"name": "x", "recipe": {"items": [{"food": 9003, "grams": 5}], "servings": 2},)"
+         R"( "serving": {"grams": 40}}]})",
+         "items[0].serving.grams: a recipe's serving weighs what \"recipe\".\"servings\" makes of it"},
+        {R"({"languages": [1, 3], "items": [{"name": "x", "recipe": {"items": [{"food": 9003, "grams": 5}],)"
+         R"( "servings": 2}, "servingsPerContainer": {"1": "2"}}]})",
+         "items[0].servingsPerContainer: gives no text for Spanish, a language of this label"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.json);
@@ -880,13 +909,13 @@ TEST(USPanelRender, EachPanelKindPrintsItsTexts)
          {}},
         {"us-child-standard",
          {"Nutrition Facts", "Serving Size 1/2 cup (15g)", "Calories\t60\tCalories from Fat 5",
-          "Sodium\t30mg", "% Daily Value", "Protein --%\t•\tVitamin A 6%", "Vitamin C 10%\t•\tCalcium 10%",
+          "Sodium\t30mg", "% Daily Value", "Protein --\t•\tVitamin A 6%", "Vitamin C 10%\t•\tCalcium 10%",
           "Iron 15%"},
          {},
          {"% Daily Value*", "2,000 calorie"}},
         {"us-child-tabular",
          {"Serving Size 1/2 cup (15g)\tTrans Fat\t0g\tSugars\t2g", "Calories\t60\tSodium\t30mg",
-          "% Daily Value\t•\tProtein\t--%\t•\tVitamin A\t6%\t•\tVitamin "
+          "% Daily Value\t•\tProtein\t--\t•\tVitamin A\t6%\t•\tVitamin "
           "C\t10%\t•\tCalcium\t10%\t•\tIron\t15%"},
          {},
          {"2,000 calorie"}},
@@ -901,9 +930,8 @@ TEST(USPanelRender, EachPanelKindPrintsItsTexts)
           "DV), Calcium (10% DV), Iron (15% DV)."},
          {"2,000 calorie"}},
         {"us-child-combined",
-         {"Calories\t60\tCalories from Fat 5", "% Daily Value\tInfants 0-1\tChildren 1-4",
-          "Protein\t--\t%\t--\t%", "Vitamin A\t10\t%\t6\t%", "Vitamin C\t15\t%\t10\t%",
-          "Calcium\t15\t%\t10\t%", "Iron\t10\t%\t15\t%"},
+         {"Calories\t60\tCalories from Fat 5", "% Daily Value\tInfants 0-1\tChildren 1-4", "Protein\t--\t--",
+          "Vitamin A\t10\t%\t6\t%", "Vitamin C\t15\t%\t10\t%", "Calcium\t15\t%\t10\t%", "Iron\t10\t%\t15\t%"},
          {},
          {"2,000 calorie"}},
         {"us-dual",

@@ -383,9 +383,12 @@ TEST(BilingualPanelTexts, EveryLanguageHasItsServingTexts)
     ASSERT_TRUE(dir.isValid());
     // The bilingual linear panel: each language's serving line of its own.
     const std::string head = R"({"country": 1, "labelType": 1, "elementType": 2, "languages": [1, 2], )";
+    // The bar holds a value of every line the panel declares: the check
+    // then speaks of the serving texts alone.
     const auto linear = [&](const std::string& serving, const std::string& count) {
         const std::string json = head + R"("items": [{"name": "oat bar", "nutrientsPer100g": {"0": 250,
-            "17": 10, "60": 300}, "serving": {"grams": 40, "text": )" +
+            "17": 10, "18": 2, "21": 0, "22": 0, "60": 300, "2": 60, "6": 5, "3": 20, "1": 8, "26": 0,
+            "37": 0, "47": 50, "53": 2}, "serving": {"grams": 40, "text": )" +
                                  serving + R"(}, "servingsPerContainer": )" + count + "}]}";
         const QString path = dir.filePath("linear.json");
         QFile file(path);

@@ -228,12 +228,16 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in " << text.toStdString();
     }
 
-    // With the number typed in the label's settings the view says nothing.
+    // With the number typed in the label's settings the view says nothing of
+    // the count; what it still says is the statement's: the recipe's foods
+    // have no ingredient statement names of their own.
     document->GetLabelProxy()->SetServingsPerContainer("12", 1);
     view->OnUpdate(nullptr, 0, nullptr);
     QTest::qWait(100);
-    EXPECT_FALSE(mark->isVisible());
-    EXPECT_EQ(view->GetPageFaultText(), QString());
+    const std::string remaining = view->GetPageFaultText().toStdString();
+    EXPECT_EQ(remaining.find("Servings Per Container"), std::string::npos) << remaining;
+    EXPECT_TRUE(remaining.starts_with("The English ingredient statement prints \"")) << remaining;
+    EXPECT_EQ(mark->isVisible(), !remaining.empty());
 
     // The recipe as an exchange file, from the label window.
     const QString qvx = folder.filePath(QStringLiteral("Apple butter.qvx"));

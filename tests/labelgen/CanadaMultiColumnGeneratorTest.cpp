@@ -260,7 +260,7 @@ TEST_F(CanadaGenTest, AggregatePanelHasOneValueColumnPerItem)
     EXPECT_TRUE(Contains(lines, "Saturated Fat / Lipides saturés\t4 g\t5 g\t1 g")) << all;
     EXPECT_TRUE(Contains(lines, "+ Trans Fat / lipides trans\t0.5 g\t0.5 g\t0 g")) << all;
     EXPECT_TRUE(Contains(lines, "23\t%\t28\t%\t5\t%")) << all;
-    EXPECT_TRUE(Contains(lines, "Sugars / Sucres\t5 g\t20 g\t-- g")) << all;
+    EXPECT_TRUE(Contains(lines, "Sugars / Sucres\t5 g\t20 g\t--")) << all;
     EXPECT_TRUE(Contains(lines, "* DV = Daily Value / VQ = valeur quotidienne")) << all;
     EXPECT_FALSE(Contains(lines, "kJ"));
     // The second item's serving in both languages; the third has no French

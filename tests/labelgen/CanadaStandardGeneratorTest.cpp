@@ -187,9 +187,9 @@ TEST_F(CanadaGenTest, SaturatedAndTransShareOnePercentageRaisedBetweenTheirLines
     m_recipe->perServing.erase(18);
     m_recipe->perServing.erase(21);
     const std::vector<std::string> lines = BuildLines();
-    const int index = IndexOf(lines, "Saturated Fat\t-- g");
+    const int index = IndexOf(lines, "Saturated Fat\t--");
     ASSERT_GE(index, 0) << Joined(lines);
-    EXPECT_EQ(lines[index + 1], "+ Trans Fat\t-- g");
+    EXPECT_EQ(lines[index + 1], "+ Trans Fat\t--");
 }
 
 TEST_F(CanadaGenTest, FatPairLineIsSkippedWhenTheLabelHasNoSuchRow)

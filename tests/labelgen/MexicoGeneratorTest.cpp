@@ -295,24 +295,25 @@ TEST_F(MexicoPanelTest, LabelWithoutItems)
 {
     m_label.RemoveAllLabelItems();
     const std::vector<std::string> lines = BuildLines();
-    // Every amount is missing: the no-data text stands in its place, and a
-    // missing vitamin is not insignificant, so the intake line stays.
+    // Every amount is missing: the no-data text stands alone in its place,
+    // without a unit or "%", and a missing vitamin is not insignificant, so
+    // the intake line stays.
     const std::vector<std::string> expected = {
         "Información Nutrimental",
         "Tamaño de la Porción",
         "Porciones por envase",
-        "Contenido Energético\t-- kJ (-- kcal)",
-        "Proteínas\t-- g",
-        "Grasa\t-- g",
-        "de la cual Grasa Saturada\t-- g",
-        "Carbohidratos Total\t-- g",
-        "de la cual Azúcares\t-- g",
-        "Fibra Dietética\t-- g",
-        "Sodio\t-- mg",
-        "Vitamina A\t--\t%",
-        "Vitamina C (Acido ascórbico)\t--\t%",
-        "Calcio\t--\t%",
-        "Hierro\t--\t%",
+        "Contenido Energético\t-- (--)",
+        "Proteínas\t--",
+        "Grasa\t--",
+        "de la cual Grasa Saturada\t--",
+        "Carbohidratos Total\t--",
+        "de la cual Azúcares\t--",
+        "Fibra Dietética\t--",
+        "Sodio\t--",
+        "Vitamina A\t--",
+        "Vitamina C (Acido ascórbico)\t--",
+        "Calcio\t--",
+        "Hierro\t--",
     };
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())),

@@ -48,7 +48,7 @@ TEST_F(ChildPanelTest, StandardPanelPutsProteinFirstAmongThePercentages)
         const auto heading = std::find(lines.begin(), lines.end(), "% Daily Value");
         ASSERT_NE(heading, lines.end()) << type;
         ASSERT_NE(heading + 1, lines.end());
-        EXPECT_EQ((heading + 1)->rfind("Protein --%\t•\tVitamin A ", 0), 0u) << type;
+        EXPECT_EQ((heading + 1)->rfind("Protein --\t•\tVitamin A ", 0), 0u) << type;
     }
     // Infant rules: no calorie sub-rows.
     EXPECT_FALSE(Contains(Build(3, 0), "Calories from Fat"));
@@ -63,7 +63,7 @@ TEST_F(ChildPanelTest, TabularPanelFlowsProteinAndVitaminsIntoOneLine)
     EXPECT_TRUE(Contains(lines, "Amount / Serving"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("% Daily Value", 0), 0u);
-    EXPECT_NE(lines.back().find("Protein\t--%\t•\tVitamin A\t8%"), std::string::npos);
+    EXPECT_NE(lines.back().find("Protein\t--\t•\tVitamin A\t8%"), std::string::npos);
     EXPECT_NE(lines.back().find("Iron\t20%"), std::string::npos);
     // The facts take the whole width.
     EXPECT_DOUBLE_EQ(m_label.GetNutritionFactsAreaPercent(), 1.0);

@@ -15,10 +15,12 @@
 #include "labelgen/supplement/USSupplementSplit.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "refdata/lookups/MeasureMap.h"
+#include "tests/foundation/ServicesFixture.h"
 #include "tests/labelgen/LabelGenFixture.h"
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -429,7 +431,7 @@ TEST_F(SupplementPanel, BlendWithoutItsSubRecipeAndLabelWithoutItems)
     m_label.RemoveAllLabelItems();
     m_label.SetBooleanOption(3009, true);
     const std::vector<std::string> lines = BuildLines();
-    EXPECT_TRUE(Has(lines, "Vitamin C\t-- mg")) << Joined(lines);
+    EXPECT_TRUE(Has(lines, "Vitamin C\t--")) << Joined(lines);
 }
 
 TEST_F(SupplementPanel, EmptyListGivesHeadingsWithoutRows)
@@ -607,6 +609,46 @@ TEST_F(SupplementPanel, LinearPanelRunsAsOneText)
               "12 g (18% DV), Lutein 25 mg, Energy Blend Green Tea Extract, Ginseng Root 15 g. Percent Daily "
               "Values are based on a 2,000 calorie diet.");
     EXPECT_EQ(blend.GetItemCount(), 0);
+}
+
+// ---- the no-data text ----------------------------------------------------------
+
+// The user's no-data text stands alone on every supplement panel kind: no unit
+// and no "%" after it, while a vitamin with a value keeps both.
+TEST_F(SupplementPanel, NoDataTextStandsWithoutUnitOrPercentSign)
+{
+    CTestPreferences preferences;
+    preferences.noDataString = "n/a";
+    GetApplicationServices().SetPreferences(&preferences);
+    const std::regex glued(R"(n/a[ \t]*(%|(g|mg|mcg|IU)(?![A-Za-z])))");
+    const std::map<int, double> whole = Recipe().perServing;
+    // The aggregate leaves a missing amount blank.
+    const struct
+    {
+        int labelType;
+        bool printsNoData;
+    } kinds[] = {{7, true}, {8, true}, {9, false}, {10, true}, {11, true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE("label type " + std::to_string(kind.labelType));
+        UseLabelType(kind.labelType);
+        AddStandard(37);
+        AddStandard(47);
+        AddStandard(53);
+        m_label.SetBooleanOption(3009, true);
+        Recipe().perServing = whole;
+        Recipe().perServing.erase(37);
+        const std::vector<std::string> lines = BuildLines();
+        const std::string all = RunningText(lines);
+        EXPECT_EQ(all.find("n/a") != std::string::npos, kind.printsNoData) << all;
+        EXPECT_NE(all.find("200 mg"), std::string::npos) << all;
+        EXPECT_NE(all.find("20%"), std::string::npos) << all;
+        for (const std::string& line : lines) {
+            EXPECT_FALSE(std::regex_search(line, glued)) << "[" << line << "] in " << all;
+            EXPECT_FALSE(line.starts_with("n/a")) << "[" << line << "] in " << all;
+        }
+    }
+    Recipe().perServing = whole;
+    GetApplicationServices().SetPreferences(nullptr);
 }
 
 } // namespace

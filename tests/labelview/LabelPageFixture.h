@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace labelview_test {
@@ -57,6 +58,14 @@ public:
         text = parts.contains + (parts.mayContain.empty() ? "" : "|" + parts.mayContain);
     }
     std::string GetNotes() const override { return notes; }
+    // A value of the keys summedWithout is a sum that left out a food
+    // without it, as a recipe's sum says so.
+    double GetNutrientValue(int nutrientKey, CNutrientFormatOption& request) override
+    {
+        const double value = CServingRecipe::GetNutrientValue(nutrientKey, request);
+        request.Incomplete = value >= 0 && summedWithout.count(nutrientKey) != 0;
+        return value;
+    }
     std::unique_ptr<CBaseFoodInterface> Clone() const override
     {
         auto copy = std::make_unique<CStatementRecipe>(GetKey());
@@ -67,12 +76,14 @@ public:
         copy->ingredients = ingredients;
         copy->allergens = allergens;
         copy->notes = notes;
+        copy->summedWithout = summedWithout;
         return copy;
     }
 
     std::map<int, std::string> ingredients;
     std::map<int, std::string> allergens;
     std::string notes;
+    std::set<int> summedWithout;
 };
 
 inline PrinterPageInfo LetterPrinter()

@@ -848,6 +848,202 @@ TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
     mfc::SetClipboardText(std::string());
 }
 
+// A line the panel prints without a value, or as a sum that left out a food
+// without the value, is marked in each country's panel and language, and
+// print, export and copy ask once, naming the line and the food; No does
+// nothing. With a caption also without its value, the one question says both.
+TEST_F(LabelViewTest, ALineItsFoodsDoNotHoldIsMarkedAndAskedAboutOnce)
+{
+    const struct
+    {
+        const char* kind;
+        std::function<CLabelOptionStore*()> options;
+        bool bilingual;
+        const char* line;
+    } kinds[] = {
+        {"United States", [] { return new CLabelOptionUSAdult; }, false, "Sugars"},
+        {"United States, English and Spanish", [] { return new CLabelOptionUSAdult; }, true,
+         "Sugars / Azúcares"},
+        {"Canada", [] { return new CLabelOptionCanadaAdult; }, false, "Sugars"},
+        {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, true, "Sugars / Sucres"},
+        {"Mexico", [] { return new CLabelOptionMXAdult; }, false, "Azúcares"},
+        {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, true, "Azúcares / Sugars"},
+    };
+    const std::string where = ". Type the value on the food's Nutrients page, or print the label as it is.";
+    const struct
+    {
+        const char* fault;
+        std::function<void(CStatementRecipe&)> make;
+        std::string says;
+    } faults[] = {
+        {"missing", [](CStatementRecipe& recipe) { recipe.perServing.erase(6); },
+         " is printed without a value: \"oat bar\" has no value of it"},
+        {"summed without a food", [](CStatementRecipe& recipe) { recipe.summedWithout = {6}; },
+         " is printed as the sum of the other foods alone: \"oat bar\" has no value of it"},
+    };
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    // Canada and Mexico declare vitamin A in retinol equivalents.
+    recipe.perServing[26] = 60;
+    const std::map<int, double> whole = recipe.perServing;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(folder.filePath(QStringLiteral("panel.png")));
+        return mfc::IDOK;
+    });
+    for (const auto& kind : kinds) {
+        label->SetLabelOption(kind.options());
+        label->SetBilingual(kind.bilingual);
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
+        label->RebuildNutrientRows();
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(kind.kind) + ", " + fault.fault);
+            fault.make(recipe);
+            view->OnUpdate(nullptr, 0, nullptr);
+            QApplication::processEvents();
+            const std::string mark = "\"" + std::string(kind.line) + "\"" + fault.says + where;
+            EXPECT_EQ(view->GetPageFaultText().toStdString(), mark);
+            auto* shown = view->findChild<QLabel*>(QStringLiteral("LabelPageFaults"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible());
+
+            std::vector<std::string> asked;
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                asked.push_back(request.text);
+                return mfc::IDNO;
+            });
+            view->PrintToPdf(pdf.toStdString());
+            mfc::RouteCommand(view, ID_EXPORT_IMAGE_FILE);
+            mfc::SetClipboardText("what the user copied before");
+            mfc::RouteCommand(view, ID_EXPORT_IMAGE_CLIPBOARD);
+            const std::string question =
+                "The label's panel prints values its foods' data does not hold:\n" + mark;
+            EXPECT_EQ(asked, (std::vector<std::string>{question + "\n\nPrint anyway?",
+                                                       question + "\n\nExport anyway?",
+                                                       question + "\n\nCopy anyway?"}));
+            EXPECT_FALSE(QFile::exists(pdf));
+            EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("panel.png"))));
+            EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+            if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+                !shots.isEmpty() && kind.bilingual && fault.fault == faults[1].fault &&
+                std::string(kind.kind).starts_with("Canada")) {
+                view->grab().save(shots + QStringLiteral("/label-view-value-summed-without-a-food.png"));
+                SaveQuestionShot(asked.front(), shots + QStringLiteral("/label-view-value-question.png"));
+            }
+
+            // With the count's caption blank as well: one question says both.
+            label->SetServingsPerContainer("", label->GetPrimaryLanguage());
+            view->OnUpdate(nullptr, 0, nullptr);
+            asked.clear();
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                asked.push_back(request.text);
+                return mfc::IDNO;
+            });
+            view->PrintToPdf(pdf.toStdString());
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_TRUE(asked[0].starts_with("The label's panel prints a caption without its value:\n"))
+                << asked[0];
+            EXPECT_TRUE(asked[0].ends_with("\n\n" + question + "\n\nPrint anyway?")) << asked[0];
+            label->SetServingsPerContainer("6", label->GetPrimaryLanguage());
+
+            // Every value held again: nothing marked, nothing asked.
+            recipe.perServing = whole;
+            recipe.summedWithout.clear();
+            mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+                messages.push_back(request.text);
+                return mfc::IDOK;
+            });
+            view->OnUpdate(nullptr, 0, nullptr);
+            EXPECT_EQ(view->GetPageFaultText().toStdString(), "");
+            EXPECT_TRUE(view->PrintToPdf(pdf.toStdString()));
+            QFile::remove(pdf);
+        }
+    }
+    SetFileDialogRunner({});
+    mfc::SetClipboardText(std::string());
+}
+
+// A statement built from foods without a statement name of their own in a
+// language of the label prints their database descriptions: it is marked in
+// each language, and print and copying the statement ask once, naming the
+// foods; No does nothing. A food with its own names is no fault.
+TEST_F(LabelViewTest, AStatementOfDatabaseDescriptionsIsMarkedAndAskedAboutOnce)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    recipe.perServing[26] = 60;
+    std::unique_ptr<CFoodlistItem> butter = foodlist_test::MakeItem(
+        foodlist_test::MakeIngredient(2'000'700, {.name = "Butter, salted", .values = {{17, 81}}}), 10,
+        CLabelItemInterface::kGramMeasure);
+    ASSERT_TRUE(recipe.AddFoodlistItem(butter, CFoodlist::kAppend, -1));
+    const std::string where =
+        ". Type the statement in Recipe > Ingredient Statement, or print the label as it is.";
+    const auto fault = [&](const char* language) {
+        return std::string("The ") + language +
+               " ingredient statement prints \"Butter, salted\", which has no "
+               "ingredient statement name in " +
+               language + " of its own" + where;
+    };
+    const struct
+    {
+        const char* kind;
+        std::function<CLabelOptionStore*()> options;
+        bool bilingual;
+        std::string mark;
+    } kinds[] = {
+        {"United States", [] { return new CLabelOptionUSAdult; }, false, fault("English")},
+        {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, true,
+         fault("English") + "\n" + fault("French")},
+        {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, true,
+         fault("Spanish") + "\n" + fault("English")},
+    };
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        label->SetLabelOption(kind.options());
+        label->SetBilingual(kind.bilingual);
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
+        label->RebuildNutrientRows();
+        view->OnUpdate(nullptr, 0, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(view->GetPageFaultText().toStdString(), kind.mark);
+
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        view->PrintToPdf(pdf.toStdString());
+        view->SelectObject(view->GetReportHandler()->FindObject(kLabelObjectIngredientStatement));
+        mfc::SetClipboardText("what the user copied before");
+        mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD);
+        view->SelectObject(&Panel());
+        const std::string question =
+            "The label's ingredient statement prints names its foods do not give:\n" + kind.mark;
+        EXPECT_EQ(asked,
+                  (std::vector<std::string>{question + "\n\nPrint anyway?", question + "\n\nCopy anyway?"}));
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+            !shots.isEmpty() && std::string(kind.kind).starts_with("Canada")) {
+            view->grab().save(shots + QStringLiteral("/label-view-statement-names.png"));
+            SaveQuestionShot(asked.front(), shots + QStringLiteral("/label-view-statement-question.png"));
+        }
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    // Without the food, nothing is marked or asked.
+    ASSERT_EQ(recipe.RemoveFoodlistItemAt(0), 0);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view->GetPageFaultText().toStdString(), "");
+    EXPECT_TRUE(view->PrintToPdf(pdf.toStdString()));
+    mfc::SetClipboardText(std::string());
+}
+
 // A Canadian and a Mexican bilingual label of a recipe with allergens print
 // every allergen line of both languages, none of them covered: the page
 // whole, with no note of faults in the status bar and no warning.
@@ -872,6 +1068,9 @@ TEST_F(LabelViewTest, BilingualCanadianAndMexicanLabelsPrintEveryAllergenLine)
           {1, "Contains: Milk, Peanuts, Soy, Tree nuts, Wheat."}}},
     };
     auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    // Both panels declare vitamin A in retinol equivalents: the recipe holds
+    // every value they print.
+    recipe.perServing[26] = 60;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.country);
         label->SetLabelOption(c.options);
@@ -886,7 +1085,7 @@ TEST_F(LabelViewTest, BilingualCanadianAndMexicanLabelsPrintEveryAllergenLine)
                               {3, "Harina de trigo, leche, cacahuate, lecitina de soya, almendras"}};
         label->RebuildNutrientRows();
         view->OnUpdate(nullptr, 0, nullptr);
-        EXPECT_EQ(view->GetPageFaultText(), QString());
+        EXPECT_EQ(view->GetPageFaultText().toStdString(), "");
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("label.pdf"));
         ASSERT_TRUE(view->PrintToPdf(path.toStdString()));

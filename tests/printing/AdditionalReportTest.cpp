@@ -3,6 +3,8 @@
 // shows the rows its preparation writes for a sample recipe; the header
 // picture is measured and stored.
 
+#include "labelgen/core/PanelValues.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/reportengine/RecordingDevice.h"
@@ -230,6 +232,35 @@ TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)
     EXPECT_EQ(
         messages_.texts,
         std::vector<std::string>{"Failed to update label data for reason: The recipe has no label options."});
+}
+
+// The card prints the recipe's label panel: its lines the flour and the
+// butter hold no value of (neither has calories) are asked about before the
+// card prints, naming both foods; the protein they both hold is not.
+TEST_P(AdditionalReportTest, RecipeCardAsksAboutThePanelLinesItsFoodsDoNotHold)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    recipe_->SetLabelOption(CreateLabelOption(0, 1).release());
+    CAdditionalReportData data;
+    ASSERT_TRUE(Prepare("RecipeCard", data));
+    ASSERT_FALSE(data.PanelValueFaults.empty());
+    bool calories = false;
+    for (const std::string& fault : data.PanelValueFaults) {
+        EXPECT_EQ(fault.find("\"Protein\""), std::string::npos) << fault;
+        calories =
+            calories || (fault.starts_with("\"Calories\"") &&
+                         fault.find(" printed without a value: \"Flour\" and \"Butter\" have no value of") !=
+                             std::string::npos);
+    }
+    EXPECT_TRUE(calories) << ::testing::PrintToString(data.PanelValueFaults);
+    const std::string question =
+        PanelFaultsQuestion(data.PanelCaptionFaults, data.PanelValueFaults, "Print anyway?");
+    EXPECT_NE(question.find("The label's panel prints values its foods' data does not hold:\n" +
+                            data.PanelValueFaults.front()),
+              std::string::npos)
+        << question;
+    EXPECT_TRUE(question.ends_with("\n\nPrint anyway?")) << question;
 }
 
 // A picture file of the size and resolution (pixels per metre; 0 for none).

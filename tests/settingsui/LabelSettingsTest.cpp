@@ -10,14 +10,19 @@
 
 #include "database/DatabaseBuilder.h"
 #include "editors/ServingInfoPages.h"
+#include "exchange/XMLAdvancedLabel.h"
+#include "exchange/XMLDataNode.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelTexts.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/supplement/SupplementElement.h"
+#include "platform/gdi/DC.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/PropertyGrid.h"
@@ -384,6 +389,85 @@ TEST_P(LabelSettingsDatabase, StyleFormatAndFootnoteReachTheOptionsBeforeTheCoun
     EXPECT_EQ(label_->GetServingSize(2), "1 tasse");
     EXPECT_EQ(label_->GetName(), "Granola");
     label_->SetProgramCalculatesLabelSize(sizeBefore);
+}
+
+// The recipes of an advanced label took the label's texts when they were
+// added: the texts changed on the General page, once and again, reach those
+// items and their stored rows, so that what reads an item's text prints what
+// the page shows; an item's own text stays.
+TEST_P(LabelSettingsDatabase, ChangedLabelTextsReachTheItemsThatTookThem)
+{
+    const struct
+    {
+        int row;
+        std::string (CLabelItemInterface::*get)(int) const;
+        void (CLabelItemInterface::*set)(const std::string&, int);
+    } texts[] = {
+        {labelsettings::kRowServingsPerContainer + 1, &CLabelItemInterface::GetServingsPerContainer,
+         &CLabelItemInterface::SetServingsPerContainer},
+        {labelsettings::kRowServingSize + 1, &CLabelItemInterface::GetServingSize,
+         &CLabelItemInterface::SetServingSize},
+        {26, &CLabelItemInterface::GetAlternateHeading, &CLabelItemInterface::SetAlternateHeading},
+    };
+    for (const int key : {2'000'100, 2'000'101}) {
+        auto item =
+            std::make_unique<CLabelItem>(key, 1, 2, label_test::MakeRecipe("Seed bar", {{0, 150}}, 30, key));
+        item->CreateLists();
+        ASSERT_TRUE(label_->AddLabelItem(std::move(item)));
+    }
+    CLabelItemInterface& took = *label_->GetLabelItem(0);
+    CLabelItemInterface& own = *label_->GetLabelItem(1);
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.row);
+        (took.*text.set)("", 1);
+        (own.*text.set)("its own", 1);
+        for (const char* typed : {"about 3", "about 4"}) {
+            CXTPPropertyGrid grid;
+            AddGeneralLabelSettings(grid, *label_);
+            grid.FindItem(text.row)->SetValue(QString::fromLatin1(typed));
+            ApplyAllGeneralLabelSettings(grid, *label_);
+            EXPECT_EQ((took.*text.get)(1), typed);
+            EXPECT_EQ((own.*text.get)(1), "its own");
+        }
+        // Stored and read back.
+        std::string error;
+        ASSERT_EQ(took.SaveLanguage(conn_, kLabelKey, took.GetKey(), error), 0) << error;
+        CLabelItem read(took.GetKey(), 1, 2);
+        read.CreateLists();
+        ASSERT_EQ(read.LoadLanguage(conn_, kLabelKey, took.GetKey(), error), 0) << error;
+        EXPECT_EQ((read.*text.get)(1), "about 4");
+    }
+    // Each output that reads the count says the last text, never the first:
+    // the item's count line as the generators build it, the panel, the
+    // exchange file's item and the label's own line the page and the
+    // exports print.
+    CNutritionFactsPanel panel;
+    ASSERT_TRUE(panel.Build(nullptr, *label_, 1.0));
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    std::string panelText;
+    for (const std::string& panelLine : GetPanelTextLines(dc, *panel.GetRoot()))
+        panelText += panelLine + "\n";
+    CXMLDataNode exchanged("advancedLabel");
+    CXMLAdvancedLabel::WriteLabelItem(exchanged, took);
+    CXMLDataNode* itemNode = exchanged.FindFirstChild("labelItem");
+    ASSERT_NE(itemNode, nullptr);
+    CXMLDataNode* itemTexts = itemNode->FindFirstChild("labelItemLanguage");
+    ASSERT_NE(itemTexts, nullptr);
+    const struct
+    {
+        const char* output;
+        std::string text;
+    } outputs[] = {
+        {"count line", label_->GetLabelOption()->BuildServingsPerContainerText(*label_, 0)},
+        {"panel", panelText},
+        {"exchange file", itemTexts->GetAttribute("labelItemLanguageServingsPerContainer")},
+        {"label's line", label_->GetServingsPerContainerLine(1)},
+    };
+    for (const auto& output : outputs) {
+        EXPECT_NE(output.text.find("about 4"), std::string::npos) << output.output << ": " << output.text;
+        EXPECT_EQ(output.text.find("about 3"), std::string::npos) << output.output << ": " << output.text;
+    }
 }
 
 TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStoredOptions)
