@@ -31,6 +31,11 @@
 
 namespace {
 
+// What dbadmin::IsValidSecurityName accepts, in one text for the name
+// dialog's note and its refusal, so that the two cannot tell different rules.
+constexpr const char* kNameRule =
+    "begin with a letter or '_' and hold only letters, digits, '_', '.', '-' or '@', at most 60 of them";
+
 QPushButton* Button(QWidget* parent, const QString& text, int id, const char* idName)
 {
     auto* button = new QPushButton(text, parent);
@@ -116,9 +121,8 @@ void CSecurityNameDialog::CreateControls()
     }
     column->addLayout(grid);
     if (m_mode != Mode::Password) {
-        auto* note = new QLabel(QStringLiteral("A name begins with a letter and holds letters, digits, "
-                                               "'_', '.', '-' or '@' (at most 60)."),
-                                this);
+        auto* note = new QLabel(QStringLiteral("A name must %1.").arg(QString::fromLatin1(kNameRule)), this);
+        note->setObjectName(QStringLiteral("IDC_SECURITY_NAME_RULE"));
         note->setWordWrap(true);
         column->addWidget(note);
     }
@@ -140,11 +144,8 @@ void CSecurityNameDialog::OnOK()
     if (!UpdateData(true))
         return;
     if (m_mode != Mode::Password && !dbadmin::IsValidSecurityName(m_name)) {
-        mfc::AfxMessageBox(
-            "\"" + m_name +
-                "\" cannot be used as a name: it must begin with a letter or '_' and hold only "
-                "letters, digits, '_', '.', '-' or '@', at most 60 of them.",
-            mfc::MB_OK | mfc::MB_ICONWARNING, this);
+        mfc::AfxMessageBox("\"" + m_name + "\" cannot be used as a name: it must " + kNameRule + ".",
+                           mfc::MB_OK | mfc::MB_ICONWARNING, this);
         return;
     }
     if (m_mode != Mode::NewRole && m_password.empty()) {

@@ -1,5 +1,6 @@
 #include "dbadmin/DatabaseSecurityDialog.h"
 
+#include "dbadmin/DatabaseSecurity.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/MessageBox.h"
 #include "resources/resource.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 using korvana::test::DatabaseSecurity;
@@ -206,6 +209,33 @@ TEST_P(UsersAndRolesDialog, NameDialogRefusesWhatCannotBeStored)
     ASSERT_EQ(dbadmin::LoadDatabaseUsers(conn_, users, error), 0) << error;
     EXPECT_TRUE(users.empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The note under a new user's or role's name states the rule its refusal
+// states ("_bob" is a name the rule takes).
+TEST_P(UsersAndRolesDialog, NameDialogNoteStatesTheRuleItsRefusalStates)
+{
+    for (const char* button : {"IDC_SECURITY_NEW_USER", "IDC_SECURITY_NEW_ROLE"}) {
+        messages.clear();
+        QString note;
+        CDatabaseSecurityDialog dialog(conn_);
+        steps = {[&](mfc::CDialog& shown) {
+            const auto refused = Fill(Name("two words"), "pw", "pw");
+            steps.push_back([&, refused](mfc::CDialog& nameDialog) {
+                if (auto* label = Find<QLabel>(&nameDialog, "IDC_SECURITY_NAME_RULE"))
+                    note = label->text();
+                refused(nameDialog);
+            });
+            QTest::mouseClick(Find<QPushButton>(&shown, button), Qt::LeftButton);
+        }};
+        dialog.DoModal();
+        ASSERT_EQ(messages.size(), 1u) << button;
+        const std::string said = messages.front();
+        const std::string rule = said.substr(said.find("it must ") + 8);
+        EXPECT_EQ(note.toStdString(), "A name must " + rule) << button;
+        EXPECT_NE(rule.find("a letter or '_'"), std::string::npos) << rule;
+    }
+    EXPECT_TRUE(dbadmin::IsValidSecurityName("_bob"));
 }
 
 TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
