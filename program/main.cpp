@@ -141,14 +141,6 @@ int main(int argc, char** argv)
         }
         return startCode;
     }
-    std::printf("Korvana %s started.\n", KORVANA_VERSION);
-    std::fflush(stdout);
-    if (quitAfterStart) {
-        QTimer::singleShot(0, &qtApplication, [&application] {
-            if (QWidget* window = application.GetMainWidget())
-                window->close();
-        });
-    }
     // The system's request to end (a logout, a kill) ends the program as
     // File > Exit does, with nobody there to answer: every question and
     // message goes to the standard error stream from then on.
@@ -157,6 +149,16 @@ int main(int argc, char** argv)
             unattendedRun.emplace();
         application.EndWithoutAsking();
     });
+    // Said only once a request to end is taken so: a script that ends the
+    // program when it reads this must not meet the default ending.
+    std::printf("Korvana %s started.\n", KORVANA_VERSION);
+    std::fflush(stdout);
+    if (quitAfterStart) {
+        QTimer::singleShot(0, &qtApplication, [&application] {
+            if (QWidget* window = application.GetMainWidget())
+                window->close();
+        });
+    }
     // The main window ends the loop when it has closed.
     QApplication::setQuitOnLastWindowClosed(false);
     const int loop = QApplication::exec();
