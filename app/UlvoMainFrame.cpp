@@ -401,11 +401,16 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
         }
     }
     // Stored with the user's settings, the file's copy goes (it would be
-    // taken for the newer); else the file keeps it for the next start.
+    // taken for the newer); else the file keeps it for the next start. A
+    // file that holds no copy is left as it is: an empty entry would only
+    // add to the user's file.
     if (!placementKept)
         return;
-    const bool kept = stored ? preferences->WriteString(kPlacementSection, kPlacementName, "") == 1
-                             : preferences->WritePlacement(kPlacementSection, kPlacementName, placement) == 1;
+    std::string inFile;
+    const bool fileHoldsOne = preferences->ReadString(kPlacementSection, kPlacementName, inFile, "");
+    const bool kept =
+        stored ? !fileHoldsOne || preferences->WriteString(kPlacementSection, kPlacementName, "") == 1
+               : preferences->WritePlacement(kPlacementSection, kPlacementName, placement) == 1;
     if (!kept && !stored)
         app->TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure());
 }

@@ -154,7 +154,7 @@ const char kRenderUsage[] =
     "  2  the command line is wrong\n"
     "  3  the label was refused: the input describes what a label cannot print (a kind a country\n"
     "     does not have, more items than the kind shows, a value out of range, a stored item\n"
-    "     without data); the message names the field\n"
+    "     without data, a key no item holds or one of another kind); the message names the field\n"
     "  4  a file, the database or the label fonts could not be read or written\n";
 
 namespace {
@@ -711,8 +711,13 @@ std::string DescribeOtherKind(const _ConnectionPtr& connection, int key, int dat
 {
     CDuplicateItemInfo found;
     std::string message;
-    // An item that is not there is said by its load.
-    if (CPersist::CheckDuplicateKey(connection, key, message, &found) != 2 || found.DataType == dataType)
+    const int status = CPersist::CheckDuplicateKey(connection, key, message, &found);
+    // A key no item holds is the user's slip, not a failure of the database.
+    if (status == 0)
+        return "the database has no item " + std::to_string(key) + " (--" + what + " needs the key of a " +
+               what + ")";
+    // A check that failed leaves the saying to the load.
+    if (status != 2 || found.DataType == dataType)
         return {};
     const char* kind = found.DataType == CRecipe::kDataType       ? "a recipe"
                        : found.DataType == CIngredient::kDataType ? "an ingredient"

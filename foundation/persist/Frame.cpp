@@ -136,10 +136,13 @@ std::wstring DatabaseIdentity(const _ConnectionPtr& connection)
 {
     const ado::ConnectionString cs = ado::ConnectionString::Parse(connection->GetConnectionString());
     if (cs.GetProvider() == ado::Provider::SQLite) {
+        // A path is bytes here: its conversion from wide characters would
+        // go by the C++ locale, which refuses any letter beyond ASCII
+        // ("Crème.db") and so failed every new key of such a database.
         std::error_code ignored;
-        const std::filesystem::path file = std::filesystem::path(cs.GetOr(L"data source", L""));
+        const std::filesystem::path file(win::WideToUtf8(cs.GetOr(L"data source", L"")));
         const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ignored);
-        return L"sqlite|" + (canonical.empty() ? file : canonical).wstring();
+        return L"sqlite|" + win::Utf8ToWide((canonical.empty() ? file : canonical).string());
     }
     return L"postgresql|" + cs.GetOr(L"server", L"") + L"|" + cs.GetOr(L"port", L"") + L"|" +
            cs.GetOr(L"database", L"");

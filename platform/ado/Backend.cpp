@@ -771,8 +771,20 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
         }
         if (!server.isEmpty())
             db.setHostName(server);
-        if (!port.isEmpty())
-            db.setPort(port.toInt());
+        if (!port.isEmpty()) {
+            // A port that is no number would reach the driver as 0, and the
+            // server's words would name a port nobody wrote.
+            bool number = false;
+            const int value = port.toInt(&number);
+            if (!number || value < 1 || value > 65535) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name_);
+                throw ComError(
+                    E_FAIL, L"The port \"" + W(port) + L"\" is not a port number (a number from 1 to 65535).",
+                    ErrorKind::Connection);
+            }
+            db.setPort(value);
+        }
         db.setDatabaseName(Q(cs.GetOr(L"database", L"")));
         const QString integrated = Q(cs.GetOr(L"integrated security", L""));
         if (integrated.isEmpty() || integrated.compare(u"false", Qt::CaseInsensitive) == 0 ||

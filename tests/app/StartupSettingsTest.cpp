@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -376,6 +377,39 @@ TEST_F(StartupSettings, ThePlacementIsKeptInTheSettingsFileWhenTheDatabaseIsGone
     delete window;
     app.m_pMainWnd = nullptr;
     app.ExitInstance();
+}
+
+// A placement the database took at the close leaves no entry of its own in
+// the settings file, and a file that held one (from a close without the
+// database) loses it once the database holds the placement again.
+TEST_F(StartupSettings, APlacementStoredInTheDatabaseLeavesTheSettingsFileWithoutOne)
+{
+    const auto runOnce = [](const QRect& geometry) {
+        CKorvanaApp app;
+        ASSERT_TRUE(app.InitInstance());
+        QWidget* window = app.GetMainWidget();
+        window->setGeometry(geometry);
+        window->close();
+        delete window;
+        app.m_pMainWnd = nullptr;
+        app.ExitInstance();
+    };
+    runOnce(QRect(60, 70, 640, 530));
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray first = SettingsFile();
+    EXPECT_FALSE(first.contains("Placement")) << first.toStdString();
+    runOnce(QRect(80, 90, 700, 560));
+    EXPECT_EQ(SettingsFile(), first) << "a placement that moved changed only the database";
+
+    const QByteArray held =
+        first + "\n[MainFrame]\nCUlvoMainFramePlacement=0 44 -1 -1 -1 -1 60 70 700 600 1\n";
+    QFile file(QString::fromStdString(env.IniPath()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(held);
+    file.close();
+    runOnce(QRect(80, 90, 700, 560));
+    EXPECT_FALSE(SettingsFile().contains("Placement=0 44")) << SettingsFile().toStdString();
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
 }
 
 // A settings file that can be neither read nor written (here a folder stands

@@ -604,8 +604,11 @@ TEST_P(StoredLabelRender, GivesTheValuesOfTheLabelModel)
     EXPECT_TRUE(HasLine(Lines(proxy.out), "17\tTotal Fat\t11.3554\t11g\t17%")) << proxy.out;
 
     const ToolRun missing = RunTool({"render", "--database", DatabaseName(), "--label", "1999999", "--text"});
-    EXPECT_EQ(missing.exitCode, kFailed);
-    EXPECT_NE(missing.err.find("cannot load the label 1999999"), std::string::npos) << missing.err;
+    // A key no item holds is the user's slip, said as such: no failed load.
+    EXPECT_EQ(missing.exitCode, kRefused);
+    EXPECT_NE(missing.err.find("the database has no item 1999999 (--label needs the key of a label)"),
+              std::string::npos)
+        << missing.err;
 }
 
 TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)

@@ -278,6 +278,17 @@ TEST(RefusedDatabaseTools, AnotherProgramsFileAndAnOlderOrReadOnlyDatabaseAreLef
              return QStringList{"render", "--database", db, "--label", "1001", "--text"};
          },
          3, "is an ingredient, not a label", nullptr},
+        // A key no item holds is refused as the user's slip, for either kind.
+        {"a read-only database", readOnly, "korvana-label",
+         [](const QString& db, const QString&, const QString&, const QString&) {
+             return QStringList{"render", "--database", db, "--label", "7", "--text"};
+         },
+         3, "the database has no item 7 (--label needs the key of a label)", nullptr},
+        {"a read-only database", readOnly, "korvana-label",
+         [](const QString& db, const QString&, const QString&, const QString&) {
+             return QStringList{"render", "--database", db, "--recipe", "7", "--text"};
+         },
+         3, "the database has no item 7 (--recipe needs the key of a recipe)", nullptr},
     };
     const QString outputs = folder.filePath(QStringLiteral("outputs"));
     ASSERT_TRUE(QDir().mkpath(outputs));

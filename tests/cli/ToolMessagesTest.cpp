@@ -165,6 +165,11 @@ TEST(ToolMessages, ServerFailuresAreSaidInTheProgramsSentencesWithTheServersWord
          "port "
          "is wrong.",
          "Connection refused"},
+        // A port that is no port number is named as written, not as the 0 it would become.
+        {"Provider=PostgreSQL;Server=127.0.0.1;Port=xyz;Database=kordata", "on the server \"127.0.0.1:xyz\".",
+         "The port \"xyz\" is not a port number (a number from 1 to 65535)."},
+        {"Provider=PostgreSQL;Server=127.0.0.1:99999;Database=kordata", "on the server \"127.0.0.1:99999\".",
+         "The port \"99999\" is not a port number"},
     };
     const QByteArray tests = qgetenv("KORVANA_TEST_PG");
     if (!tests.isEmpty()) {

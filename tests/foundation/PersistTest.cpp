@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -305,6 +309,32 @@ TEST_P(PersistTest, NewKeysAreFreeAndNeverHandedOutTwice)
     EXPECT_THROW(CPersist::GetNewPrimaryKey(conn_, L"Owner; DROP TABLE x", L"OwnerId"),
                  daxLayer::CAPIException);
     EXPECT_THROW(CPersist::GetNewPrimaryKey(nullptr, L"OwnerLookup", L"OwnerId"), daxLayer::CAPIException);
+}
+
+// A database whose path holds letters beyond ASCII gives new keys as any
+// other does (an SQLite file of such a name, whatever the process's locale).
+TEST_P(PersistTest, NewKeysComeFromADatabaseWhosePathIsNotAscii)
+{
+    _ConnectionPtr connection = conn_;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    if (GetParam() == korvana::test::Backend::SQLite) {
+        conn_.reset();
+        connection.reset();
+        const QString copy = folder.filePath(QStringLiteral("Crème brûlée.db"));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdWString(Database().ConnectionString()).section(u'=', 2, -1), copy));
+        connection = ado::Connection::Create();
+        connection->Open(L"Provider=SQLite;Data Source=" + copy.toStdWString());
+    }
+    std::set<long> seen;
+    for (int i = 0; i < 3; ++i) {
+        long key = 0;
+        ASSERT_NO_THROW(key = CPersist::GetNewPrimaryKey(connection, L"OwnerLookup", L"OwnerId"));
+        EXPECT_GE(key, 2000000);
+        EXPECT_TRUE(seen.insert(key).second) << key;
+    }
+    connection->Close();
 }
 
 TEST_P(PersistTest, OldReservationsAreDroppedRecentOnesKept)
