@@ -21,9 +21,12 @@
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Recipe.h"
+#include "foodmodel/Yield.h"
 #include "foundation/types/ItemKey.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labeldialogs/LabelContentCommands.h"
+#include "labeldialogs/StatementCommands.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/PropertySheet.h"
@@ -117,6 +120,14 @@ std::string Servings(CRecipe& recipe)
     return QString::number(recipe.GetNumberOfServings(whole)).toStdString();
 }
 
+std::string ProcessingLoss(CRecipe& recipe)
+{
+    CYield processing(CYield::kProcessing, -1, -1, -1);
+    recipe.GetYieldAdjustment(processing);
+    return QString::number(processing.AdjustmentValue).toStdString() + " in " +
+           std::to_string(processing.AdjustmentMeasure);
+}
+
 class RecipeWindowSave : public korvana::test::BackendTest
 {
 public:
@@ -143,6 +154,9 @@ public:
         app_->connection = Database().ConnectionString();
         InstallItemEditors(*app_);
         InstallRecipeReport(*app_);
+        // The recipe's Label menu, on the recipe in front as in the program.
+        app_->AddCommandTarget(std::make_unique<CLabelContentCommands>());
+        CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
         ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
         // The recipes of the text fixture, stored with the program's lists read.
         ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
@@ -173,6 +187,7 @@ public:
             app_->ExitInstance();
             app_.reset();
         }
+        CStatementCommands::SetActiveRecipeSource({});
         ForgetLastActivePages();
         env_.reset();
         conn_.reset();
@@ -197,32 +212,41 @@ public:
         return Document();
     }
 
-    // Edit Recipe on the page of the caption: the sheet's controls handed to
-    // work, and OK pressed (Cancel when ok is false). Dialogs the work opens
-    // go to inner_. False when the sheet or its page did not show.
-    bool EditRecipe(const std::string& caption, const std::function<void(mfc::CPropertySheet&)>& work,
-                    bool ok)
+    // The window's command that opens the dialog: Edit Recipe on the page of
+    // the caption, or another of the recipe's dialogs. Its controls are
+    // handed to work, then OK is pressed (Cancel when ok is false). Dialogs
+    // the work opens go to inner_. False when the dialog or its page did not
+    // show.
+    bool Edit(int command, const std::string& caption, const std::function<void(mfc::CDialog&)>& work,
+              bool ok)
     {
         bool shown = false;
+        bool opened = false;
         env_->dialogAction = [&](mfc::CDialog& dialog) {
             auto* sheet = dynamic_cast<mfc::CPropertySheet*>(&dialog);
-            if (sheet == nullptr) {
+            if (opened || (command == ID_EDIT_RECIPE && sheet == nullptr)) {
                 if (inner_)
                     inner_(dialog);
                 return;
             }
+            opened = true;
             dialog.show();
             static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
             QApplication::setActiveWindow(&dialog);
-            if (ShowPage(*sheet, caption) == nullptr) {
+            if (sheet != nullptr && ShowPage(*sheet, caption) == nullptr) {
                 sheet->PressButton(mfc::PSBTN_CANCEL);
                 return;
             }
             shown = true;
-            work(*sheet);
-            sheet->PressButton(ok ? mfc::PSBTN_OK : mfc::PSBTN_CANCEL);
+            work(dialog);
+            if (sheet != nullptr) {
+                sheet->PressButton(ok ? mfc::PSBTN_OK : mfc::PSBTN_CANCEL);
+            } else if (auto* button =
+                           dialog.findChild<QPushButton*>(QString::fromLatin1(ok ? "IDOK" : "IDCANCEL"))) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
         };
-        mfc::RouteCommand(Frame(), ID_EDIT_RECIPE);
+        mfc::RouteCommand(Frame(), command);
         env_->dialogAction = {};
         inner_ = {};
         QApplication::processEvents();
@@ -255,10 +279,12 @@ struct SheetChange
 {
     const char* name;
     std::string page;
-    std::function<std::string(RecipeWindowSave&, mfc::CPropertySheet&, int step)> make;
-    std::function<std::string(mfc::CPropertySheet&)> shown;
+    std::function<std::string(RecipeWindowSave&, mfc::CDialog&, int step)> make;
+    std::function<std::string(mfc::CDialog&)> shown;
     std::function<std::string(CRecipe&)> stored;
     std::function<std::string(RecipeWindowSave&)> reopened = {};
+    // The window's command that opens the page's dialog.
+    int command = ID_EDIT_RECIPE;
 };
 
 // Every page of the Edit Recipe sheet a user changes, by each kind of control
@@ -266,17 +292,17 @@ struct SheetChange
 // sheet took is what the database holds and what it shows when opened again.
 TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpenedAgain)
 {
-    const auto recipeOf = [](mfc::CPropertySheet& sheet) {
+    const auto recipeOf = [](mfc::CDialog& sheet) {
         auto* recipeSheet = dynamic_cast<CRecipePropertySheetXTP*>(&sheet);
         return recipeSheet != nullptr ? recipeSheet->GetRecipe() : nullptr;
     };
     // The points ticked in Edit HACCP, as the HACCP page's recipe then holds them.
-    const auto haccpShown = [recipeOf](mfc::CPropertySheet& sheet) {
+    const auto haccpShown = [recipeOf](mfc::CDialog& sheet) {
         CRecipe* recipe = recipeOf(sheet);
         return recipe != nullptr ? HACCPPoints(*recipe) : std::string("<no recipe>");
     };
     const auto haccp = [haccpShown](bool space) {
-        return [haccpShown, space](RecipeWindowSave& test, mfc::CPropertySheet& sheet, int step) {
+        return [haccpShown, space](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
             auto* edit = sheet.findChild<QPushButton*>(QStringLiteral("IDC_HACCP_PAGE_EDIT"));
             if (edit == nullptr)
                 return std::string();
@@ -295,7 +321,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
             return pressed ? haccpShown(sheet) : std::string();
         };
     };
-    const auto compareShown = [](mfc::CPropertySheet& sheet) {
+    const auto compareShown = [](mfc::CDialog& sheet) {
         auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
         auto* profiles = sheet.findChild<QComboBox*>(QStringLiteral("IDC_COMPARE_PROFILES"));
         auto* generic = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_COMPARE_GENERIC"));
@@ -307,7 +333,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
                std::to_string(profiles->currentData().toInt());
     };
     const auto compareCheck = [compareShown](bool space) {
-        return [compareShown, space](RecipeWindowSave&, mfc::CPropertySheet& sheet, int) {
+        return [compareShown, space](RecipeWindowSave&, mfc::CDialog& sheet, int) {
             auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
             if (check == nullptr)
                 return std::string();
@@ -322,6 +348,33 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
             return check->isChecked() != before ? compareShown(sheet) : std::string();
         };
     };
+    // The processing loss as the Yield Adjustments dialog shows it: its
+    // amount and the key of its unit.
+    const auto processingShown = [](mfc::CDialog& dialog) {
+        auto* amount = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_YA_PROCESSING_AMOUNT"));
+        auto* units = dialog.findChild<QComboBox*>(QStringLiteral("IDC_YA_PROCESSING_UNITS"));
+        if (amount == nullptr || units == nullptr)
+            return std::string("<no field>");
+        return QString::number(amount->text().toDouble()).toStdString() + " in " +
+               std::to_string(units->currentData().toInt());
+    };
+    const auto processing = [processingShown](bool unit) {
+        return [processingShown, unit](RecipeWindowSave&, mfc::CDialog& dialog, int step) {
+            auto* amount = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_YA_PROCESSING_AMOUNT"));
+            auto* units = dialog.findChild<QComboBox*>(QStringLiteral("IDC_YA_PROCESSING_UNITS"));
+            if (amount == nullptr || units == nullptr || units->count() < 2)
+                return std::string();
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, QString::number(unit ? 2 : 1 + step));
+            // Percent first, then the first weight measure, by turns.
+            units->setFocus();
+            QTest::keyClick(units, Qt::Key_Home);
+            if (unit && step % 2 == 0)
+                QTest::keyClick(units, Qt::Key_Down);
+            return processingShown(dialog);
+        };
+    };
     // What a window opened again compares with: the user's default, if any.
     const auto byDefault = [](RecipeWindowSave& test) {
         const CItemKey key = test.app_->GetPreferences()->CompareToProfileObjectKey;
@@ -330,13 +383,13 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
         return "compared, kind 1, profile " + std::to_string(key.GetKey());
     };
     const auto textIn = [](const char* field) {
-        return [field](mfc::CPropertySheet& sheet) {
+        return [field](mfc::CDialog& sheet) {
             auto* edit = sheet.findChild<QPlainTextEdit*>(QString::fromLatin1(field));
             return edit != nullptr ? edit->toPlainText().toStdString() : std::string("<no field>");
         };
     };
     const auto typeIn = [](const char* field, const char* words) {
-        return [field, words](RecipeWindowSave&, mfc::CPropertySheet& sheet, int step) {
+        return [field, words](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
             auto* edit = sheet.findChild<QPlainTextEdit*>(QString::fromLatin1(field));
             if (edit == nullptr)
                 return std::string();
@@ -363,7 +416,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          byDefault},
         {"Compare To, a profile chosen from its list",
          "Compare To",
-         [compareShown](RecipeWindowSave&, mfc::CPropertySheet& sheet, int step) {
+         [compareShown](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
              auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
              auto* profiles = sheet.findChild<QComboBox*>(QStringLiteral("IDC_COMPARE_PROFILES"));
              if (check == nullptr || profiles == nullptr || profiles->count() < 2)
@@ -382,7 +435,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          byDefault},
         {"Compare To, a profile chosen and set as the default",
          "Compare To",
-         [compareShown](RecipeWindowSave&, mfc::CPropertySheet& sheet, int step) {
+         [compareShown](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
              auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
              auto* profiles = sheet.findChild<QComboBox*>(QStringLiteral("IDC_COMPARE_PROFILES"));
              auto* setDefault = sheet.findChild<QPushButton*>(QStringLiteral("IDC_COMPARE_SET_DEFAULT"));
@@ -407,7 +460,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          typeIn("IDC_METHOD_INSTRUCTIONS", "Simmer %1 minutes "), textIn("IDC_METHOD_INSTRUCTIONS"),
          [](CRecipe& recipe) { return recipe.GetPreparationInstructions(); }},
         {"Recipe, the number of servings typed", "Recipe",
-         [](RecipeWindowSave&, mfc::CPropertySheet& sheet, int step) {
+         [](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
              auto* makes = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_RECIPE_INFO_MAKES"));
              auto* servings = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_RECIPE_INFO_SERVINGS"));
              if (makes == nullptr || servings == nullptr)
@@ -418,12 +471,26 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
              QTest::keyClicks(servings, QString::number(2 + step));
              return QString::number(2 + step).toStdString();
          },
-         [](mfc::CPropertySheet& sheet) {
+         [](mfc::CDialog& sheet) {
              auto* servings = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_RECIPE_INFO_SERVINGS"));
              return servings != nullptr ? QString::number(servings->text().toDouble()).toStdString()
                                         : std::string("<no field>");
          },
          Servings},
+        {"Yield Adjustments, the processing loss typed",
+         "",
+         processing(false),
+         processingShown,
+         ProcessingLoss,
+         {},
+         ID_YIELD_ADJUSTMENTS},
+        {"Yield Adjustments, the processing loss's unit chosen from its list",
+         "",
+         processing(true),
+         processingShown,
+         ProcessingLoss,
+         {},
+         ID_YIELD_ADJUSTMENTS},
     };
     struct Path
     {
@@ -445,8 +512,8 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
     // What the sheet shows of the change, read on its page and then cancelled.
     const auto shownAgain = [this](const SheetChange& change) {
         std::string shown = "<no sheet>";
-        EditRecipe(
-            change.page, [&](mfc::CPropertySheet& sheet) { shown = change.shown(sheet); }, false);
+        Edit(
+            change.command, change.page, [&](mfc::CDialog& sheet) { shown = change.shown(sheet); }, false);
         return shown;
     };
     int step = 0;
@@ -457,9 +524,9 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
             CBaseFoodDocument* document = Window();
             ASSERT_NE(document, nullptr);
             std::string shown;
-            ASSERT_TRUE(EditRecipe(
-                change.page, [&](mfc::CPropertySheet& sheet) { shown = change.make(*this, sheet, step); },
-                true));
+            ASSERT_TRUE(Edit(
+                change.command, change.page,
+                [&](mfc::CDialog& sheet) { shown = change.make(*this, sheet, step); }, true));
             ASSERT_FALSE(shown.empty());
             ASSERT_TRUE(document->IsModified());
             env_->messages.clear();
