@@ -1,11 +1,13 @@
-// What the recipe's Edit Recipe sheet takes is what a save of its window
-// stores: each page a user changes there, by each kind of control it has (a
-// check-box tree by a press and by the space bar, a check box both ways, a
-// list to choose from, a number, a text), OK pressed, then the window saved
-// by Save As, File > Save (the command of Ctrl+S and the toolbar too) and
-// the question of Close answered Yes. Each is read back through a connection
-// of the test's own, and the sheet shows it again, before and after the
-// window is opened again.
+// What the recipe's Edit Recipe sheet and its Label > Yield Adjustments take
+// is what a save of its window stores: each page a user changes there, by
+// each kind of control it has (a check-box tree by a press and by the space
+// bar, a check box both ways, a list to choose from, a number, a text), OK
+// pressed, then the window saved by Save As, File > Save (the command of
+// Ctrl+S and the toolbar too) and the question of Close answered Yes. Each is
+// read back through a connection of the test's own, and the dialog shows it
+// again, before and after the window is opened again. The profile compared
+// with is the window's and the user's default, not the recipe's row: a save
+// keeps it in the window, and a window opened again shows the default.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/support/SourceTree.h"
@@ -287,9 +289,10 @@ struct SheetChange
     int command = ID_EDIT_RECIPE;
 };
 
-// Every page of the Edit Recipe sheet a user changes, by each kind of control
-// it has, saved by every way the recipe's window has, Save As too: what the
-// sheet took is what the database holds and what it shows when opened again.
+// Every page of the Edit Recipe sheet a user changes, and Yield Adjustments,
+// by each kind of control they have, saved by every way the recipe's window
+// has, Save As too: what the dialog took is what the database holds and what
+// it shows when opened again.
 TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpenedAgain)
 {
     const auto recipeOf = [](mfc::CDialog& sheet) {
