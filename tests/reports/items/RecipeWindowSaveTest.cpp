@@ -14,6 +14,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "app/CheckBoxTreeCtrl.h"
+#include "app/ControlHelpers.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -120,6 +121,20 @@ std::string Servings(CRecipe& recipe)
 {
     CNutrientFormatOption whole(CMeasuredQuantity(1.0, kWholeItem), 6, 1);
     return QString::number(recipe.GetNumberOfServings(whole)).toStdString();
+}
+
+// The serving's weight in grams, as the Recipe page gives it in its measure.
+std::string ServingWeightShown(mfc::CDialog& sheet)
+{
+    auto* weighs = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_RECIPE_INFO_WEIGHS"));
+    auto* weight = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY"));
+    auto* measure = sheet.findChild<QComboBox*>(QStringLiteral("IDC_RECIPE_INFO_MEASURE"));
+    if (weighs == nullptr || weight == nullptr || measure == nullptr)
+        return "<no field>";
+    const double grams =
+        CMeasuredQuantity(weight->text().toDouble(), GetSelectedComboData(measure)).GetGrams();
+    return std::string(weighs->isChecked() ? "weighs " : "makes ") + QString::number(grams).toStdString() +
+           " g";
 }
 
 std::string ProcessingLoss(CRecipe& recipe)
@@ -295,33 +310,34 @@ struct SheetChange
 // it shows when opened again.
 TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpenedAgain)
 {
-    const auto recipeOf = [](mfc::CDialog& sheet) {
-        auto* recipeSheet = dynamic_cast<CRecipePropertySheetXTP*>(&sheet);
-        return recipeSheet != nullptr ? recipeSheet->GetRecipe() : nullptr;
+    // Edit HACCP from the HACCP page: the point of the key pressed (none
+    // when it is 0), then OK (Cancel when ok is false); the points as its tree
+    // showed them, empty when it did not open.
+    const auto editHACCP = [this](mfc::CDialog& sheet, int key, bool space, bool ok) {
+        auto* edit = sheet.findChild<QPushButton*>(QStringLiteral("IDC_HACCP_PAGE_EDIT"));
+        if (edit == nullptr)
+            return std::string();
+        std::string ticks;
+        inner_ = [&](mfc::CDialog& dialog) {
+            auto* tree = dialog.findChild<CCheckBoxTreeCtrl*>(QStringLiteral("IDC_EDIT_HACCP_TREE"));
+            if (tree == nullptr)
+                return;
+            dialog.show();
+            static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+            if (key == 0 || PressKey(tree, key, space)) {
+                for (const int point : {kCookPoint, kCoolPoint})
+                    ticks += std::to_string(point) + (tree->IsKeyChecked(point) ? ":1 " : ":0 ");
+            }
+            if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(ok ? "IDOK" : "IDCANCEL")))
+                QTest::mouseClick(button, Qt::LeftButton);
+        };
+        QTest::mouseClick(edit, Qt::LeftButton);
+        return ticks;
     };
-    // The points ticked in Edit HACCP, as the HACCP page's recipe then holds them.
-    const auto haccpShown = [recipeOf](mfc::CDialog& sheet) {
-        CRecipe* recipe = recipeOf(sheet);
-        return recipe != nullptr ? HACCPPoints(*recipe) : std::string("<no recipe>");
-    };
-    const auto haccp = [haccpShown](bool space) {
-        return [haccpShown, space](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
-            auto* edit = sheet.findChild<QPushButton*>(QStringLiteral("IDC_HACCP_PAGE_EDIT"));
-            if (edit == nullptr)
-                return std::string();
-            bool pressed = false;
-            test.inner_ = [&](mfc::CDialog& dialog) {
-                auto* tree = dialog.findChild<CCheckBoxTreeCtrl*>(QStringLiteral("IDC_EDIT_HACCP_TREE"));
-                if (tree == nullptr)
-                    return;
-                dialog.show();
-                static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
-                pressed = PressKey(tree, step % 2 == 0 ? kCoolPoint : kCookPoint, space);
-                if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK")))
-                    QTest::mouseClick(ok, Qt::LeftButton);
-            };
-            QTest::mouseClick(edit, Qt::LeftButton);
-            return pressed ? haccpShown(sheet) : std::string();
+    const auto haccpShown = [editHACCP](mfc::CDialog& sheet) { return editHACCP(sheet, 0, false, false); };
+    const auto haccp = [editHACCP](bool space) {
+        return [editHACCP, space](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+            return editHACCP(sheet, step % 2 == 0 ? kCoolPoint : kCookPoint, space, true);
         };
     };
     const auto compareShown = [](mfc::CDialog& sheet) {
@@ -480,6 +496,29 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
                                         : std::string("<no field>");
          },
          Servings},
+        {"Recipe, the serving's weight in a measure chosen from its list", "Recipe",
+         [](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+             auto* weighs = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_RECIPE_INFO_WEIGHS"));
+             auto* weight = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY"));
+             auto* measure = sheet.findChild<QComboBox*>(QStringLiteral("IDC_RECIPE_INFO_MEASURE"));
+             if (weighs == nullptr || weight == nullptr || measure == nullptr || measure->count() < 2)
+                 return std::string();
+             QTest::mouseClick(weighs, Qt::LeftButton, {}, QPoint(6, weighs->height() / 2));
+             weight->setFocus();
+             weight->selectAll();
+             QTest::keyClicks(weight, QString::number(40 + step));
+             // The first weight measure and the next by turns.
+             measure->setFocus();
+             QTest::keyClick(measure, Qt::Key_Home);
+             if (step % 2 == 0)
+                 QTest::keyClick(measure, Qt::Key_Down);
+             return ServingWeightShown(sheet);
+         },
+         ServingWeightShown,
+         [](CRecipe& recipe) {
+             return std::string(recipe.GetServingSizeType() == 2 ? "weighs " : "makes ") +
+                    QString::number(recipe.GetServingWeight(6)).toStdString() + " g";
+         }},
         {"Yield Adjustments, the processing loss typed",
          "",
          processing(false),
