@@ -452,6 +452,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          compareShown,
          {},
          byDefault},
+        // Set as Default: a window opened again compares with what was set.
         {"Compare To, a profile chosen and set as the default",
          "Compare To",
          [compareShown](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
@@ -472,7 +473,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          },
          compareShown,
          {},
-         byDefault},
+         {}},
         {"Notes, typed", "Notes", typeIn("IDC_FOOD_NOTES_TEXT", "Keep cold, batch %1 "),
          textIn("IDC_FOOD_NOTES_TEXT"), [](CRecipe& recipe) { return recipe.GetNotes(); }},
         {"Preparation Method, typed", "Preparation Method",
