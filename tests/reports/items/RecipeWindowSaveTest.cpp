@@ -1,0 +1,622 @@
+// What the recipe's Edit Recipe sheet and its Label > Yield Adjustments take
+// is what a save of its window stores: each page a user changes there, by
+// each kind of control it has (a check-box tree by a press and by the space
+// bar, a check box both ways, a list to choose from, a number, a text), OK
+// pressed, then the window saved by Save As, File > Save (the command of
+// Ctrl+S and the toolbar too) and the question of Close answered Yes. Each is
+// read back through a connection of the test's own, and the dialog shows it
+// again, before and after the window is opened again. The profile compared
+// with is the window's and the user's default, not the recipe's row: a save
+// keeps it in the window, and a window opened again shows the default.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/CheckBoxTreeCtrl.h"
+#include "app/ControlHelpers.h"
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "database/DatabaseBuilder.h"
+#include "editors/FoodEditorSheets.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/Recipe.h"
+#include "foodmodel/Yield.h"
+#include "foundation/types/ItemKey.h"
+#include "foundation/types/MeasuredQuantity.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "labeldialogs/LabelContentCommands.h"
+#include "labeldialogs/StatementCommands.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/PropertySheet.h"
+#include "reports/analysis/RecipeReport.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace recipe_window_save {
+
+constexpr int kRecipe = 2;
+constexpr int kWholeItem = 99;
+// The company's own HACCP points below a heading of its own.
+constexpr int kCookPoint = 2100011;
+constexpr int kCoolPoint = 2100012;
+
+class CTestApp : public CKorvanaApp
+{
+public:
+    std::wstring connection;
+    bool CheckSingleInstance() override { return false; }
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+};
+
+// The sheet's page of the caption made the active one; null when there is none.
+mfc::CPropertyPage* ShowPage(mfc::CPropertySheet& sheet, const std::string& caption)
+{
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        if (sheet.GetPage(i)->GetCaption() == caption && sheet.SetActivePage(i))
+            return sheet.GetPage(i);
+    }
+    return nullptr;
+}
+
+// Presses the key's row of the tree, on its box or by the space bar.
+bool PressKey(CCheckBoxTreeCtrl* tree, int key, bool space)
+{
+    QTreeWidgetItem* item = tree != nullptr ? tree->FindItemByKey(key) : nullptr;
+    if (item == nullptr)
+        return false;
+    tree->scrollToItem(item);
+    if (space) {
+        tree->setFocus();
+        tree->setCurrentItem(item);
+        QTest::keyClick(tree, Qt::Key_Space);
+    } else {
+        const QRect row = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+    }
+    return true;
+}
+
+std::string HACCPPoints(const CRecipe& recipe)
+{
+    std::string text;
+    for (const int key : {kCookPoint, kCoolPoint})
+        text += std::to_string(key) + (recipe.GetSelectedHACCPsList().HasKey(key) ? ":1 " : ":0 ");
+    return text;
+}
+
+std::string Comparison(const CRecipe& recipe)
+{
+    int kind = 0;
+    if (!recipe.GetCompareType(kind))
+        return "not compared";
+    return "compared, kind " + std::to_string(kind) + ", profile " +
+           std::to_string(recipe.GetCompare().GetCompareProfile().key);
+}
+
+std::string Servings(CRecipe& recipe)
+{
+    CNutrientFormatOption whole(CMeasuredQuantity(1.0, kWholeItem), 6, 1);
+    return QString::number(recipe.GetNumberOfServings(whole)).toStdString();
+}
+
+// The serving's weight in grams, as the Recipe page gives it in its measure.
+std::string ServingWeightShown(mfc::CDialog& sheet)
+{
+    auto* weighs = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_RECIPE_INFO_WEIGHS"));
+    auto* weight = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY"));
+    auto* measure = sheet.findChild<QComboBox*>(QStringLiteral("IDC_RECIPE_INFO_MEASURE"));
+    if (weighs == nullptr || weight == nullptr || measure == nullptr)
+        return "<no field>";
+    const double grams =
+        CMeasuredQuantity(weight->text().toDouble(), GetSelectedComboData(measure)).GetGrams();
+    return std::string(weighs->isChecked() ? "weighs " : "makes ") + QString::number(grams).toStdString() +
+           " g";
+}
+
+std::string ProcessingLoss(CRecipe& recipe)
+{
+    CYield processing(CYield::kProcessing, -1, -1, -1);
+    recipe.GetYieldAdjustment(processing);
+    return QString::number(processing.AdjustmentValue).toStdString() + " in " +
+           std::to_string(processing.AdjustmentMeasure);
+}
+
+class RecipeWindowSave : public korvana::test::BackendTest
+{
+public:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        conn_->ExecuteScript(LR"(
+            INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100001, 'Cooking');
+            INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100002, 'Simmer until thick');
+            INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100003, 'Cool below 5 C within two hours');
+            INSERT INTO URecipeHACCPInfo (HACCPKey, IsHeading, HACCPType, HACCPtxtID) VALUES (2100010, TRUE, 1, 2100001);
+            INSERT INTO URecipeHACCPInfo (HACCPKey, IsHeading, HACCPType, HACCPtxtID) VALUES (2100011, FALSE, 1, 2100002);
+            INSERT INTO URecipeHACCPInfo (HACCPKey, IsHeading, HACCPType, HACCPtxtID) VALUES (2100012, FALSE, 1, 2100003);
+            INSERT INTO URecipeHACCPTree (ParentKey, ChildKey) VALUES (2100010, 2100011);
+            INSERT INTO URecipeHACCPTree (ParentKey, ChildKey) VALUES (2100010, 2100012);
+        )");
+        env_ = std::make_unique<CAppEnvironment>();
+        env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
+        app_ = std::make_unique<CTestApp>();
+        app_->connection = Database().ConnectionString();
+        InstallItemEditors(*app_);
+        InstallRecipeReport(*app_);
+        // The recipe's Label menu, on the recipe in front as in the program.
+        app_->AddCommandTarget(std::make_unique<CLabelContentCommands>());
+        CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
+        ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
+        // The recipes of the text fixture, stored with the program's lists read.
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
+                                   kImportReplace, true, nullptr));
+        key_ = QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND "
+                         L"Description = 'Apple butter'");
+        ASSERT_GT(key_, 0);
+        app_->SetSaveAsDialogRunner([this](CBaseFoodDocument&, std::string& name, int&, int&, long& newKey) {
+            name = saveAsName_;
+            newKey = -1;
+            return mfc::IDOK;
+        });
+        env_->messages.clear();
+        env_->errors.clear();
+    }
+
+    void TearDown() override
+    {
+        if (app_ != nullptr) {
+            env_->messageAnswer = mfc::IDNO;
+            env_->dialogAction = {};
+            if (QWidget* window = app_->GetMainWidget()) {
+                window->close();
+                QApplication::processEvents();
+                delete window;
+                app_->m_pMainWnd = nullptr;
+            }
+            app_->ExitInstance();
+            app_.reset();
+        }
+        CStatementCommands::SetActiveRecipeSource({});
+        ForgetLastActivePages();
+        env_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    mfc::CMDIFrameWnd* Frame() const { return dynamic_cast<mfc::CMDIFrameWnd*>(app_->GetMainWindow()); }
+
+    CBaseFoodDocument* Document() const
+    {
+        for (mfc::CDocument* document : app_->GetOpenDocuments())
+            if (auto* item = dynamic_cast<CBaseFoodDocument*>(document))
+                return item;
+        return nullptr;
+    }
+
+    // The recipe's window, opened when it is not; null when it does not open.
+    CBaseFoodDocument* Window()
+    {
+        if (Document() == nullptr && app_->OpenSelectedItems({CItemKey(key_, 1, kRecipe)}, kRecipe) != 1)
+            return nullptr;
+        return Document();
+    }
+
+    // The window's command that opens the dialog: Edit Recipe on the page of
+    // the caption, or another of the recipe's dialogs. Its controls are
+    // handed to work, then OK is pressed (Cancel when ok is false). Dialogs
+    // the work opens go to inner_. False when the dialog or its page did not
+    // show.
+    bool Edit(int command, const std::string& caption, const std::function<void(mfc::CDialog&)>& work,
+              bool ok)
+    {
+        bool shown = false;
+        bool opened = false;
+        env_->dialogAction = [&](mfc::CDialog& dialog) {
+            auto* sheet = dynamic_cast<mfc::CPropertySheet*>(&dialog);
+            if (opened || (command == ID_EDIT_RECIPE && sheet == nullptr)) {
+                if (inner_)
+                    inner_(dialog);
+                return;
+            }
+            opened = true;
+            dialog.show();
+            static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+            QApplication::setActiveWindow(&dialog);
+            if (sheet != nullptr && ShowPage(*sheet, caption) == nullptr) {
+                sheet->PressButton(mfc::PSBTN_CANCEL);
+                return;
+            }
+            shown = true;
+            work(dialog);
+            if (sheet != nullptr) {
+                sheet->PressButton(ok ? mfc::PSBTN_OK : mfc::PSBTN_CANCEL);
+            } else if (auto* button =
+                           dialog.findChild<QPushButton*>(QString::fromLatin1(ok ? "IDOK" : "IDCANCEL"))) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        };
+        mfc::RouteCommand(Frame(), command);
+        env_->dialogAction = {};
+        inner_ = {};
+        QApplication::processEvents();
+        return shown;
+    }
+
+    long QueryLong(const std::wstring& sql) const
+    {
+        _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
+        std::int64_t value = -1;
+        if (rs != nullptr && !rs->GetEndOfFile())
+            rs->GetValue(L"N").ToInt64(value);
+        return static_cast<long>(value);
+    }
+
+    std::unique_ptr<CAppEnvironment> env_;
+    std::unique_ptr<CTestApp> app_;
+    _ConnectionPtr conn_;
+    std::function<void(mfc::CDialog&)> inner_;
+    std::string saveAsName_;
+    long key_ = -1;
+};
+
+// One change of the sheet: the page it is made on, how it is made (what the
+// sheet then holds, empty when it could not be made), how the sheet shows it
+// and what a recipe loaded from the database holds of it. A choice the
+// window holds and the recipe's row does not (the profile compared with) has
+// no stored part: a reopened window shows what the user's default gives.
+struct SheetChange
+{
+    const char* name;
+    std::string page;
+    std::function<std::string(RecipeWindowSave&, mfc::CDialog&, int step)> make;
+    std::function<std::string(mfc::CDialog&)> shown;
+    std::function<std::string(CRecipe&)> stored;
+    std::function<std::string(RecipeWindowSave&)> reopened = {};
+    // The window's command that opens the page's dialog.
+    int command = ID_EDIT_RECIPE;
+};
+
+// Every page of the Edit Recipe sheet a user changes, and Yield Adjustments,
+// by each kind of control they have, saved by every way the recipe's window
+// has, Save As too: what the dialog took is what the database holds and what
+// it shows when opened again.
+TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpenedAgain)
+{
+    // Edit HACCP from the HACCP page: the point of the key pressed (none
+    // when it is 0), then OK (Cancel when ok is false); the points as its tree
+    // showed them, empty when it did not open.
+    const auto editHACCP = [this](mfc::CDialog& sheet, int key, bool space, bool ok) {
+        auto* edit = sheet.findChild<QPushButton*>(QStringLiteral("IDC_HACCP_PAGE_EDIT"));
+        if (edit == nullptr)
+            return std::string();
+        std::string ticks;
+        inner_ = [&](mfc::CDialog& dialog) {
+            auto* tree = dialog.findChild<CCheckBoxTreeCtrl*>(QStringLiteral("IDC_EDIT_HACCP_TREE"));
+            if (tree == nullptr)
+                return;
+            dialog.show();
+            static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+            if (key == 0 || PressKey(tree, key, space)) {
+                for (const int point : {kCookPoint, kCoolPoint})
+                    ticks += std::to_string(point) + (tree->IsKeyChecked(point) ? ":1 " : ":0 ");
+            }
+            if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(ok ? "IDOK" : "IDCANCEL")))
+                QTest::mouseClick(button, Qt::LeftButton);
+        };
+        QTest::mouseClick(edit, Qt::LeftButton);
+        return ticks;
+    };
+    const auto haccpShown = [editHACCP](mfc::CDialog& sheet) { return editHACCP(sheet, 0, false, false); };
+    const auto haccp = [editHACCP](bool space) {
+        return [editHACCP, space](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+            return editHACCP(sheet, step % 2 == 0 ? kCoolPoint : kCookPoint, space, true);
+        };
+    };
+    const auto compareShown = [](mfc::CDialog& sheet) {
+        auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
+        auto* profiles = sheet.findChild<QComboBox*>(QStringLiteral("IDC_COMPARE_PROFILES"));
+        auto* generic = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_COMPARE_GENERIC"));
+        if (check == nullptr || profiles == nullptr || generic == nullptr)
+            return std::string("<no field>");
+        if (!check->isChecked())
+            return std::string("not compared");
+        return "compared, kind " + std::string(generic->isChecked() ? "1" : "2") + ", profile " +
+               std::to_string(profiles->currentData().toInt());
+    };
+    const auto compareCheck = [compareShown](bool space) {
+        return [compareShown, space](RecipeWindowSave&, mfc::CDialog& sheet, int) {
+            auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
+            if (check == nullptr)
+                return std::string();
+            const bool before = check->isChecked();
+            if (space) {
+                check->setFocus();
+                QTest::keyClick(check, Qt::Key_Space);
+            } else {
+                // On its box, as a user's press.
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+            }
+            return check->isChecked() != before ? compareShown(sheet) : std::string();
+        };
+    };
+    // The processing loss as the Yield Adjustments dialog shows it: its
+    // amount and the key of its unit.
+    const auto processingShown = [](mfc::CDialog& dialog) {
+        auto* amount = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_YA_PROCESSING_AMOUNT"));
+        auto* units = dialog.findChild<QComboBox*>(QStringLiteral("IDC_YA_PROCESSING_UNITS"));
+        if (amount == nullptr || units == nullptr)
+            return std::string("<no field>");
+        return QString::number(amount->text().toDouble()).toStdString() + " in " +
+               std::to_string(units->currentData().toInt());
+    };
+    const auto processing = [processingShown](bool unit) {
+        return [processingShown, unit](RecipeWindowSave&, mfc::CDialog& dialog, int step) {
+            auto* amount = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_YA_PROCESSING_AMOUNT"));
+            auto* units = dialog.findChild<QComboBox*>(QStringLiteral("IDC_YA_PROCESSING_UNITS"));
+            if (amount == nullptr || units == nullptr || units->count() < 2)
+                return std::string();
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, QString::number(unit ? 2 : 1 + step));
+            // Percent first, then the first weight measure, by turns.
+            units->setFocus();
+            QTest::keyClick(units, Qt::Key_Home);
+            if (unit && step % 2 == 0)
+                QTest::keyClick(units, Qt::Key_Down);
+            return processingShown(dialog);
+        };
+    };
+    // What a window opened again compares with: the user's default, if any.
+    const auto byDefault = [](RecipeWindowSave& test) {
+        const CItemKey key = test.app_->GetPreferences()->CompareToProfileObjectKey;
+        if (!key.IsValid() || key.GetKey() < 0)
+            return std::string("not compared");
+        return "compared, kind 1, profile " + std::to_string(key.GetKey());
+    };
+    const auto textIn = [](const char* field) {
+        return [field](mfc::CDialog& sheet) {
+            auto* edit = sheet.findChild<QPlainTextEdit*>(QString::fromLatin1(field));
+            return edit != nullptr ? edit->toPlainText().toStdString() : std::string("<no field>");
+        };
+    };
+    const auto typeIn = [](const char* field, const char* words) {
+        return [field, words](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+            auto* edit = sheet.findChild<QPlainTextEdit*>(QString::fromLatin1(field));
+            if (edit == nullptr)
+                return std::string();
+            edit->setFocus();
+            edit->selectAll();
+            const QString text = QString::fromLatin1(words).arg(step);
+            QTest::keyClicks(edit, text);
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("\u00e9"),
+                                Qt::NoModifier);
+            return (text + QStringLiteral("\u00e9")).toStdString();
+        };
+    };
+    const SheetChange changes[] = {
+        {"HACCP, a point pressed in Edit HACCP", "HACCP", haccp(false), haccpShown,
+         [](CRecipe& recipe) { return HACCPPoints(recipe); }},
+        {"HACCP, a point by the space bar in Edit HACCP", "HACCP", haccp(true), haccpShown,
+         [](CRecipe& recipe) { return HACCPPoints(recipe); }},
+        {"Compare To, the check box pressed", "Compare To", compareCheck(false), compareShown, {}, byDefault},
+        {"Compare To, the check box by the space bar",
+         "Compare To",
+         compareCheck(true),
+         compareShown,
+         {},
+         byDefault},
+        {"Compare To, a profile chosen from its list",
+         "Compare To",
+         [compareShown](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+             auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
+             auto* profiles = sheet.findChild<QComboBox*>(QStringLiteral("IDC_COMPARE_PROFILES"));
+             if (check == nullptr || profiles == nullptr || profiles->count() < 2)
+                 return std::string();
+             if (!check->isChecked())
+                 QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+             // The first and the second profile by turns, each a change.
+             profiles->setFocus();
+             QTest::keyClick(profiles, Qt::Key_Home);
+             if (step % 2 == 0)
+                 QTest::keyClick(profiles, Qt::Key_Down);
+             return compareShown(sheet);
+         },
+         compareShown,
+         {},
+         byDefault},
+        // Set as Default: a window opened again compares with what was set.
+        {"Compare To, a profile chosen and set as the default",
+         "Compare To",
+         [compareShown](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+             auto* check = sheet.findChild<QCheckBox*>(QStringLiteral("IDC_COMPARE_CHECK"));
+             auto* profiles = sheet.findChild<QComboBox*>(QStringLiteral("IDC_COMPARE_PROFILES"));
+             auto* setDefault = sheet.findChild<QPushButton*>(QStringLiteral("IDC_COMPARE_SET_DEFAULT"));
+             if (check == nullptr || profiles == nullptr || setDefault == nullptr || profiles->count() < 3)
+                 return std::string();
+             if (!check->isChecked())
+                 QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+             profiles->setFocus();
+             QTest::keyClick(profiles, Qt::Key_Home);
+             QTest::keyClick(profiles, Qt::Key_Down);
+             if (step % 2 == 0)
+                 QTest::keyClick(profiles, Qt::Key_Down);
+             QTest::mouseClick(setDefault, Qt::LeftButton);
+             return compareShown(sheet);
+         },
+         compareShown,
+         {},
+         {}},
+        {"Notes, typed", "Notes", typeIn("IDC_FOOD_NOTES_TEXT", "Keep cold, batch %1 "),
+         textIn("IDC_FOOD_NOTES_TEXT"), [](CRecipe& recipe) { return recipe.GetNotes(); }},
+        {"Preparation Method, typed", "Preparation Method",
+         typeIn("IDC_METHOD_INSTRUCTIONS", "Simmer %1 minutes "), textIn("IDC_METHOD_INSTRUCTIONS"),
+         [](CRecipe& recipe) { return recipe.GetPreparationInstructions(); }},
+        {"Recipe, the number of servings typed", "Recipe",
+         [](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+             auto* makes = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_RECIPE_INFO_MAKES"));
+             auto* servings = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_RECIPE_INFO_SERVINGS"));
+             if (makes == nullptr || servings == nullptr)
+                 return std::string();
+             QTest::mouseClick(makes, Qt::LeftButton);
+             servings->setFocus();
+             servings->selectAll();
+             QTest::keyClicks(servings, QString::number(2 + step));
+             return QString::number(2 + step).toStdString();
+         },
+         [](mfc::CDialog& sheet) {
+             auto* servings = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_RECIPE_INFO_SERVINGS"));
+             return servings != nullptr ? QString::number(servings->text().toDouble()).toStdString()
+                                        : std::string("<no field>");
+         },
+         Servings},
+        {"Recipe, the serving's weight in a measure chosen from its list", "Recipe",
+         [](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+             auto* weighs = sheet.findChild<QRadioButton*>(QStringLiteral("IDC_RECIPE_INFO_WEIGHS"));
+             auto* weight = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY"));
+             auto* measure = sheet.findChild<QComboBox*>(QStringLiteral("IDC_RECIPE_INFO_MEASURE"));
+             if (weighs == nullptr || weight == nullptr || measure == nullptr || measure->count() < 2)
+                 return std::string();
+             QTest::mouseClick(weighs, Qt::LeftButton, {}, QPoint(6, weighs->height() / 2));
+             weight->setFocus();
+             weight->selectAll();
+             QTest::keyClicks(weight, QString::number(40 + step));
+             // The first weight measure and the next by turns.
+             measure->setFocus();
+             QTest::keyClick(measure, Qt::Key_Home);
+             if (step % 2 == 0)
+                 QTest::keyClick(measure, Qt::Key_Down);
+             return ServingWeightShown(sheet);
+         },
+         ServingWeightShown,
+         [](CRecipe& recipe) {
+             return std::string(recipe.GetServingSizeType() == 2 ? "weighs " : "makes ") +
+                    QString::number(recipe.GetServingWeight(6)).toStdString() + " g";
+         }},
+        {"Yield Adjustments, the processing loss typed",
+         "",
+         processing(false),
+         processingShown,
+         ProcessingLoss,
+         {},
+         ID_YIELD_ADJUSTMENTS},
+        {"Yield Adjustments, the processing loss's unit chosen from its list",
+         "",
+         processing(true),
+         processingShown,
+         ProcessingLoss,
+         {},
+         ID_YIELD_ADJUSTMENTS},
+    };
+    struct Path
+    {
+        const char* name;
+        std::function<void(RecipeWindowSave&)> save;
+        bool closes = false;
+        bool savesAs = false;
+    };
+    const Path paths[] = {
+        {"Save As", [](RecipeWindowSave& test) { mfc::RouteCommand(test.Frame(), shell::ID_FILE_SAVE_AS); },
+         false, true},
+        {"File > Save", [](RecipeWindowSave& test) { mfc::RouteCommand(test.Frame(), shell::ID_FILE_SAVE); }},
+        {"Close, Yes", [](RecipeWindowSave& test) { test.Frame()->MDIGetActive()->close(); }, true},
+    };
+    const auto settle = [] {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // What the sheet shows of the change, read on its page and then cancelled.
+    const auto shownAgain = [this](const SheetChange& change) {
+        std::string shown = "<no sheet>";
+        Edit(
+            change.command, change.page, [&](mfc::CDialog& sheet) { shown = change.shown(sheet); }, false);
+        return shown;
+    };
+    int step = 0;
+    for (const SheetChange& change : changes) {
+        for (const Path& path : paths) {
+            SCOPED_TRACE(std::string(change.name) + " / " + path.name);
+            ++step;
+            CBaseFoodDocument* document = Window();
+            ASSERT_NE(document, nullptr);
+            std::string shown;
+            ASSERT_TRUE(Edit(
+                change.command, change.page,
+                [&](mfc::CDialog& sheet) { shown = change.make(*this, sheet, step); }, true));
+            ASSERT_FALSE(shown.empty());
+            ASSERT_TRUE(document->IsModified());
+            env_->messages.clear();
+            env_->messageAnswer = mfc::IDYES;
+            saveAsName_ = "Apple butter " + std::to_string(step);
+            path.save(*this);
+            settle();
+            EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message;
+            env_->errors.clear();
+            if (path.closes) {
+                EXPECT_EQ(Document(), nullptr);
+            } else {
+                ASSERT_NE(Document(), nullptr);
+                EXPECT_FALSE(Document()->IsModified());
+                if (path.savesAs) {
+                    const long copy = Document()->GetBaseFood()->GetKey();
+                    EXPECT_NE(copy, key_);
+                    key_ = copy;
+                }
+                // The sheet still shows what the window stored.
+                EXPECT_EQ(shownAgain(change), shown);
+            }
+
+            if (change.stored) {
+                CBaseFoodInterfaceFactory factory;
+                int status = -1;
+                std::unique_ptr<CBaseFoodInterface> food =
+                    factory.AllocAndLoadFromDB(CItemKey(key_, 1, kRecipe), false, conn_, status, nullptr);
+                auto* recipe = dynamic_cast<CRecipe*>(food.get());
+                ASSERT_NE(recipe, nullptr) << factory.GetErrorText();
+                EXPECT_EQ(change.stored(*recipe), shown);
+            }
+
+            // Opened again, the sheet shows it once more.
+            if (Document() != nullptr) {
+                env_->messageAnswer = mfc::IDNO;
+                Frame()->MDIGetActive()->close();
+                settle();
+                ASSERT_EQ(Document(), nullptr);
+            }
+            ASSERT_NE(Window(), nullptr);
+            EXPECT_EQ(shownAgain(change), change.reopened ? change.reopened(*this) : shown);
+        }
+    }
+    app_->GetPreferences()->CompareToProfileObjectKey.SetEmpty();
+}
+
+KORVANA_ON_BOTH_BACKENDS(RecipeWindowSave);
+
+} // namespace recipe_window_save
