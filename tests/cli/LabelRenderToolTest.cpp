@@ -9,13 +9,16 @@
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/toolkit/PropertyGrid.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
+#include "settingsui/GeneralLabelSettings.h"
 #include "tests/cli/RenderToolSupport.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/support/ReleaseFoods.h"
@@ -829,6 +832,62 @@ TEST_P(StoredLabelRender, LoadProblemsAreReportedAndAnItemWithoutDataFails)
     EXPECT_NE(empty.err.find("cannot be weighed in its amount; it is kept without data"), std::string::npos)
         << empty.err;
     EXPECT_NE(empty.err.find("has no data; its panel shows none"), std::string::npos) << empty.err;
+}
+
+// Label > Settings, Servings Per Container typed, OK, typed again and saved:
+// the tool prints the last text and never the first, for an advanced label
+// whose recipe took the first text when it was added and for a recipe's own
+// label (which the recipe card draws).
+TEST_P(StoredLabelRender, ACountTypedTwiceInLabelSettingsIsTheOnePrinted)
+{
+    constexpr int kButter = 1001;
+    std::unique_ptr<CRecipe> recipe =
+        SaveOneFoodRecipe("Butter", kButter, 100, 2, -1, CreateLabelOption(0, 1));
+    ASSERT_NE(recipe, nullptr);
+    for (const int country : {0, 1}) {
+        SCOPED_TRACE(country);
+        std::unique_ptr<CLabel> label = NewLabel("Butter pats " + std::to_string(country), country);
+        ASSERT_NE(label, nullptr);
+        CLabelProxy proxy(recipe->GetKey(), 1, CLabelProxy::kDataType, recipe.get());
+        const auto type = [](CLabelInterface& edited, const char* typed) {
+            CXTPPropertyGrid grid;
+            AddGeneralLabelSettings(grid, edited);
+            CXTPPropertyGridItem* row = grid.FindItem(labelsettings::kRowServingsPerContainer + 1);
+            ASSERT_NE(row, nullptr);
+            row->SetValue(QString::fromLatin1(typed));
+            ApplyAllGeneralLabelSettings(grid, edited);
+        };
+        type(*label, "about 3");
+        type(proxy, "about 3");
+        // Added as the Advanced page adds a recipe: it takes the label's count.
+        auto item = std::make_unique<CLabelItem>(recipe->GetKey(), 1, CRecipe::kDataType,
+                                                 Load(recipe->GetKey(), CRecipe::kDataType));
+        item->CreateLists();
+        item->SetOverrideRecipeSettings(true);
+        item->SetAmount(CMeasuredQuantity(14, CLabelItemInterface::kGramMeasure));
+        item->SetServingsPerContainer(label->GetServingsPerContainer(1), 1);
+        ASSERT_TRUE(label->AddLabelItem(std::move(item)));
+        std::string error;
+        ASSERT_EQ(label->SaveToDB(conn_, error), 0) << error;
+        type(*label, "about 4");
+        type(proxy, "about 4");
+        ASSERT_EQ(label->SaveToDB(conn_, error), 0) << error;
+        ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+        const struct
+        {
+            const char* option;
+            int key;
+        } outputs[] = {{"--label", label->GetKey()}, {"--recipe", recipe->GetKey()}};
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(output.option);
+            const ToolRun run =
+                RunTool({"render", "--database", DatabaseName(), QString::fromLatin1(output.option),
+                         QString::number(output.key), "--text"});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_NE(run.out.find("Servings Per Container about 4"), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("about 3"), std::string::npos) << run.out;
+        }
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(StoredLabelRender);
