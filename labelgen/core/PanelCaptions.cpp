@@ -1,5 +1,6 @@
 #include "labelgen/core/PanelCaptions.h"
 
+#include "foundation/text/DisplayText.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/Codes.h"
 #include "labelgen/layout/Paragraph.h"
@@ -7,22 +8,16 @@
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 
+#include <string>
 #include <utility>
 
 namespace {
 
-const char* LanguageName(int language)
+// The language as a sentence names it.
+std::string LanguageName(int language)
 {
-    switch (language) {
-    case 1:
-        return "English";
-    case 2:
-        return "French";
-    case 3:
-        return "Spanish";
-    default:
-        return "its language";
-    }
+    const std::string name = GetLanguageName(language);
+    return name.empty() ? std::string("its language") : name;
 }
 
 // Every text of the tree as written, before wrapping, each followed by a

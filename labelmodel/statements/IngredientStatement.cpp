@@ -3,6 +3,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/label/LabelInterface.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,18 +132,11 @@ void CollectWithoutOwnName(CFoodlistItem& item, int language, std::vector<std::s
             CollectWithoutOwnName(*child, language, names, depth + 1);
 }
 
-const char* LanguageName(int language)
+// The language as a sentence names it.
+std::string LanguageName(int language)
 {
-    switch (language) {
-    case 1:
-        return "English";
-    case 2:
-        return "French";
-    case 3:
-        return "Spanish";
-    default:
-        return "its language";
-    }
+    const std::string name = GetLanguageName(language);
+    return name.empty() ? std::string("its language") : name;
 }
 
 } // namespace

@@ -243,7 +243,7 @@ TEST_P(AdditionalReportTest, RecipeCardAsksAboutThePanelLinesItsFoodsDoNotHold)
         GTEST_SKIP();
     recipe_->SetLabelOption(CreateLabelOption(0, 1).release());
     CAdditionalReportData data;
-    ASSERT_TRUE(Prepare("RecipeCard", data));
+    ASSERT_TRUE(Prepare("Nutrition Card", data));
     ASSERT_FALSE(data.PanelValueFaults.empty());
     bool calories = false;
     for (const std::string& fault : data.PanelValueFaults) {
