@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QSize>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -29,6 +31,21 @@ protected:
 private:
     CXTPDockingPane* pane_;
 };
+
+namespace {
+
+// Stands in for the title bar of a pane shown without a caption. A plain
+// widget answers "no size" (-1) to the dock's layout, which then asks for a
+// negative minimum height; this one takes no room at all.
+class NoTitleBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {0, 0}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+} // namespace
 
 void CXTPDockingPane::SetTitle(const QString& title)
 {
@@ -158,7 +175,7 @@ void CXTPDockingPaneManager::ApplyOptions(CXTPDockingPane* pane)
     dock->setFeatures(features);
     if (options & toolkit::xtpPaneNoCaption) {
         if (dock->titleBarWidget() == nullptr) {
-            dock->setTitleBarWidget(new QWidget(dock));
+            dock->setTitleBarWidget(new NoTitleBar(dock));
         }
     } else if (QWidget* bar = dock->titleBarWidget()) {
         dock->setTitleBarWidget(nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -103,9 +104,14 @@ TEST_F(DockingPanesTest, ClosablePaneClosesFromItsTitleBarAndHidesWithoutClosing
     EXPECT_TRUE(panes.IsPaneClosed(kKeysPane));
     EXPECT_EQ(events.back(), std::make_pair(xtpPaneClosed, kKeysPane));
 
-    // A pane without a caption shows no title bar.
+    // A pane without a caption shows no title bar, and its dock, filled or
+    // not yet, asks for no negative room (Qt refuses it with a warning).
     keys->SetOptions(xtpPaneNoCaption);
     ASSERT_NE(keys->GetDockWidget()->titleBarWidget(), nullptr);
+    CXTPDockingPane* empty = panes.CreatePane(kNotesPane, 40, xtpPaneDockTop);
+    empty->SetOptions(xtpPaneNoCaption);
+    EXPECT_GE(empty->GetDockWidget()->layout()->minimumSize().height(), 0);
+    panes.DestroyPane(empty);
     keys->SetOptions(0);
     EXPECT_EQ(keys->GetDockWidget()->titleBarWidget(), nullptr);
 
