@@ -529,7 +529,10 @@ bool CXTPReportControl::StartEdit(CXTPReportRow* row, CXTPReportColumn* column)
         return false;
     }
     setCurrentIndex(index);
-    edit(index);
+    // A grid that edits on a change of the current cell has its editor open
+    // already; asking once more would only be refused.
+    if (state() != QAbstractItemView::EditingState || indexWidget(index) == nullptr)
+        static_cast<void>(edit(index, QAbstractItemView::AllEditTriggers, nullptr));
     return state() == QAbstractItemView::EditingState;
 }
 
