@@ -60,6 +60,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,7 +212,7 @@ std::string PrimaryMeasure(CBaseFoodInterface& food, int measureKey)
     CBaseFoodProperty* yield = food.GetPropertyCount() > 0 ? food.GetPropertyAt(0) : nullptr;
     CBaseFoodMeasure measure;
     if (yield == nullptr || !yield->FindMeasure(measureKey, measure))
-        return "<no measure " + std::to_string(measureKey) + ">";
+        return "none";
     return GetMeasureText(measure.GetQuantity(), GetMeasureName(measureKey), measure.GetGramWeight());
 }
 
@@ -419,6 +420,9 @@ struct SheetChange
     // control through every save path, and Save As, which writes the whole
     // recipe anew, is where a field of one control kind could be left out.
     bool saveAsOnly = false;
+    // Times through the save paths: a row that undoes a change and makes it
+    // again by turns goes twice, so that each path stores the undoing.
+    int passes = 1;
 };
 
 // Every page of the Edit Recipe sheet a user changes, and Yield Adjustments,
@@ -630,7 +634,7 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
             if (index < tree->GetRecords().size() && tree->GetRecords()[index].measureKey == measureKey)
                 return primary->child(i)->text(0).toStdString();
         }
-        return "<no row of measure " + std::to_string(measureKey) + ">";
+        return std::string("none");
     };
     // Edit Measures on the recipe's yield; the dialogs it opens go to work.
     const auto editMeasures = [](RecipeWindowSave& test, mfc::CDialog& sheet,
@@ -649,6 +653,37 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
         QTest::mouseClick(edit, Qt::LeftButton);
         test.inner_ = {};
         return true;
+    };
+    // Add in Edit Measures: one of the first measure of the list, weighing
+    // what the step gives.
+    const auto addMeasure = [&measureKey, editMeasures](RecipeWindowSave& test, mfc::CDialog& sheet,
+                                                        int step) {
+        const QString grams = QString::number(20 + step) + QStringLiteral(".5");
+        std::string chosen;
+        const bool edited = editMeasures(test, sheet, [&](mfc::CDialog& dialog) {
+            if (dialog.findChild<QPushButton*>(QStringLiteral("IDC_MEASURES_ADD")) != nullptr) {
+                Press(dialog, "IDC_MEASURES_ADD");
+                Press(dialog, "IDOK");
+                return;
+            }
+            auto* quantity = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_QUANTITY"));
+            auto* measure = dialog.findChild<QComboBox*>(QStringLiteral("IDC_MEASURE_MEASURE"));
+            auto* weight = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_WEIGHT"));
+            if (quantity == nullptr || measure == nullptr || weight == nullptr)
+                return;
+            quantity->setFocus();
+            QTest::keyClicks(quantity, QStringLiteral("1"));
+            measure->setFocus();
+            QTest::keyClick(measure, Qt::Key_Home);
+            measureKey = GetSelectedComboData(measure);
+            chosen = GetMeasureName(measureKey);
+            weight->setFocus();
+            QTest::keyClicks(weight, grams);
+            Press(dialog, "IDOK");
+        });
+        if (!edited || chosen.empty())
+            return std::string();
+        return GetMeasureText(1, chosen, grams.toDouble());
     };
     // Edit Cost on the recipe's yield: a price for two of a measure chosen
     // from its list (the first and the second by turns).
@@ -826,36 +861,8 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          {},
          ID_EDIT_RECIPE,
          true},
-        {"Measures, a measure added by Edit Measures", "Measures",
-         [&measureKey, editMeasures](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
-             const QString grams = QString::number(20 + step) + QStringLiteral(".5");
-             std::string chosen;
-             const bool edited = editMeasures(test, sheet, [&](mfc::CDialog& dialog) {
-                 if (dialog.findChild<QPushButton*>(QStringLiteral("IDC_MEASURES_ADD")) != nullptr) {
-                     Press(dialog, "IDC_MEASURES_ADD");
-                     Press(dialog, "IDOK");
-                     return;
-                 }
-                 auto* quantity = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_QUANTITY"));
-                 auto* measure = dialog.findChild<QComboBox*>(QStringLiteral("IDC_MEASURE_MEASURE"));
-                 auto* weight = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_WEIGHT"));
-                 if (quantity == nullptr || measure == nullptr || weight == nullptr)
-                     return;
-                 quantity->setFocus();
-                 QTest::keyClicks(quantity, QStringLiteral("1"));
-                 measure->setFocus();
-                 QTest::keyClick(measure, Qt::Key_Home);
-                 measureKey = GetSelectedComboData(measure);
-                 chosen = GetMeasureName(measureKey);
-                 weight->setFocus();
-                 QTest::keyClicks(weight, grams);
-                 Press(dialog, "IDOK");
-             });
-             if (!edited || chosen.empty())
-                 return std::string();
-             return GetMeasureText(1, chosen, grams.toDouble());
-         },
-         measureShown, [&measureKey](CRecipe& recipe) { return PrimaryMeasure(recipe, measureKey); }},
+        {"Measures, a measure added by Edit Measures", "Measures", addMeasure, measureShown,
+         [&measureKey](CRecipe& recipe) { return PrimaryMeasure(recipe, measureKey); }},
         {"Measures, a measure's weight changed by Edit in a unit chosen from its list",
          "Measures",
          [&measureKey, editMeasures](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
@@ -897,10 +904,44 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          {},
          ID_EDIT_RECIPE,
          true},
+        // A removed measure stays removed; where it is gone already, it is
+        // added again instead, so each step changes it.
+        {"Measures, a measure removed by Edit Measures (added again by turns)",
+         "Measures",
+         [&measureKey, editMeasures, addMeasure, measureShown](RecipeWindowSave& test, mfc::CDialog& sheet,
+                                                               int step) {
+             if (measureShown(sheet) == "none")
+                 return addMeasure(test, sheet, step);
+             bool removed = false;
+             editMeasures(test, sheet, [&](mfc::CDialog& dialog) {
+                 auto* list = dialog.findChild<QListWidget*>(QStringLiteral("IDC_MEASURES_LIST"));
+                 if (list == nullptr)
+                     return;
+                 for (int i = 0; i < list->count(); ++i)
+                     if (list->item(i)->data(Qt::UserRole).toInt() == measureKey)
+                         list->setCurrentRow(i);
+                 if (list->currentItem() == nullptr ||
+                     list->currentItem()->data(Qt::UserRole).toInt() != measureKey)
+                     return;
+                 Press(dialog, "IDC_MEASURES_REMOVE");
+                 removed = true;
+                 for (int i = 0; i < list->count(); ++i)
+                     removed = removed && list->item(i)->data(Qt::UserRole).toInt() != measureKey;
+                 Press(dialog, "IDOK");
+             });
+             return removed ? std::string("none") : std::string();
+         },
+         measureShown,
+         [&measureKey](CRecipe& recipe) { return PrimaryMeasure(recipe, measureKey); },
+         {},
+         ID_EDIT_RECIPE,
+         false,
+         2},
         {"Cost, Edit Cost's number and measure", "Cost", editCost, CostShown, StoredCost},
         // Remove brings back the calculated cost; where it is calculated
         // already, a price is entered instead, so each step changes it.
-        {"Cost, Remove (a price entered by turns)", "Cost",
+        {"Cost, Remove (a price entered by turns)",
+         "Cost",
          [editCost](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
              if (CostShown(sheet) == "calculated")
                  return editCost(test, sheet, step);
@@ -910,7 +951,12 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
              QTest::mouseClick(remove, Qt::LeftButton);
              return CostShown(sheet);
          },
-         CostShown, StoredCost},
+         CostShown,
+         StoredCost,
+         {},
+         ID_EDIT_RECIPE,
+         false,
+         2},
         {"Yield Adjustments, the processing loss typed",
          "",
          processing(false),
@@ -1013,10 +1059,13 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
     };
     int step = 0;
     for (const SheetChange& change : changes) {
-        for (const Path& path : paths) {
+        const int pathCount = static_cast<int>(std::size(paths));
+        for (int pass = 0; pass < change.passes * pathCount; ++pass) {
+            const Path& path = paths[pass % pathCount];
             if (change.saveAsOnly && !path.savesAs)
                 continue;
-            SCOPED_TRACE(std::string(change.name) + " / " + path.name);
+            SCOPED_TRACE(std::string(change.name) + " / " + path.name +
+                         (pass >= pathCount ? " (again)" : ""));
             ++step;
             CBaseFoodDocument* document = Window();
             ASSERT_NE(document, nullptr);
