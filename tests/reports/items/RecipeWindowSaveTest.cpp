@@ -20,11 +20,16 @@
 #include "app/MainMenus.h"
 #include "database/DatabaseBuilder.h"
 #include "editors/FoodEditorSheets.h"
+#include "editors/NutrientsPage.h"
+#include "editors/YieldsPages.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/Yield.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/ItemKey.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
@@ -33,6 +38,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/PropertySheet.h"
+#include "platform/toolkit/ReportControl.h"
 #include "reports/analysis/RecipeReport.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -41,6 +47,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QList>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,8 +57,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +69,10 @@ namespace recipe_window_save {
 
 constexpr int kRecipe = 2;
 constexpr int kWholeItem = 99;
+constexpr int kServing = 31;
+constexpr int kGrams = 8;
+constexpr int kPrimaryYield = 1;
+constexpr int kProtein = 1;
 // The company's own HACCP points below a heading of its own.
 constexpr int kCookPoint = 2100011;
 constexpr int kCoolPoint = 2100012;
@@ -80,6 +94,16 @@ mfc::CPropertyPage* ShowPage(mfc::CPropertySheet& sheet, const std::string& capt
             return sheet.GetPage(i);
     }
     return nullptr;
+}
+
+// The sheet's page in front when it is of the kind; null otherwise. (The
+// pages declare no meta-object of their own, so a search by kind among the
+// sheet's children cannot tell them apart.)
+template <class Page>
+Page* ActivePage(mfc::CDialog& sheet)
+{
+    auto* pages = dynamic_cast<mfc::CPropertySheet*>(&sheet);
+    return pages != nullptr ? dynamic_cast<Page*>(pages->GetActivePage()) : nullptr;
 }
 
 // Presses the key's row of the tree, on its box or by the space bar.
@@ -143,6 +167,96 @@ std::string ProcessingLoss(CRecipe& recipe)
     recipe.GetYieldAdjustment(processing);
     return QString::number(processing.AdjustmentValue).toStdString() + " in " +
            std::to_string(processing.AdjustmentMeasure);
+}
+
+// A moisture or fat adjustment as the recipe holds it: a loss or a target,
+// its amount and the key of its unit.
+std::string Adjustment(const CRecipe& recipe, int type)
+{
+    CYield yield(type, -1, -1, -1);
+    recipe.GetYieldAdjustment(yield);
+    return std::string(yield.AdjustmentClass == CYield::kTargetPercent ? "target " : "loss ") +
+           QString::number(yield.AdjustmentValue).toStdString() + " in " +
+           std::to_string(yield.AdjustmentMeasure);
+}
+
+// The recipe's own value of the nutrient for one serving, its override.
+std::string Override(CRecipe& recipe, int nutrientKey)
+{
+    if (!recipe.HasStoredNutrientValue(nutrientKey))
+        return "none";
+    CNutrientFormatOption serving(
+        1.0, kServing, CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
+        CNutrientFormatOption::kStoredOnly);
+    return QString::number(recipe.GetNutrientValue(nutrientKey, serving)).toStdString();
+}
+
+// The nutrient's cell of the column on the Nutrients page, as a number.
+std::string NutrientCell(mfc::CDialog& sheet, int nutrientKey, bool percent)
+{
+    auto* page = ActivePage<CRecipeNutrientsPageXTP>(sheet);
+    CNutrientsListReportCtrlXTP* list = page != nullptr ? page->GetList() : nullptr;
+    const int column = list == nullptr ? -1
+                       : percent       ? list->GetPercentDVColumn()
+                                       : list->GetOverrideColumn();
+    CXTPReportRow* row = column >= 0 ? list->FindRow(nutrientKey) : nullptr;
+    if (row == nullptr)
+        return "<no cell>";
+    const QString text = row->GetRecord()->GetItem(column)->GetCaption(nullptr);
+    return text.isEmpty() ? std::string("none") : QString::number(text.toDouble()).toStdString();
+}
+
+// The measure of the key of the recipe's own yield, as the Measures page writes it.
+std::string PrimaryMeasure(CBaseFoodInterface& food, int measureKey)
+{
+    CBaseFoodProperty* yield = food.GetPropertyCount() > 0 ? food.GetPropertyAt(0) : nullptr;
+    CBaseFoodMeasure measure;
+    if (yield == nullptr || !yield->FindMeasure(measureKey, measure))
+        return "none";
+    return GetMeasureText(measure.GetQuantity(), GetMeasureName(measureKey), measure.GetGramWeight());
+}
+
+// The recipe's cost as the Cost page gives it: entered or calculated.
+std::string StoredCost(CRecipe& recipe)
+{
+    CCost cost;
+    recipe.GetCostForYield(cost, CNutrientFormatOption::kStoredOnly, kPrimaryYield);
+    if (!cost.HasCost())
+        return "calculated";
+    return QString::number(cost.GetCost()).toStdString() + " per " +
+           QString::number(cost.GetQuantity()).toStdString() + " " + GetMeasureName(cost.GetMeasureKey());
+}
+
+std::string CostShown(mfc::CDialog& sheet)
+{
+    auto* list = sheet.findChild<QTreeWidget*>(QStringLiteral("IDC_COST_LIST"));
+    QTreeWidgetItem* row = list != nullptr ? list->topLevelItem(0) : nullptr;
+    if (row == nullptr)
+        return "<no row>";
+    if (row->text(0).startsWith(QStringLiteral("Calculated")))
+        return "calculated";
+    return QString::number(row->text(1).toDouble()).toStdString() + " per " +
+           QString::number(row->text(2).toDouble()).toStdString() + " " + row->text(3).toStdString();
+}
+
+// Down a list from its first entry to the entry of the data, as a user's keys.
+bool ChooseByKeys(QComboBox* combo, int data)
+{
+    const int index = combo->findData(data);
+    if (index < 0)
+        return false;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentIndex() == index;
+}
+
+// A press on the dialog's button of the name, as a user's click.
+void Press(mfc::CDialog& dialog, const char* name)
+{
+    if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name)))
+        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 class RecipeWindowSave : public korvana::test::BackendTest
@@ -302,6 +416,13 @@ struct SheetChange
     std::function<std::string(RecipeWindowSave&)> reopened = {};
     // The window's command that opens the page's dialog.
     int command = ID_EDIT_RECIPE;
+    // Saved by Save As alone: a row above stores the same field by another
+    // control through every save path, and Save As, which writes the whole
+    // recipe anew, is where a field of one control kind could be left out.
+    bool saveAsOnly = false;
+    // Times through the save paths: a row that undoes a change and makes it
+    // again by turns goes twice, so that each path stores the undoing.
+    int passes = 1;
 };
 
 // Every page of the Edit Recipe sheet a user changes, and Yield Adjustments,
@@ -393,6 +514,209 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
                 QTest::keyClick(units, Qt::Key_Down);
             return processingShown(dialog);
         };
+    };
+    // The adjustment of the kind, moisture or fat, as the Yield Adjustments
+    // dialog shows it: a loss or a target, its amount and the key of its unit.
+    const auto adjustmentShown = [](int type) {
+        return [type](mfc::CDialog& dialog) {
+            const QString row =
+                QString::fromLatin1(type == CYield::kMoisture ? "IDC_YA_MOISTURE_" : "IDC_YA_FAT_");
+            auto* target = dialog.findChild<QRadioButton*>(row + QStringLiteral("TARGET"));
+            auto* amount = dialog.findChild<QLineEdit*>(row + QStringLiteral("AMOUNT"));
+            auto* units = dialog.findChild<QComboBox*>(row + QStringLiteral("UNITS"));
+            if (target == nullptr || amount == nullptr || units == nullptr)
+                return std::string("<no field>");
+            return std::string(target->isChecked() ? "target " : "loss ") +
+                   QString::number(amount->text().toDouble()).toStdString() + " in " +
+                   std::to_string(units->currentData().toInt());
+        };
+    };
+    // A loss of the kind typed: its amount in percent, or two of a unit
+    // chosen from its list (percent and grams by turns).
+    const auto adjust = [adjustmentShown](int type, bool unit) {
+        return
+            [type, unit, shown = adjustmentShown(type)](RecipeWindowSave&, mfc::CDialog& dialog, int step) {
+                const QString row =
+                    QString::fromLatin1(type == CYield::kMoisture ? "IDC_YA_MOISTURE_" : "IDC_YA_FAT_");
+                auto* loss = dialog.findChild<QRadioButton*>(row + QStringLiteral("LOSS"));
+                auto* amount = dialog.findChild<QLineEdit*>(row + QStringLiteral("AMOUNT"));
+                auto* units = dialog.findChild<QComboBox*>(row + QStringLiteral("UNITS"));
+                if (loss == nullptr || amount == nullptr || units == nullptr)
+                    return std::string();
+                // A target takes a percent alone: the loss is pressed first.
+                if (!loss->isChecked())
+                    QTest::mouseClick(loss, Qt::LeftButton, {}, QPoint(6, loss->height() / 2));
+                amount->setFocus();
+                amount->selectAll();
+                QTest::keyClicks(amount, QString::number(unit ? 2 : 1 + step % 20));
+                if (!ChooseByKeys(units, unit && step % 2 == 0 ? kGrams : kPercentMeasureData))
+                    return std::string();
+                return shown(dialog);
+            };
+    };
+    // Loss and Target of the kind swapped, by a press or by the space bar,
+    // with an amount the choice takes: a target lies below the share the
+    // recipe holds now (about 80 % water, 7 % fat).
+    const auto lossOrTarget = [adjustmentShown](int type, bool space) {
+        return [type, space, shown = adjustmentShown(type)](RecipeWindowSave&, mfc::CDialog& dialog,
+                                                            int step) {
+            const QString row =
+                QString::fromLatin1(type == CYield::kMoisture ? "IDC_YA_MOISTURE_" : "IDC_YA_FAT_");
+            auto* loss = dialog.findChild<QRadioButton*>(row + QStringLiteral("LOSS"));
+            auto* target = dialog.findChild<QRadioButton*>(row + QStringLiteral("TARGET"));
+            auto* amount = dialog.findChild<QLineEdit*>(row + QStringLiteral("AMOUNT"));
+            auto* units = dialog.findChild<QComboBox*>(row + QStringLiteral("UNITS"));
+            auto* moistureLoss = dialog.findChild<QRadioButton*>(QStringLiteral("IDC_YA_MOISTURE_LOSS"));
+            if (loss == nullptr || target == nullptr || amount == nullptr || units == nullptr ||
+                moistureLoss == nullptr)
+                return std::string();
+            // One target at a time: the moisture's goes back to a loss.
+            if (type == CYield::kFat && !moistureLoss->isChecked())
+                QTest::mouseClick(moistureLoss, Qt::LeftButton, {}, QPoint(6, moistureLoss->height() / 2));
+            QRadioButton* other = loss->isChecked() ? target : loss;
+            if (space) {
+                other->setFocus();
+                QTest::keyClick(other, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+            }
+            if (!other->isChecked())
+                return std::string();
+            const int percent = other == loss               ? 1 + step % 20
+                                : type == CYield::kMoisture ? 40 + step % 10
+                                                            : 1 + step % 3;
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, QString::number(percent));
+            if (!ChooseByKeys(units, kPercentMeasureData))
+                return std::string();
+            return shown(dialog);
+        };
+    };
+    // Protein's override typed in its cell of the Nutrients page, in grams
+    // or as a percent of its daily value; committed by Enter, or left open
+    // when OK is pressed.
+    double proteinDaily = -1;
+    const auto override = [&proteinDaily](bool percent, bool enter) {
+        return [&proteinDaily, percent, enter](RecipeWindowSave&, mfc::CDialog& sheet, int step) {
+            auto* page = ActivePage<CRecipeNutrientsPageXTP>(sheet);
+            CNutrientsListReportCtrlXTP* list = page != nullptr ? page->GetList() : nullptr;
+            const int column = list == nullptr ? -1
+                               : percent       ? list->GetPercentDVColumn()
+                                               : list->GetOverrideColumn();
+            CXTPReportRow* row = column >= 0 ? list->FindRow(kProtein) : nullptr;
+            if (row == nullptr || !list->StartEdit(row, list->GetColumns()->GetAt(column)))
+                return std::string();
+            QList<QLineEdit*> edits = list->viewport()->findChildren<QLineEdit*>();
+            edits.removeIf([](QLineEdit* edit) { return !edit->isVisible(); });
+            if (edits.size() != 1)
+                return std::string();
+            proteinDaily = page->GetDailyValue(kProtein);
+            const QString typed = QString::number(10 + step);
+            edits.front()->selectAll();
+            QTest::keyClicks(edits.front(), typed);
+            if (enter) {
+                QTest::keyClick(edits.front(), Qt::Key_Return);
+                QApplication::processEvents();
+                QApplication::processEvents();
+            }
+            return typed.toStdString();
+        };
+    };
+    // The measure the Measures rows add and change, read back by its key.
+    int measureKey = -1;
+    const auto measureShown = [&measureKey](mfc::CDialog& sheet) {
+        auto* page = ActivePage<CRecipeYieldsPageXTP>(sheet);
+        CPropertiesTreeReportCtrl* tree = page != nullptr ? page->GetTree() : nullptr;
+        QTreeWidgetItem* primary = tree != nullptr ? tree->topLevelItem(0) : nullptr;
+        for (int i = 0; primary != nullptr && i < primary->childCount(); ++i) {
+            const auto index = static_cast<std::size_t>(primary->child(i)->data(0, Qt::UserRole).toInt());
+            if (index < tree->GetRecords().size() && tree->GetRecords()[index].measureKey == measureKey)
+                return primary->child(i)->text(0).toStdString();
+        }
+        return std::string("none");
+    };
+    // Edit Measures on the recipe's yield; the dialogs it opens go to work.
+    const auto editMeasures = [](RecipeWindowSave& test, mfc::CDialog& sheet,
+                                 const std::function<void(mfc::CDialog&)>& work) {
+        auto* page = ActivePage<CRecipeYieldsPageXTP>(sheet);
+        auto* edit = sheet.findChild<QPushButton*>(QStringLiteral("IDC_YIELDS_EDIT"));
+        if (page == nullptr || edit == nullptr || page->GetTree()->topLevelItemCount() == 0)
+            return false;
+        CPropertiesTreeReportCtrl* tree = page->GetTree();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->topLevelItem(0)).center());
+        // A measure of the kind is there from the second step on: the
+        // question whether to replace it is answered Yes.
+        test.env_->messageAnswer = mfc::IDYES;
+        test.inner_ = work;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        test.inner_ = {};
+        return true;
+    };
+    // Add in Edit Measures: one of the first measure of the list, weighing
+    // what the step gives.
+    const auto addMeasure = [&measureKey, editMeasures](RecipeWindowSave& test, mfc::CDialog& sheet,
+                                                        int step) {
+        const QString grams = QString::number(20 + step) + QStringLiteral(".5");
+        std::string chosen;
+        const bool edited = editMeasures(test, sheet, [&](mfc::CDialog& dialog) {
+            if (dialog.findChild<QPushButton*>(QStringLiteral("IDC_MEASURES_ADD")) != nullptr) {
+                Press(dialog, "IDC_MEASURES_ADD");
+                Press(dialog, "IDOK");
+                return;
+            }
+            auto* quantity = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_QUANTITY"));
+            auto* measure = dialog.findChild<QComboBox*>(QStringLiteral("IDC_MEASURE_MEASURE"));
+            auto* weight = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_WEIGHT"));
+            if (quantity == nullptr || measure == nullptr || weight == nullptr)
+                return;
+            quantity->setFocus();
+            QTest::keyClicks(quantity, QStringLiteral("1"));
+            measure->setFocus();
+            QTest::keyClick(measure, Qt::Key_Home);
+            measureKey = GetSelectedComboData(measure);
+            chosen = GetMeasureName(measureKey);
+            weight->setFocus();
+            QTest::keyClicks(weight, grams);
+            Press(dialog, "IDOK");
+        });
+        if (!edited || chosen.empty())
+            return std::string();
+        return GetMeasureText(1, chosen, grams.toDouble());
+    };
+    // Edit Cost on the recipe's yield: a price for two of a measure chosen
+    // from its list (the first and the second by turns).
+    const auto editCost = [](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
+        auto* edit = sheet.findChild<QPushButton*>(QStringLiteral("IDC_COST_EDIT"));
+        if (edit == nullptr || !edit->isEnabled())
+            return std::string();
+        const QString price = QString::number(step) + QStringLiteral(".5");
+        std::string measureName;
+        test.inner_ = [&](mfc::CDialog& dialog) {
+            auto* cost = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_EDIT_COST_PRICE"));
+            auto* amount = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_EDIT_COST_AMOUNT"));
+            auto* measure = dialog.findChild<QComboBox*>(QStringLiteral("IDC_EDIT_COST_MEASURE"));
+            if (cost == nullptr || amount == nullptr || measure == nullptr || measure->count() < 2)
+                return;
+            cost->setFocus();
+            cost->selectAll();
+            QTest::keyClicks(cost, price);
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, QStringLiteral("2"));
+            measure->setFocus();
+            QTest::keyClick(measure, Qt::Key_Home);
+            if (step % 2 == 0)
+                QTest::keyClick(measure, Qt::Key_Down);
+            measureName = measure->currentText().toStdString();
+            Press(dialog, "IDOK");
+        };
+        QTest::mouseClick(edit, Qt::LeftButton);
+        test.inner_ = {};
+        if (measureName.empty())
+            return std::string();
+        return price.toStdString() + " per 2 " + measureName;
     };
     // What a window opened again compares with: the user's default, if any.
     const auto byDefault = [](RecipeWindowSave& test) {
@@ -520,6 +844,119 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
              return std::string(recipe.GetServingSizeType() == 2 ? "weighs " : "makes ") +
                     QString::number(recipe.GetServingWeight(6)).toStdString() + " g";
          }},
+        {"Nutrients, an override typed in its cell and Enter pressed", "Nutrients", override(false, true),
+         [](mfc::CDialog& sheet) { return NutrientCell(sheet, kProtein, false); },
+         [](CRecipe& recipe) { return Override(recipe, kProtein); }},
+        {"Nutrients, a percent of the daily value typed, its cell still open at OK",
+         "Nutrients",
+         override(true, false),
+         [](mfc::CDialog& sheet) { return NutrientCell(sheet, kProtein, true); },
+         [&proteinDaily](CRecipe& recipe) {
+             const std::string grams = Override(recipe, kProtein);
+             if (grams == "none" || !(proteinDaily > 0))
+                 return grams;
+             return QString::number(QString::fromStdString(grams).toDouble() / proteinDaily * 100)
+                 .toStdString();
+         },
+         {},
+         ID_EDIT_RECIPE,
+         true},
+        {"Measures, a measure added by Edit Measures", "Measures", addMeasure, measureShown,
+         [&measureKey](CRecipe& recipe) { return PrimaryMeasure(recipe, measureKey); }},
+        {"Measures, a measure's weight changed by Edit in a unit chosen from its list",
+         "Measures",
+         [&measureKey, editMeasures](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
+             std::string changed;
+             const bool edited = editMeasures(test, sheet, [&](mfc::CDialog& dialog) {
+                 if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("IDC_MEASURES_LIST"))) {
+                     // The measure the row above added, chosen in the list.
+                     for (int i = 0; i < list->count(); ++i)
+                         if (list->item(i)->data(Qt::UserRole).toInt() == measureKey)
+                             list->setCurrentRow(i);
+                     Press(dialog, "IDC_MEASURES_EDIT");
+                     Press(dialog, "IDOK");
+                     return;
+                 }
+                 auto* quantity = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_QUANTITY"));
+                 auto* weight = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MEASURE_WEIGHT"));
+                 auto* unit = dialog.findChild<QComboBox*>(QStringLiteral("IDC_MEASURE_WEIGHT_UNIT"));
+                 if (quantity == nullptr || weight == nullptr || unit == nullptr || unit->count() < 2 ||
+                     GetSelectedComboData(
+                         dialog.findChild<QComboBox*>(QStringLiteral("IDC_MEASURE_MEASURE"))) != measureKey)
+                     return;
+                 weight->setFocus();
+                 weight->selectAll();
+                 QTest::keyClicks(weight, QString::number(1 + step % 3));
+                 // The first weight measure and the next by turns.
+                 unit->setFocus();
+                 QTest::keyClick(unit, Qt::Key_Home);
+                 if (step % 2 == 0)
+                     QTest::keyClick(unit, Qt::Key_Down);
+                 changed = GetMeasureText(
+                     quantity->text().toDouble(), GetMeasureName(measureKey),
+                     CMeasuredQuantity(weight->text().toDouble(), GetSelectedComboData(unit)).GetGrams());
+                 Press(dialog, "IDOK");
+             });
+             return edited ? changed : std::string();
+         },
+         measureShown,
+         [&measureKey](CRecipe& recipe) { return PrimaryMeasure(recipe, measureKey); },
+         {},
+         ID_EDIT_RECIPE,
+         true},
+        // A removed measure stays removed; where it is gone already, it is
+        // added again instead, so each step changes it.
+        {"Measures, a measure removed by Edit Measures (added again by turns)",
+         "Measures",
+         [&measureKey, editMeasures, addMeasure, measureShown](RecipeWindowSave& test, mfc::CDialog& sheet,
+                                                               int step) {
+             if (measureShown(sheet) == "none")
+                 return addMeasure(test, sheet, step);
+             bool removed = false;
+             editMeasures(test, sheet, [&](mfc::CDialog& dialog) {
+                 auto* list = dialog.findChild<QListWidget*>(QStringLiteral("IDC_MEASURES_LIST"));
+                 if (list == nullptr)
+                     return;
+                 for (int i = 0; i < list->count(); ++i)
+                     if (list->item(i)->data(Qt::UserRole).toInt() == measureKey)
+                         list->setCurrentRow(i);
+                 if (list->currentItem() == nullptr ||
+                     list->currentItem()->data(Qt::UserRole).toInt() != measureKey)
+                     return;
+                 Press(dialog, "IDC_MEASURES_REMOVE");
+                 removed = true;
+                 for (int i = 0; i < list->count(); ++i)
+                     removed = removed && list->item(i)->data(Qt::UserRole).toInt() != measureKey;
+                 Press(dialog, "IDOK");
+             });
+             return removed ? std::string("none") : std::string();
+         },
+         measureShown,
+         [&measureKey](CRecipe& recipe) { return PrimaryMeasure(recipe, measureKey); },
+         {},
+         ID_EDIT_RECIPE,
+         false,
+         2},
+        {"Cost, Edit Cost's number and measure", "Cost", editCost, CostShown, StoredCost},
+        // Remove brings back the calculated cost; where it is calculated
+        // already, a price is entered instead, so each step changes it.
+        {"Cost, Remove (a price entered by turns)",
+         "Cost",
+         [editCost](RecipeWindowSave& test, mfc::CDialog& sheet, int step) {
+             if (CostShown(sheet) == "calculated")
+                 return editCost(test, sheet, step);
+             auto* remove = sheet.findChild<QPushButton*>(QStringLiteral("IDC_COST_REMOVE"));
+             if (remove == nullptr || !remove->isEnabled())
+                 return std::string();
+             QTest::mouseClick(remove, Qt::LeftButton);
+             return CostShown(sheet);
+         },
+         CostShown,
+         StoredCost,
+         {},
+         ID_EDIT_RECIPE,
+         false,
+         2},
         {"Yield Adjustments, the processing loss typed",
          "",
          processing(false),
@@ -534,6 +971,67 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
          ProcessingLoss,
          {},
          ID_YIELD_ADJUSTMENTS},
+        {"Yield Adjustments, the moisture loss typed",
+         "",
+         adjust(CYield::kMoisture, false),
+         adjustmentShown(CYield::kMoisture),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kMoisture); },
+         {},
+         ID_YIELD_ADJUSTMENTS},
+        {"Yield Adjustments, the moisture loss's unit chosen from its list",
+         "",
+         adjust(CYield::kMoisture, true),
+         adjustmentShown(CYield::kMoisture),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kMoisture); },
+         {},
+         ID_YIELD_ADJUSTMENTS,
+         true},
+        {"Yield Adjustments, the moisture Loss or Target pressed",
+         "",
+         lossOrTarget(CYield::kMoisture, false),
+         adjustmentShown(CYield::kMoisture),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kMoisture); },
+         {},
+         ID_YIELD_ADJUSTMENTS},
+        {"Yield Adjustments, the moisture Loss or Target by the space bar",
+         "",
+         lossOrTarget(CYield::kMoisture, true),
+         adjustmentShown(CYield::kMoisture),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kMoisture); },
+         {},
+         ID_YIELD_ADJUSTMENTS,
+         true},
+        {"Yield Adjustments, the fat loss typed",
+         "",
+         adjust(CYield::kFat, false),
+         adjustmentShown(CYield::kFat),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kFat); },
+         {},
+         ID_YIELD_ADJUSTMENTS},
+        {"Yield Adjustments, the fat loss's unit chosen from its list",
+         "",
+         adjust(CYield::kFat, true),
+         adjustmentShown(CYield::kFat),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kFat); },
+         {},
+         ID_YIELD_ADJUSTMENTS,
+         true},
+        {"Yield Adjustments, the fat Loss or Target pressed",
+         "",
+         lossOrTarget(CYield::kFat, false),
+         adjustmentShown(CYield::kFat),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kFat); },
+         {},
+         ID_YIELD_ADJUSTMENTS,
+         true},
+        {"Yield Adjustments, the fat Loss or Target by the space bar",
+         "",
+         lossOrTarget(CYield::kFat, true),
+         adjustmentShown(CYield::kFat),
+         [](CRecipe& recipe) { return Adjustment(recipe, CYield::kFat); },
+         {},
+         ID_YIELD_ADJUSTMENTS,
+         true},
     };
     struct Path
     {
@@ -561,8 +1059,13 @@ TEST_P(RecipeWindowSave, EverySheetChangeIsStoredByEverySavePathAndShownWhenOpen
     };
     int step = 0;
     for (const SheetChange& change : changes) {
-        for (const Path& path : paths) {
-            SCOPED_TRACE(std::string(change.name) + " / " + path.name);
+        const int pathCount = static_cast<int>(std::size(paths));
+        for (int pass = 0; pass < change.passes * pathCount; ++pass) {
+            const Path& path = paths[pass % pathCount];
+            if (change.saveAsOnly && !path.savesAs)
+                continue;
+            SCOPED_TRACE(std::string(change.name) + " / " + path.name +
+                         (pass >= pathCount ? " (again)" : ""));
             ++step;
             CBaseFoodDocument* document = Window();
             ASSERT_NE(document, nullptr);
