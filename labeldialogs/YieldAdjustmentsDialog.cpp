@@ -79,6 +79,9 @@ void CYieldAdjustmentsDialog::CreateControls()
          IDC_YA_PROCESSING_AMOUNT, "IDC_YA_PROCESSING_AMOUNT", IDC_YA_PROCESSING_UNITS,
          "IDC_YA_PROCESSING_UNITS"},
     };
+    // The three boxes line their fields up, Processing too, which has no
+    // "Original Value:" of its own to size its first column.
+    const int captionWidth = QLabel(QStringLiteral("Original Value:")).sizeHint().width();
     for (int type = 0; type < 3; ++type) {
         const Ids& ids = groups[type];
         auto* box = new QGroupBox(QString::fromLatin1(ids.title), this);
@@ -111,6 +114,7 @@ void CYieldAdjustmentsDialog::CreateControls()
         mfc::SetDlgCtrlID(units, ids.units, ids.unitsName);
         grid->addWidget(units, row, 3);
         grid->setColumnStretch(3, 1);
+        grid->setColumnMinimumWidth(0, captionWidth);
         m_rows[static_cast<std::size_t>(type)].units = units;
         layout->addWidget(box);
     }
