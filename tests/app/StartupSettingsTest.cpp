@@ -724,4 +724,37 @@ TEST_F(StartupSettings, AFileSizeLimitAtTheCloseIsSaidAndLeavesTheSettingsFileWh
     EXPECT_EQ(SettingsFile(), text);
 }
 
+// A database that cannot store the preferences at the close (their table is
+// gone, as on a damaged or foreign database) is said in the user's words:
+// the database's failure, which names the routine that failed, is for the
+// details only.
+TEST_F(StartupSettings, ADatabaseThatCannotStoreThePreferencesIsSaidInWordsAtTheClose)
+{
+    CKorvanaApp app;
+    ASSERT_TRUE(app.InitInstance());
+    {
+        _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+        ASSERT_NE(connection, nullptr);
+        connection->Execute(L"DROP TABLE UPreferences", nullptr, 0);
+    }
+    env.messages.clear();
+    QWidget* window = app.GetMainWidget();
+    window->close();
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+    ASSERT_EQ(env.messages.size(), 1u) << env.messages.back();
+    const std::string& said = env.messages[0];
+    EXPECT_NE(said.find("Not kept: "), std::string::npos) << said;
+    EXPECT_NE(said.find("your preferences (in the database)"), std::string::npos) << said;
+    EXPECT_NE(said.find("The database could not store what it was to keep; Show Details gives the database's "
+                        "words."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("::"), std::string::npos) << said;
+    ASSERT_EQ(env.messageDetails.size(), 1u);
+    EXPECT_NE(env.messageDetails[0].find("no such table: UPreferences"), std::string::npos)
+        << env.messageDetails[0];
+}
+
 } // namespace
