@@ -747,11 +747,25 @@ void CUlvoApp::TellWhatWasNotKept()
     bool full = false;
     std::string parts;
     std::string details;
+    // Why, in the message itself: a file's sentence says what went wrong in
+    // the user's words; the database's failure names the routine that failed
+    // and is for the details only.
+    std::string reasons;
+    bool databaseSaid = false;
     for (std::size_t i = 0; i < m_notKept.size(); ++i) {
         const auto& [what, failure, file] = m_notKept[i];
         full = full || SaysDiskFull(failure) || DiskFullAt(file);
         parts += (i == 0 ? "" : i + 1 == m_notKept.size() ? "; and " : "; ") + what;
         details += (details.empty() ? "" : "\n\n") + failure;
+        const bool fromDatabase = !file.empty() && file == m_databaseName;
+        if (fromDatabase && databaseSaid)
+            continue;
+        databaseSaid = databaseSaid || fromDatabase;
+        reasons +=
+            (reasons.empty() ? "" : "\n\n") +
+            (fromDatabase ? std::string("The database could not store what it was to keep; Show Details "
+                                        "gives the database's words.")
+                          : failure);
     }
     m_notKept.clear();
     std::string text;
@@ -762,8 +776,10 @@ void CUlvoApp::TellWhatWasNotKept()
                "next time.";
     } else {
         text = "Korvana could not keep all of this session's settings.\n\nNot kept: " + parts + ".\n\n" +
-               details + "\n\nThe next start uses the settings as they were.";
-        details.clear();
+               reasons + "\n\nThe next start uses the settings as they were.";
+        // The details repeat only what the message does not say itself.
+        if (!databaseSaid)
+            details.clear();
     }
     MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONWARNING);
 }

@@ -5,6 +5,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/DriverMessages.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WholeFile.h"
 #include "settings/Preferences.h"
 
 #include <QFileInfo>
@@ -196,6 +197,7 @@ void ApplyToolWaitLimits()
 
 void PrepareTool()
 {
+    win::FailWritesPastTheFileSizeLimit();
     ado::InstallDriverMessageFilter();
     AdviseForCommandLine();
     ApplyToolWaitLimits();

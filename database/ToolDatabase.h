@@ -53,7 +53,8 @@ void ApplyToolWaitLimits();
 
 namespace korvana::db {
 
-// What every tool sets up before its command: the database drivers'
+// What every tool sets up before its command: a write past a file-size limit
+// failing as on a full disk (not ending the tool), the database drivers'
 // warnings kept off the terminal, the advice of refusals given for a command
 // line, and the wait limits.
 void PrepareTool();

@@ -18,6 +18,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/DriverMessages.h"
 #include "platform/mfc/GuardedApplication.h"
+#include "platform/win/WholeFile.h"
 #include "program/EndSignals.h"
 #include "program/ProgramInstallation.h"
 #include "program/UnattendedRun.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    // A file-size limit the program was started under makes a write fail as
+    // a full disk does: said, never the end of the program.
+    win::FailWritesPastTheFileSizeLimit();
     // The database drivers' own warnings are not for the user: failures are
     // said once, in the program's words.
     ado::InstallDriverMessageFilter();

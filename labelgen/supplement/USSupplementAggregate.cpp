@@ -153,13 +153,20 @@ void CUSSupplementAggregate::WriteAggregateColumnHeadings(CElement* body)
                 FitSupplementText(dc, cellWidth, text, 6, 700, false, "Arial");
             const int width = MeasureText(text, 6, 700) + 40;
             AddTextElement(dc, width, 0, row, code, text, gdi::DT_CENTER, 700, 6, nullptr);
-            const int rest = itemWidth - width - (m_percentDVColumn ? cellWidth : 0);
-            row->AddChild(dc, std::max(0, rest), 0, kElementCompositeColumn, 8, nullptr);
+            const int rest = std::max(0, itemWidth - width - (m_percentDVColumn ? cellWidth : 0));
+            std::string amount;
+            int amountWidth = cellWidth;
             if (m_percentDVColumn) {
-                std::string amount = overColumn ? amountHeading : std::string();
+                amount = overColumn ? amountHeading : std::string();
                 FitSupplementText(dc, cellWidth, amount, 6, 700, false, "Arial");
-                AddTextElement(dc, cellWidth, 0, row, 9, amount, gdi::DT_CENTER, 700, 6, nullptr);
+                // A word of the heading wider than the amount column ("Serving"
+                // over a narrow one) takes of the room between the two headings
+                // instead of running out of the item's columns.
+                amountWidth = std::min(std::max(cellWidth, MeasureText(amount, 6, 700)), cellWidth + rest);
             }
+            row->AddChild(dc, rest - (amountWidth - cellWidth), 0, kElementCompositeColumn, 8, nullptr);
+            if (m_percentDVColumn)
+                AddTextElement(dc, amountWidth, 0, row, 9, amount, gdi::DT_CENTER, 700, 6, nullptr);
         }
         row->AddChild(dc, margin, 0, kElementCompositeColumn, 8, nullptr);
     }

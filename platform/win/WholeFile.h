@@ -18,6 +18,13 @@ class QFile;
 
 namespace win {
 
+// From here on a write past the process's file-size limit (a shell's
+// `ulimit -f`, a quota of the session) fails with EFBIG as a write onto a full
+// disk fails, and is said as such by the writer, instead of the system ending
+// the whole program in the middle of it (SIGXFSZ) and losing its unsaved
+// work. The programs call it first thing.
+void FailWritesPastTheFileSizeLimit();
+
 // The system's reason for a failed write in the user's words: "the disk is
 // full", "the file is larger than the system allows", …
 std::string WriteFailureReason(int error);

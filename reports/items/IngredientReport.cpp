@@ -5,6 +5,7 @@
 #include "app/UlvoPropertyPages.h"
 #include "editors/BaseFoodPageXTP.h"
 #include "editors/FoodEditorSheets.h"
+#include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
@@ -353,6 +354,20 @@ void CIngredientReportView::UpdateFrameTitle(mfc::CView* view)
         return;
     }
     frame->SetWindowText(document->GetFrameWindowText());
+}
+
+int CIngredientReportView::GetHelpContextId() const
+{
+    CIngredientFormPropertySheet* sheet = m_form != nullptr ? m_form->GetSheet() : nullptr;
+    const auto* page =
+        sheet != nullptr ? dynamic_cast<CUlvoPropertyPageXTP*>(sheet->GetActivePage()) : nullptr;
+    if (page != nullptr) {
+        const int id = page->GetTemplateId();
+        for (const help::Topic& topic : help::GetTopics())
+            if (topic.contextId == id)
+                return id;
+    }
+    return IDD_DOC_PROPERTY_SHEET_VIEW;
 }
 
 std::string CIngredientReportView::GetReportText(char)

@@ -111,6 +111,9 @@ public:
     void SetupReportControl() override;
     void UpdateFrameTitle(mfc::CView* view) override;
     std::string GetReportText(char separator) override;
+    // F1 in the ingredient window: the topic of the page in front of its
+    // sheet (Groups, Allergens, ...), else the item window's.
+    int GetHelpContextId() const override;
 
 private:
     CIngredientReportHandler m_handler;

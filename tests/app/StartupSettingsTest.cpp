@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -40,6 +41,7 @@
 #include <csignal>
 #include <functional>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -453,7 +455,8 @@ struct ProgramRun
 // The program started with nobody at the screen; with whileRunning, it is
 // not closed after the start but runs that, then gets SIGTERM.
 ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
-                      const std::map<QString, QString>& variables = {})
+                      const std::map<QString, QString>& variables = {},
+                      const std::function<void()>& inChild = {})
 {
     ProgramRun run;
     QProcess program;
@@ -462,6 +465,8 @@ ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
     for (const auto& [name, value] : variables)
         environment.insert(name, value);
     program.setProcessEnvironment(environment);
+    if (inChild)
+        program.setChildProcessModifier(inChild);
     QStringList arguments{QStringLiteral("--unattended")};
     if (!whileRunning)
         arguments << QStringLiteral("--quit-after-start");
@@ -679,6 +684,77 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
     EXPECT_FALSE(said.contains(QStringLiteral("SaveUserSettings"))) << run.errors;
     EXPECT_EQ(bytes(settings), settingsBefore);
     EXPECT_EQ(bytes(database), databaseBefore);
+}
+
+// A file-size limit the program was started under (a shell's `ulimit -f`)
+// fails the settings file's write as a full disk does: the close says so
+// once, names the file, ends as a close does and leaves the file whole.
+// Before, the system ended the program in the middle of the write.
+TEST_F(StartupSettings, AFileSizeLimitAtTheCloseIsSaidAndLeavesTheSettingsFileWhole)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    // Room for the database and its log, none for a settings file longer
+    // than the limit, and one the close must write: it lacks the
+    // [Application] section.
+    const qint64 limit = QFileInfo(QString::fromStdString(env.DefaultDatabase())).size() + (1 << 20);
+    QByteArray text = "[DatabaseConnection]\nProvider=SQLite\nDatabaseName=" +
+                      QByteArray::fromStdString(env.DefaultDatabase()) + "\n\n[Notes]\n";
+    for (int line = 0; text.size() <= limit; ++line)
+        text += "Note" + QByteArray::number(line) + "=a line of a long settings file\n";
+    {
+        QFile file(QString::fromStdString(env.IniPath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    const ProgramRun run = RunProgram({}, {}, [limit] {
+        // As a shell leaves them: the limit set, the signal's default action.
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = static_cast<rlim_t>(limit);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    EXPECT_TRUE(run.started) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const QString said = QString::fromStdString(run.errors);
+    EXPECT_EQ(said.count(QStringLiteral("[message]")), 1) << run.errors;
+    EXPECT_TRUE(said.contains(QStringLiteral("could not keep"))) << run.errors;
+    EXPECT_TRUE(said.contains(QStringLiteral("the file is larger than the system allows"))) << run.errors;
+    EXPECT_TRUE(said.contains(QString::fromStdString(env.IniPath()))) << run.errors;
+    EXPECT_EQ(SettingsFile(), text);
+}
+
+// A database that cannot store the preferences at the close (their table is
+// gone, as on a damaged or foreign database) is said in the user's words:
+// the database's failure, which names the routine that failed, is for the
+// details only.
+TEST_F(StartupSettings, ADatabaseThatCannotStoreThePreferencesIsSaidInWordsAtTheClose)
+{
+    CKorvanaApp app;
+    ASSERT_TRUE(app.InitInstance());
+    {
+        _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+        ASSERT_NE(connection, nullptr);
+        connection->Execute(L"DROP TABLE UPreferences", nullptr, 0);
+    }
+    env.messages.clear();
+    QWidget* window = app.GetMainWidget();
+    window->close();
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+    ASSERT_EQ(env.messages.size(), 1u) << env.messages.back();
+    const std::string& said = env.messages[0];
+    EXPECT_NE(said.find("Not kept: "), std::string::npos) << said;
+    EXPECT_NE(said.find("your preferences (in the database)"), std::string::npos) << said;
+    EXPECT_NE(said.find("The database could not store what it was to keep; Show Details gives the database's "
+                        "words."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("::"), std::string::npos) << said;
+    ASSERT_EQ(env.messageDetails.size(), 1u);
+    EXPECT_NE(env.messageDetails[0].find("no such table: UPreferences"), std::string::npos)
+        << env.messageDetails[0];
 }
 
 } // namespace

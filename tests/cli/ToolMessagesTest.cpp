@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -147,6 +150,35 @@ TEST(ToolMessages, CreateNamesTheFileItMade)
     EXPECT_NE(run.out.find("Created the database file \"" + path.toStdString() + "\"."), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("Provider="), std::string::npos) << run.out;
+}
+
+// A tool started under a file-size limit (a shell's `ulimit -f`) says that
+// the file it writes could not be written, and why, and ends with the exit
+// status of a failed write; before, the system ended it without a word.
+TEST(ToolMessages, AFileSizeLimitIsSaidAsAFailedWrite)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath("code.png");
+    QProcess process;
+    process.setChildProcessModifier([] {
+        // As a shell leaves them: the limit set, the signal's default action.
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    process.start(Label(), {"barcode", "036000291452", "--png", picture, "--dpi", "600"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(process.exitCode(), kFailed) << err;
+    EXPECT_NE(
+        err.find(picture.toStdString() + " could not be written: the file is larger than the system allows"),
+        std::string::npos)
+        << err;
+    EXPECT_FALSE(QFileInfo::exists(picture));
 }
 
 // A server that cannot be reached needs no server: a port nothing listens on.

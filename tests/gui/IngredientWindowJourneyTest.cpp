@@ -10,6 +10,7 @@
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuKeys.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
@@ -17,11 +18,13 @@
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/UlvoMainFrame.h"
+#include "app/UlvoPropertyPages.h"
 #include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "persons/Person.h"
+#include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/PrintPreview.h"
 #include "reports/analysis/RecipeReport.h"
@@ -48,6 +51,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToPdf)
 {
@@ -167,6 +173,34 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
               QStringLiteral("Common Name: Creamery"));
     EXPECT_TRUE(frame->MDIGetActive()->windowTitle().endsWith(QStringLiteral(" *")));
     SaveShot(frame, QStringLiteral("ingredient-window-changed"));
+
+    // F1 on each page of the window: the page's own topic (Groups,
+    // Allergens, ...), the item window's for a page without one; Escape
+    // closes the help.
+    CIngredientFormPropertySheet* sheet = form->GetSheet();
+    for (int index = 0; index < sheet->GetPageCount(); ++index) {
+        const auto* page = dynamic_cast<CUlvoPropertyPageXTP*>(sheet->GetPage(index));
+        ASSERT_NE(page, nullptr);
+        SCOPED_TRACE(page->GetTemplateId());
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                          pages->visualItemRect(pages->item(index)).center());
+        QTest::qWait(100);
+        ASSERT_EQ(sheet->GetActiveIndex(), index);
+        TakeKeyboard(frame);
+        Press(Qt::Key_F1);
+        help::CHelpWindow* shown = help::GetHelpWindow();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(shown->isVisible());
+        const std::vector<help::Topic> topics = help::GetTopics();
+        const bool ownTopic = std::any_of(topics.begin(), topics.end(), [page](const help::Topic& topic) {
+            return topic.contextId == page->GetTemplateId();
+        });
+        EXPECT_EQ(shown->GetShownTopic(), ownTopic ? page->GetTemplateId() : IDD_DOC_PROPERTY_SHEET_VIEW);
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QTest::qWait(100);
+        EXPECT_FALSE(shown->isVisible());
+        pages->setFocus();
+    }
 
     // Close keeps the sheet's page for the editor's next opening; the change
     // is not saved.
