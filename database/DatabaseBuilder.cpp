@@ -585,7 +585,8 @@ void BuildDatabase(const _ConnectionPtr& connection, const Progress& progress, c
         if (!ExistingTables(connection).empty())
             throw BuildError("The database is not empty: it already holds tables.");
     } catch (const ado::ComError& e) {
-        throw BuildError("The database cannot be read: " + Message(e));
+        // Opening a new file writes its header: a full disk fails here too.
+        throw BuildError("The database cannot be opened: " + Message(e));
     }
 
     const int outerLevels = connection->TransactionLevel();

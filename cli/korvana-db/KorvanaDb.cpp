@@ -274,7 +274,9 @@ int RunCommand(const std::string& command, const std::string& target, const std:
     const bool ok = korvana::db::CreateDatabase(
         connectionOrPath, chosen, [](const std::string& step) { std::printf("%s\n", step.c_str()); }, error);
     if (!ok) {
-        std::fprintf(stderr, "korvana-db: %s\n", error.c_str());
+        // Said with the database it was about, as the success is.
+        std::fprintf(stderr, "korvana-db: the database %s was not created: %s\n",
+                     DescribeCreated(connectionOrPath, chosen).c_str(), error.c_str());
         return 1;
     }
     std::printf("Created the database %s.\n", DescribeCreated(connectionOrPath, chosen).c_str());

@@ -160,25 +160,47 @@ TEST(ToolMessages, AFileSizeLimitIsSaidAsAFailedWrite)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString picture = folder.filePath("code.png");
-    QProcess process;
-    process.setChildProcessModifier([] {
-        // As a shell leaves them: the limit set, the signal's default action.
-        ::signal(SIGXFSZ, SIG_DFL);
-        rlimit size{};
-        ::getrlimit(RLIMIT_FSIZE, &size);
-        size.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &size);
-    });
-    process.start(Label(), {"barcode", "036000291452", "--png", picture, "--dpi", "600"});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    const std::string err = process.readAllStandardError().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
-    EXPECT_EQ(process.exitCode(), kFailed) << err;
-    EXPECT_NE(
-        err.find(picture.toStdString() + " could not be written: the file is larger than the system allows"),
-        std::string::npos)
-        << err;
-    EXPECT_FALSE(QFileInfo::exists(picture));
+    const QString database = folder.filePath("new.db");
+    struct Case
+    {
+        QString program;
+        QStringList args;
+        QString written;
+        std::string said;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {Label(),
+         {"barcode", "036000291452", "--png", picture, "--dpi", "600"},
+         picture,
+         picture.toStdString() + " could not be written: the file is larger than the system allows",
+         kFailed},
+        // The new file's header is its first write.
+        {Db(),
+         {"create", database},
+         database,
+         "korvana-db: the database file \"" + database.toStdString() + "\" was not created: ",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess process;
+        process.setChildProcessModifier([] {
+            // As a shell leaves them: the limit set, the signal's default action.
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit size{};
+            ::getrlimit(RLIMIT_FSIZE, &size);
+            size.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        });
+        process.start(c.program, c.args);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const std::string err = process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(process.exitCode(), c.exitCode) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_FALSE(QFileInfo::exists(c.written));
+    }
 }
 
 // A server that cannot be reached needs no server: a port nothing listens on.
