@@ -16,14 +16,15 @@ namespace {
 // standard panel stands in the left column, the statements, the notes and
 // the bar code in the right one, where a statement that grows pushes what
 // follows it down; a tabular or linear panel is too wide for the left
-// column and stands below the right column's objects; the pictures close
-// the page.
+// column and stands right below the right column's objects (the bar code
+// ends at 5.17 in), which leaves a dual or aggregate panel of that kind the
+// room to the pictures; the pictures close the page.
 const std::array<CLabelObjectRect, 20>& PresetRects()
 {
     static const std::array<CLabelObjectRect, 20> presets = {{
         {0.5, 1.5, 2, 4},      // 0: nutrition facts, standard
-        {0.5, 7.25, 6, 2},     // 1: nutrition facts, tabular
-        {0.5, 7.25, 4, 2},     // 2: nutrition facts, linear
+        {0.5, 5.5, 6, 2},      // 1: nutrition facts, tabular
+        {0.5, 5.5, 4, 2},      // 2: nutrition facts, linear
         {0.5, 1.5, 4, 6},      // 3
         {0.5, 1.5, 6, 5},      // 4
         {0.5, 1.5, 2, 4},      // 5

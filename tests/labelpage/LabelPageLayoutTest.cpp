@@ -226,7 +226,7 @@ TEST(LabelPageLayoutList, PresetsAndDefaultLayouts)
         EXPECT_TRUE(entry->GetAutoSizeHeight());
         EXPECT_EQ(entry->GetFont(), "Arial,12,400");
     }
-    ExpectRect(list.FindByType(kLabelObjectLabel)->GetRect(), 0.5, 7.25, 6, 2);
+    ExpectRect(list.FindByType(kLabelObjectLabel)->GetRect(), 0.5, 5.5, 6, 2);
     ExpectRect(list.FindByType(kLabelObjectBarcode)->GetRect(), 3, 3.75, 1.72, 1.42);
     ExpectRect(list.FindByType(kLabelObjectNutrientContentClaim)->GetRect(), 3, 2.9, 5, 0.3);
 
