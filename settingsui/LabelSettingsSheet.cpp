@@ -136,10 +136,11 @@ void CLabelSettingsSheetXTP::UpdateCaption()
 {
     mfc::CPropertySheet::UpdateCaption();
     // A grid page fits its grid as it becomes active; another page gets the
-    // room its controls ask for.
+    // room its controls ask for, never less than its minimum: a page wider
+    // than the room it is given is cut off at the sheet's edge.
     mfc::CPropertyPage* page = GetActivePage();
     if (page != nullptr && dynamic_cast<CLabelGridPageXTP*>(page) == nullptr)
-        FitPage(page, page->sizeHint().width());
+        FitPage(page, page->sizeHint().expandedTo(page->minimumSize()).width());
 }
 
 void CLabelSettingsSheetXTP::OnOK()
