@@ -53,7 +53,14 @@ CLabelSettingsSheetXTP::CLabelSettingsSheetXTP(CLabelInterface* label, const std
 
 CLabelSettingsSheetXTP::~CLabelSettingsSheetXTP()
 {
-    // The pages go before the sheet that shows them.
+    // The pages go before the sheet that shows them: the others first, the
+    // one shown last. Taking away the page shown shows another, which builds
+    // a page never opened (its grid from the display rules) only for it to
+    // go at once: closing the sheet built every page.
+    mfc::CPropertyPage* shown = GetActivePage();
+    for (int i = GetPageCount() - 1; i >= 0; --i)
+        if (GetPage(i) != shown)
+            RemovePage(GetPage(i));
     while (GetPageCount() > 0)
         RemovePage(GetPage(0));
     m_ownedPages.clear();
