@@ -823,6 +823,9 @@ TEST_P(LabelSettingsSave, EverySettingsChangeIsStoredByEverySavePathAndShownWhen
         };
     };
 
+    // OK makes the sheet open on the page it was on the next time; the last
+    // change is made on the first page, so that the sheet opens there again
+    // when the test is done, as it did before.
     const Change changes[] = {
         // A recipe's Label > Settings.
         {"Recipe, General, the serving size typed", kRecipe, type(servingSize, "%1 tbsp caf\u00e9"),
