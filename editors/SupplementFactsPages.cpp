@@ -139,10 +139,20 @@ CSupplementFactsNutrientsPageXTP::~CSupplementFactsNutrientsPageXTP() = default;
 void CSupplementFactsNutrientsPageXTP::CreateControls()
 {
     CUlvoOptionsPageXTP::CreateControls();
-    setMinimumSize(mfc::MapDialogRect(this, 0, 0, 337, 230).size());
+    // The height of the page's template. Its width is what the page asks
+    // for (sizeHint), not a minimum: a sheet on a narrow screen shows the
+    // page narrower rather than cut off at its edge.
+    setMinimumHeight(mfc::MapDialogRect(this, 0, 0, 337, 230).height());
     // The buttons keep to the bottom left, below the grid.
     m_buttons = new QHBoxLayout();
     static_cast<QVBoxLayout*>(layout())->addLayout(m_buttons);
+}
+
+QSize CSupplementFactsNutrientsPageXTP::sizeHint() const
+{
+    // The template's width leaves the values of the rows room beside their
+    // captions.
+    return CUlvoOptionsPageXTP::sizeHint().expandedTo(mfc::MapDialogRect(this, 0, 0, 337, 230).size());
 }
 
 bool CSupplementFactsNutrientsPageXTP::ValidatePageData(CValidationError&)

@@ -16,6 +16,8 @@
 #include "refdata/records/NutrientSelection.h"
 #include "searchui/UlvoOptionsPage.h"
 
+#include <QSize>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ public:
 
     bool ValidatePageData(CValidationError& error) override;
     bool SavePage() override;
+    QSize sizeHint() const override;
 
     // ---- what each page decides --------------------------------------------
     virtual void InitAvailableNutrients() = 0;

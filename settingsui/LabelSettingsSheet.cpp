@@ -53,7 +53,14 @@ CLabelSettingsSheetXTP::CLabelSettingsSheetXTP(CLabelInterface* label, const std
 
 CLabelSettingsSheetXTP::~CLabelSettingsSheetXTP()
 {
-    // The pages go before the sheet that shows them.
+    // The pages go before the sheet that shows them: the others first, the
+    // one shown last. Taking away the page shown shows another, which builds
+    // a page never opened (its grid from the display rules) only for it to
+    // go at once: closing the sheet built every page.
+    mfc::CPropertyPage* shown = GetActivePage();
+    for (int i = GetPageCount() - 1; i >= 0; --i)
+        if (GetPage(i) != shown)
+            RemovePage(GetPage(i));
     while (GetPageCount() > 0)
         RemovePage(GetPage(0));
     m_ownedPages.clear();
@@ -136,10 +143,11 @@ void CLabelSettingsSheetXTP::UpdateCaption()
 {
     mfc::CPropertySheet::UpdateCaption();
     // A grid page fits its grid as it becomes active; another page gets the
-    // room its controls ask for.
+    // room its controls ask for, never less than its minimum: a page wider
+    // than the room it is given is cut off at the sheet's edge.
     mfc::CPropertyPage* page = GetActivePage();
     if (page != nullptr && dynamic_cast<CLabelGridPageXTP*>(page) == nullptr)
-        FitPage(page, page->sizeHint().width());
+        FitPage(page, page->sizeHint().expandedTo(page->minimumSize()).width());
 }
 
 void CLabelSettingsSheetXTP::OnOK()

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -43,6 +44,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 
 #include <algorithm>
@@ -840,6 +842,29 @@ TEST_P(LabelSettingsDatabase, AdvancedPageListsRecipesAndEditsAnItemInItsDialog)
     EXPECT_TRUE(first->GetHideServingSizeGramWeight());
     EXPECT_FALSE(first->GetOverrideRecipeSettings());
     EXPECT_EQ(first->GetServingSize(3), "1 barra");
+}
+
+// Every page of a recipe's label settings stands whole in the sheet: the
+// sheet widens for a page that needs more room, never leaving its right part
+// (the values of the supplement item pages) cut off at the sheet's edge.
+TEST_P(LabelSettingsDatabase, EveryPageStandsWholeInTheSheet)
+{
+    CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+    sheet.AddPages(false);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        sheet.show();
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            ASSERT_TRUE(sheet.SetActivePage(i));
+            QApplication::processEvents();
+            QWidget* page = sheet.GetPage(i);
+            const QRect inSheet(page->mapTo(&sheet, QPoint(0, 0)), page->size());
+            EXPECT_TRUE(sheet.rect().contains(inSheet))
+                << sheet.GetPage(i)->GetCaption() << " stands at " << inSheet.x() << " and is "
+                << inSheet.width() << " wide in a sheet " << sheet.width() << " wide";
+        }
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
+    sheet.DoModal();
 }
 
 // A dual panel prints two recipes, as packaged and as prepared: a third is
