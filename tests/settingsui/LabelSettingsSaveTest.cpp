@@ -11,6 +11,7 @@
 // the sheet again, before and after the window is opened again.
 
 #include "tests/app/AppEnvironment.h"
+#include "tests/app/SaveSweepSupport.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -94,24 +95,10 @@ constexpr int kSupplementDecimals = 3017;
 constexpr int kEnglishServingSize = labelsettings::kRowServingSize + 1;
 constexpr int kEnglishServingsPerContainer = labelsettings::kRowServingsPerContainer + 1;
 
-class CTestApp : public CKorvanaApp
-{
-public:
-    std::wstring connection;
-    bool CheckSingleInstance() override { return false; }
-    void ShowSplashScreen() override {}
-    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
-};
-
-// The sheet's page of the caption made the active one; null when there is none.
-mfc::CPropertyPage* ShowPage(mfc::CPropertySheet& sheet, const std::string& caption)
-{
-    for (int i = 0; i < sheet.GetPageCount(); ++i) {
-        if (sheet.GetPage(i)->GetCaption() == caption && sheet.SetActivePage(i))
-            return sheet.GetPage(i);
-    }
-    return nullptr;
-}
+using korvana::test::CSweptApp;
+using korvana::test::EndApp;
+using korvana::test::Press;
+using korvana::test::ShowPage;
 
 CXTPPropertyGridItem* FindChild(CXTPPropertyGridItem* parent, int id)
 {
@@ -275,7 +262,7 @@ public:
         )");
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
-        app_ = std::make_unique<CTestApp>();
+        app_ = std::make_unique<CSweptApp>();
         app_->connection = Database().ConnectionString();
         app_->AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
         app_->SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
@@ -344,18 +331,8 @@ public:
 
     void TearDown() override
     {
-        if (app_ != nullptr) {
-            env_->messageAnswer = mfc::IDNO;
-            env_->dialogAction = {};
-            if (QWidget* window = app_->GetMainWidget()) {
-                window->close();
-                QApplication::processEvents();
-                delete window;
-                app_->m_pMainWnd = nullptr;
-            }
-            app_->ExitInstance();
-            app_.reset();
-        }
+        if (env_ != nullptr)
+            EndApp(app_, *env_);
         ForgetLastActivePages();
         env_.reset();
         conn_.reset();
@@ -500,7 +477,7 @@ public:
     }
 
     std::unique_ptr<CAppEnvironment> env_;
-    std::unique_ptr<CTestApp> app_;
+    std::unique_ptr<CSweptApp> app_;
     _ConnectionPtr conn_;
     std::function<void(mfc::CDialog&)> inner_;
     std::string saveAsName_;

@@ -8,6 +8,7 @@
 // with its own message and nothing stored.
 
 #include "tests/app/AppEnvironment.h"
+#include "tests/app/SaveSweepSupport.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -60,14 +61,10 @@ constexpr int kIngredient = 1;
 constexpr int kProtein = 1;
 constexpr int kWholeItem = 99;
 
-class CTestApp : public CKorvanaApp
-{
-public:
-    std::wstring connection;
-    bool CheckSingleInstance() override { return false; }
-    void ShowSplashScreen() override {}
-    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
-};
+using korvana::test::CSweptApp;
+using korvana::test::EndApp;
+using korvana::test::Press;
+using korvana::test::ShowPage;
 
 class IngredientWindowSave : public korvana::test::BackendTest
 {
@@ -81,7 +78,7 @@ public:
         korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
-        app_ = std::make_unique<CTestApp>();
+        app_ = std::make_unique<CSweptApp>();
         app_->connection = Database().ConnectionString();
         InstallItemEditors(*app_);
         InstallIngredientReport(*app_);
@@ -109,18 +106,8 @@ public:
 
     void TearDown() override
     {
-        if (app_ != nullptr) {
-            env_->messageAnswer = mfc::IDNO;
-            env_->dialogAction = {};
-            if (QWidget* window = app_->GetMainWidget()) {
-                window->close();
-                QApplication::processEvents();
-                delete window;
-                app_->m_pMainWnd = nullptr;
-            }
-            app_->ExitInstance();
-            app_.reset();
-        }
+        if (env_ != nullptr)
+            EndApp(app_, *env_);
         ForgetLastActivePages();
         env_.reset();
         conn_.reset();
@@ -235,7 +222,7 @@ public:
 
     _ConnectionPtr conn_;
     std::unique_ptr<CAppEnvironment> env_;
-    std::unique_ptr<CTestApp> app_;
+    std::unique_ptr<CSweptApp> app_;
     std::string saveAsName_;
     long key_ = 0;
 };
@@ -491,13 +478,6 @@ std::string PrimaryMeasure(CBaseFoodInterface& food, int measureKey)
         }
     }
     return "<no measure " + std::to_string(measureKey) + ">";
-}
-
-// A press on the dialog's button of the name, as a user's click.
-void Press(mfc::CDialog& dialog, const char* name)
-{
-    if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name)))
-        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 CCheckBoxTreeCtrl* PageTree(CIngredientReportFormView* form, const char* name)

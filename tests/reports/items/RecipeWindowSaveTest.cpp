@@ -10,6 +10,7 @@
 // keeps it in the window, and a window opened again shows the default.
 
 #include "tests/app/AppEnvironment.h"
+#include "tests/app/SaveSweepSupport.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -77,24 +78,10 @@ constexpr int kProtein = 1;
 constexpr int kCookPoint = 2100011;
 constexpr int kCoolPoint = 2100012;
 
-class CTestApp : public CKorvanaApp
-{
-public:
-    std::wstring connection;
-    bool CheckSingleInstance() override { return false; }
-    void ShowSplashScreen() override {}
-    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
-};
-
-// The sheet's page of the caption made the active one; null when there is none.
-mfc::CPropertyPage* ShowPage(mfc::CPropertySheet& sheet, const std::string& caption)
-{
-    for (int i = 0; i < sheet.GetPageCount(); ++i) {
-        if (sheet.GetPage(i)->GetCaption() == caption && sheet.SetActivePage(i))
-            return sheet.GetPage(i);
-    }
-    return nullptr;
-}
+using korvana::test::CSweptApp;
+using korvana::test::EndApp;
+using korvana::test::Press;
+using korvana::test::ShowPage;
 
 // The sheet's page in front when it is of the kind; null otherwise. (The
 // pages declare no meta-object of their own, so a search by kind among the
@@ -252,13 +239,6 @@ bool ChooseByKeys(QComboBox* combo, int data)
     return combo->currentIndex() == index;
 }
 
-// A press on the dialog's button of the name, as a user's click.
-void Press(mfc::CDialog& dialog, const char* name)
-{
-    if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name)))
-        QTest::mouseClick(button, Qt::LeftButton);
-}
-
 class RecipeWindowSave : public korvana::test::BackendTest
 {
 public:
@@ -281,7 +261,7 @@ public:
         )");
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
-        app_ = std::make_unique<CTestApp>();
+        app_ = std::make_unique<CSweptApp>();
         app_->connection = Database().ConnectionString();
         InstallItemEditors(*app_);
         InstallRecipeReport(*app_);
@@ -306,18 +286,8 @@ public:
 
     void TearDown() override
     {
-        if (app_ != nullptr) {
-            env_->messageAnswer = mfc::IDNO;
-            env_->dialogAction = {};
-            if (QWidget* window = app_->GetMainWidget()) {
-                window->close();
-                QApplication::processEvents();
-                delete window;
-                app_->m_pMainWnd = nullptr;
-            }
-            app_->ExitInstance();
-            app_.reset();
-        }
+        if (env_ != nullptr)
+            EndApp(app_, *env_);
         CStatementCommands::SetActiveRecipeSource({});
         ForgetLastActivePages();
         env_.reset();
@@ -394,7 +364,7 @@ public:
     }
 
     std::unique_ptr<CAppEnvironment> env_;
-    std::unique_ptr<CTestApp> app_;
+    std::unique_ptr<CSweptApp> app_;
     _ConnectionPtr conn_;
     std::function<void(mfc::CDialog&)> inner_;
     std::string saveAsName_;
