@@ -42,6 +42,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -188,8 +189,9 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
         ASSERT_EQ(sheet->GetActiveIndex(), index);
         TakeKeyboard(frame);
         Press(Qt::Key_F1);
-        help::CHelpWindow* shown = help::GetHelpWindow();
-        ASSERT_NE(shown, nullptr);
+        // The help window goes when it is closed.
+        const QPointer<help::CHelpWindow> shown = help::GetHelpWindow();
+        ASSERT_FALSE(shown.isNull());
         ASSERT_TRUE(shown->isVisible());
         const std::vector<help::Topic> topics = help::GetTopics();
         const bool ownTopic = std::any_of(topics.begin(), topics.end(), [page](const help::Topic& topic) {
@@ -198,7 +200,7 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
         EXPECT_EQ(shown->GetShownTopic(), ownTopic ? page->GetTemplateId() : IDD_DOC_PROPERTY_SHEET_VIEW);
         QTest::keyClick(shown, Qt::Key_Escape);
         QTest::qWait(100);
-        EXPECT_FALSE(shown->isVisible());
+        EXPECT_TRUE(shown.isNull() || !shown->isVisible());
         pages->setFocus();
     }
 
