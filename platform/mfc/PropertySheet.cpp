@@ -4,11 +4,14 @@
 #include "platform/mfc/MessageBox.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -394,6 +397,31 @@ bool CPropertySheet::OnInitDialog()
         SetActivePage(first);
     }
     UpdateButtonStates();
+    // Ctrl+Tab and Ctrl+Page Down go to the next page, with Shift or Page Up
+    // to the one before, round at the ends, from wherever the keyboard is in
+    // the sheet. Only a sheet of its own window: inside a document's window
+    // the keys go through the documents. Once per sheet, as it may be shown
+    // again.
+    static const char* const kPageCycle = "PropertySheetPageCycle";
+    if (!m_bWizard && isWindow() && findChild<QShortcut*>(QLatin1String(kPageCycle)) == nullptr) {
+        const std::pair<QKeySequence, int> cycles[] = {
+            {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+            {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+            {QKeySequence(Qt::CTRL | Qt::Key_Backtab), -1},
+            {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+        for (const auto& [key, step] : cycles) {
+            auto* cycle = new QShortcut(key, this);
+            cycle->setObjectName(QLatin1String(kPageCycle));
+            cycle->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(cycle, &QShortcut::activated, this, [this, step = step] {
+                const int count = GetPageCount();
+                if (count > 1 && m_nActive >= 0) {
+                    SetActivePage((m_nActive + step + count) % count);
+                }
+            });
+        }
+    }
     // The sheet opens with the keyboard in its page, on the first field a
     // user tabs to, unless the page chose a field itself: the navigator comes
     // first in the focus chain, and typing there only moves between pages.

@@ -792,6 +792,52 @@ TEST(PropertySheetTest, TheKeyboardStartsInThePagesFirstFieldAndEnterIsOk)
     mfc::SetDialogRunner({});
 }
 
+// Ctrl+Tab and Ctrl+Page Down page forward, with Shift or Page Up back, round
+// at the ends, from a page's field, with a list of pages or tabs; a page that
+// refuses to be left stays.
+TEST(PropertySheetTest, CtrlTabAndCtrlPageKeysGoThroughThePagesRound)
+{
+    for (const auto navigator :
+         {mfc::CPropertySheet::Navigator::List, mfc::CPropertySheet::Navigator::Tabs}) {
+        SCOPED_TRACE(navigator == mfc::CPropertySheet::Navigator::List ? "list" : "tabs");
+        mfc::CPropertySheet sheet("Sheet");
+        sheet.SetNavigator(navigator, 80);
+        FieldsPage fields(false);
+        StepPage second(20), third(30);
+        sheet.AddPage(&fields);
+        sheet.AddPage(&second);
+        sheet.AddPage(&third);
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            ASSERT_NE(sheet.focusWidget(), nullptr);
+            const struct
+            {
+                Qt::Key key;
+                Qt::KeyboardModifiers modifiers;
+                int expected;
+            } presses[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                           {Qt::Key_PageDown, Qt::ControlModifier, 2},
+                           {Qt::Key_Tab, Qt::ControlModifier, 0},
+                           {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                           {Qt::Key_PageUp, Qt::ControlModifier, 1},
+                           {Qt::Key_PageUp, Qt::ControlModifier, 0}};
+            for (const auto& press : presses) {
+                QWidget* target = sheet.focusWidget() != nullptr ? sheet.focusWidget() : &sheet;
+                QTest::keyClick(target, press.key, press.modifiers);
+                EXPECT_EQ(sheet.GetActiveIndex(), press.expected) << "key " << press.key;
+            }
+            // A page that refuses to be left keeps the keyboard's page too.
+            sheet.SetActivePage(2);
+            third.valid = false;
+            QTest::keyClick(&sheet, Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(sheet.GetActiveIndex(), 2);
+            third.valid = true;
+            sheet.PressButton(mfc::PSBTN_CANCEL);
+        });
+        sheet.DoModal();
+        mfc::SetDialogRunner({});
+    }
+}
+
 // A sheet set inside another window is a part of it: Escape in its page and
 // its own OK or Cancel leave it shown; inside a dialog Escape is that
 // dialog's Cancel, inside a document's window it closes nothing.
