@@ -715,13 +715,14 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
     connect(view_, &QTreeView::expanded, this, [expansion](const QModelIndex& i) { expansion(i, true); });
     connect(view_, &QTreeView::collapsed, this, [expansion](const QModelIndex& i) { expansion(i, false); });
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NotifyIndexChanged(); });
-    connect(view_->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        // A caption column sized otherwise than from the divider (by the
-        // user) sets the divider.
-        const int width = view_->viewport()->width();
-        if (section == 0 && !applyingDivider_ && width > 0) {
-            SetUserDivider(static_cast<double>(size) / width, false);
-        }
+    connect(view_->header(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+        // Only the user's drag of the divider (the header is hidden) sets
+        // the user's share; the view sizing its columns itself, as its rows
+        // are opened, closed or rebuilt, is put back to the divider's share,
+        // or a caption column fitted to rows since closed would stay as
+        // narrow once they open again.
+        if (section == 0 && !applyingDivider_ && !draggingDivider_)
+            QTimer::singleShot(0, this, [this] { ApplyDivider(); });
         NotifyIndexChanged();
     });
     // The column is sized when the view's viewport has its laid-out width,

@@ -36,16 +36,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
 #include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -861,6 +864,65 @@ TEST_P(LabelSettingsDatabase, EveryPageStandsWholeInTheSheet)
             EXPECT_TRUE(sheet.rect().contains(inSheet))
                 << sheet.GetPage(i)->GetCaption() << " stands at " << inSheet.x() << " and is "
                 << inSheet.width() << " wide in a sheet " << sheet.width() << " wide";
+        }
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
+    sheet.DoModal();
+}
+
+// The caption column holds the captions whole however the rows came to be
+// shown: a category the user opens after the page was fitted brings its own
+// captions (a bilingual "Servings Per Container / Portions par contenant"),
+// and so does Expand All Items.
+TEST_P(LabelSettingsDatabase, CaptionsOfRowsOpenedLaterAreShownWhole)
+{
+    CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+    sheet.AddPages(false);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        sheet.show();
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        auto* page = dynamic_cast<CLabelGridPageXTP*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        CXTPPropertyGrid* grid = page->GetGrid();
+        QTreeView* view = grid->GetView();
+        const QAbstractItemView* lines = view;
+        const auto whole = [&](const char* when) {
+            QApplication::processEvents();
+            EXPECT_GE(view->header()->sectionSize(0), lines->sizeHintForColumn(0)) << when;
+        };
+        // Every row closed, the page fitted to what is left, then each
+        // row opened by the keys, as a user does.
+        CXTPPropertyGridItems* categories = grid->GetCategories();
+        for (int c = 0; c < categories->GetCount(); ++c)
+            categories->GetAt(c)->Collapse();
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        QAbstractItemModel* model = view->model();
+        view->setFocus();
+        std::vector<QModelIndex> closed;
+        for (int row = model->rowCount() - 1; row >= 0; --row)
+            closed.push_back(model->index(row, 0));
+        while (!closed.empty()) {
+            const QModelIndex index = closed.back();
+            closed.pop_back();
+            if (!model->hasChildren(index))
+                continue;
+            view->setCurrentIndex(index);
+            QTest::keyClick(view, Qt::Key_Right);
+            for (int row = model->rowCount(index) - 1; row >= 0; --row)
+                closed.push_back(model->index(row, 0, index));
+        }
+        whole("each row opened");
+        // The button that opens and closes every row, pressed each way.
+        QPushButton* expandAll = nullptr;
+        for (QPushButton* button : page->findChildren<QPushButton*>())
+            if (button->text().startsWith(QStringLiteral("Expand")) ||
+                button->text().startsWith(QStringLiteral("Collapse")))
+                expandAll = button;
+        ASSERT_NE(expandAll, nullptr);
+        for (int press = 0; press < 2; ++press) {
+            QTest::mouseClick(expandAll, Qt::LeftButton);
+            whole(expandAll->text().toUtf8().constData());
         }
         sheet.PressButton(mfc::PSBTN_CANCEL);
     });
