@@ -1,11 +1,13 @@
 #pragma once
 // What the save sweeps of the item windows share: the application they start
 // on the test's database, the sheet's page they go to, a user's press of a
-// button, and the application's end that answers No to every question.
+// button, the application's end that answers No to every question, and a
+// number read back from the database.
 
 #include "tests/app/AppEnvironment.h"
 
 #include "app/KorvanaApp.h"
+#include "platform/ado/Ado.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
@@ -16,6 +18,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,6 +50,17 @@ inline void Press(mfc::CDialog& dialog, const char* name)
 {
     if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name)))
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The number the query gives in its column N, through the test's own
+// connection; -1 when it gives none.
+inline long QueryLong(const _ConnectionPtr& connection, const std::wstring& sql)
+{
+    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
+    std::int64_t value = -1;
+    if (rs != nullptr && !rs->GetEndOfFile())
+        rs->GetValue(L"N").ToInt64(value);
+    return static_cast<long>(value);
 }
 
 // Ends the application with No to every question its windows ask, its main

@@ -454,14 +454,7 @@ public:
         return stored;
     }
 
-    long QueryLong(const std::wstring& sql) const
-    {
-        _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
-        std::int64_t value = -1;
-        if (rs != nullptr && !rs->GetEndOfFile())
-            rs->GetValue(L"N").ToInt64(value);
-        return static_cast<long>(value);
-    }
+    long QueryLong(const std::wstring& sql) const { return korvana::test::QueryLong(conn_, sql); }
 
     // The text of a stored supplement description; empty for none.
     std::string DescriptionText(int key) const

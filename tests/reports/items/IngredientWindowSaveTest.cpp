@@ -171,14 +171,7 @@ public:
             return L"<none>";
         return rs->GetValue(L"T").String();
     }
-    long QueryLong(const std::wstring& sql) const
-    {
-        _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
-        std::int64_t value = -1;
-        if (rs != nullptr && !rs->GetEndOfFile())
-            rs->GetValue(L"N").ToInt64(value);
-        return static_cast<long>(value);
-    }
+    long QueryLong(const std::wstring& sql) const { return korvana::test::QueryLong(conn_, sql); }
 
     // The field as stored under the key, read through the test's connection.
     std::string Stored(const char* field, long key) const

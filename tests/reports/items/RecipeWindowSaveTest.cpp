@@ -354,14 +354,7 @@ public:
         return shown;
     }
 
-    long QueryLong(const std::wstring& sql) const
-    {
-        _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
-        std::int64_t value = -1;
-        if (rs != nullptr && !rs->GetEndOfFile())
-            rs->GetValue(L"N").ToInt64(value);
-        return static_cast<long>(value);
-    }
+    long QueryLong(const std::wstring& sql) const { return korvana::test::QueryLong(conn_, sql); }
 
     std::unique_ptr<CAppEnvironment> env_;
     std::unique_ptr<CSweptApp> app_;
