@@ -12,6 +12,7 @@
 #include "app/SplashDialogs.h"
 #include "app/Startup.h"
 #include "database/DatabaseBuilder.h"
+#include "database/UsdaFoodImport.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/ItemHelpers.h"
 #include "foodmodel/LabelOption.h"
@@ -576,6 +577,9 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
             korvana::db::InstallInterruptCleanup();
             if (!korvana::db::EnsureDefaultDatabase(
                     [&](const std::string& step) {
+                        // The counts per allergen rule are korvana-db's to print when asked.
+                        if (korvana::db::IsAllergenRuleDetail(step))
+                            return;
                         // Also on the terminal: the first build takes a while.
                         std::printf("%s\n", step.c_str());
                         std::fflush(stdout);

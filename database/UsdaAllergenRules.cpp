@@ -181,10 +181,13 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& rulesText, const s
             fail("a plant rule needs food groups or words and the allergens an animal ingredient may bring");
         if (rule.kind == Kind::Values && (rule.undecided || !rule.allergens.empty() || rule.words.empty()))
             fail("a values rule needs words and no allergens");
+        // A carries rule may add nothing: it says once, with its reason, that
+        // the carrier it names brings none (an unnamed vegetable oil).
         if ((rule.kind == Kind::Carries || rule.kind == Kind::Free) &&
-            (rule.undecided || rule.allergens.empty() || rule.words.empty()))
-            fail("a " + field(0) + " rule needs words and the allergens it " +
-                 (rule.kind == Kind::Carries ? "adds" : "removes"));
+            (rule.undecided || (rule.kind == Kind::Free && rule.allergens.empty()) || rule.words.empty()))
+            fail(rule.kind == Kind::Carries
+                     ? std::string("a carries rule needs words and adds allergens or none, never *")
+                     : std::string("a free rule needs words and the allergens it removes"));
         if (field(5).empty())
             fail("the rule gives no reason");
         rule.reason = field(5);

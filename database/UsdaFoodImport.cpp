@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -686,6 +687,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             if (code % 100 != 0 || key <= kFoodGroupKeyBase || key > kLastMakerGroupKey)
                 lines.Fail("the food group code " + std::string(f[0]) + " has no group key");
             groupKeys[std::string(f[0])] = key;
+            summary.allergensByGroup[std::string(f[0])].name = Latin1ToUtf8(f[1]);
             groups.Add(
                 {Int(key), Text(Latin1ToUtf8(f[1])), ado::Variant::FromBool(false), ado::Variant::FromI2(2)});
             tree.Add({Int(kItemGroupsHeading), Int(key)});
@@ -868,6 +870,8 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             const UsdaAllergenRules::Decision allergens = allergenRules.Decide(
                 food.group, food.description, recipe == recipes.end() ? std::string() : recipe->second,
                 values == allergenValues.end() ? UsdaAllergenRules::Values{} : values->second);
+            UsdaImportSummary::GroupAllergens& inGroup = summary.allergensByGroup[food.group];
+            ++(allergens.decided ? inGroup.decided : inGroup.undecided);
             if (allergens.decided) {
                 if (allergens.recipe.empty())
                     ++summary.allergensDecided[allergens.ruleLine];
@@ -891,11 +895,45 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
 
     connection->Execute(L"UPDATE UDatabaseVersion SET NutrientVersion = ?, NutrientDate = ?",
                         {Text("USDA SR28"), ado::Variant::FromDate(NowAsOleDate())});
-    report(DescribeImport(summary));
+    for (const std::string& line : DescribeImport(summary))
+        report(line);
+    report(DescribeAllergenRules(summary));
     return summary;
 }
 
-std::string DescribeImport(const UsdaImportSummary& summary)
+namespace {
+
+constexpr const char* kAllergenRuleDetailOpening = "Foods per allergen rule (line of ";
+
+// The text in lines of at most kReportWidth characters, broken at spaces;
+// the first line begins with first, the others with indent.
+std::vector<std::string> Wrapped(const std::string& text, const std::string& indent,
+                                 const std::string& first = {})
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? text.size() : space + 1;
+        if (word.empty())
+            continue;
+        const std::string& lead = lines.empty() ? first : indent;
+        if (!line.empty() && lead.size() + line.size() + 1 + word.size() > kReportWidth) {
+            lines.push_back(lead + line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        lines.push_back((lines.empty() ? first : indent) + line);
+    return lines;
+}
+
+} // namespace
+
+std::vector<std::string> DescribeImport(const UsdaImportSummary& summary)
 {
     std::string text =
         "Imported " + std::to_string(summary.foods) + " USDA foods with " + std::to_string(summary.values) +
@@ -903,36 +941,75 @@ std::string DescribeImport(const UsdaImportSummary& summary)
         std::to_string(summary.measures) + " household measures (" + std::to_string(summary.newMeasures) +
         " new measure names, " + std::to_string(summary.skippedMeasures) +
         " left out: a food holds one weight, one volume and one of each other measure) in " +
-        std::to_string(summary.groups) + " food groups; the allergens decided by the rules of " +
-        UsdaAllergenRules::kFileName + " for ";
-    auto byRule = [](const std::map<int, long>& counts, long& total) {
-        std::string rules;
-        for (const auto& [line, count] : counts) {
-            total += count;
-            rules += (rules.empty() ? "" : ", ") +
-                     (line == 0 ? std::string("no rule") : "line " + std::to_string(line)) + ": " +
-                     std::to_string(count);
+        std::to_string(summary.groups) + " food groups";
+    if (summary.unstoredNutrients.empty()) {
+        text += "; every SR28 nutrient was stored.";
+    } else {
+        text += "; SR28 nutrients not stored (number: values):";
+        for (const auto& [number, count] : summary.unstoredNutrients)
+            text += " " + std::to_string(number) + ": " + std::to_string(count);
+        text += ".";
+    }
+    std::vector<std::string> lines = Wrapped(text, "  ");
+    lines.push_back("Allergens by food group (foods decided; foods that declare all thirteen):");
+    for (const auto& [code, group] : summary.allergensByGroup) {
+        if (group.decided + group.undecided == 0)
+            continue;
+        const std::string counts =
+            ": " + std::to_string(group.decided) + "; " + std::to_string(group.undecided);
+        std::string name = group.name;
+        const std::size_t room = kReportWidth - 2 - code.size() - 1 - counts.size();
+        if (name.size() > room)
+            name = name.substr(0, room - 3) + "...";
+        lines.push_back("  " + code + " " + name + counts);
+    }
+    long decided = summary.allergensByRecipe, undecided = summary.allergensByUnknownWord;
+    for (const auto& [line, count] : summary.allergensDecided)
+        decided += count;
+    for (const auto& [line, count] : summary.allergensUndecided)
+        undecided += count;
+    for (const std::string& line : Wrapped(
+             "In all: the allergens decided for " + std::to_string(decided) +
+                 " foods (by their SR28 "
+                 "recipe footnote: " +
+                 std::to_string(summary.allergensByRecipe) +
+                 "; with more their own lactose or cholesterol shows: " +
+                 std::to_string(summary.allergensByValues) + "), " + std::to_string(undecided) +
+                 " undecided, all thirteen declared (for a word " + UsdaAllergenRules::kPlainWordsFileName +
+                 " does not hold: " + std::to_string(summary.allergensByUnknownWord) + ").",
+             "  "))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string DescribeAllergenRules(const UsdaImportSummary& summary)
+{
+    std::string text = std::string(kAllergenRuleDetailOpening) + UsdaAllergenRules::kFileName + ": foods)";
+    for (const auto& [title, counts] : {std::pair{"decided", &summary.allergensDecided},
+                                        std::pair{"all thirteen kept", &summary.allergensUndecided}}) {
+        text += "\n  " + std::string(title) + ":";
+        // A count stays on the line of its rule.
+        std::string line = "   ";
+        for (const auto& [rule, count] : *counts) {
+            const std::string entry = (rule == 0 ? std::string("no rule") : "line " + std::to_string(rule)) +
+                                      ": " + std::to_string(count);
+            if (line.size() + 1 + entry.size() + 1 > kReportWidth) {
+                text += "\n" + line;
+                line = "   ";
+            }
+            line += " " + entry + ",";
         }
-        return rules.empty() ? std::string("none") : rules;
-    };
-    long decided = 0, undecided = 0;
-    const std::string decidedBy = byRule(summary.allergensDecided, decided);
-    const std::string undecidedBy = byRule(summary.allergensUndecided, undecided);
-    decided += summary.allergensByRecipe;
-    undecided += summary.allergensByUnknownWord;
-    text +=
-        std::to_string(decided) + " foods (" + decidedBy +
-        "; by their SR28 recipe footnote: " + std::to_string(summary.allergensByRecipe) +
-        "; with more their own lactose or cholesterol shows: " + std::to_string(summary.allergensByValues) +
-        "), " + std::to_string(undecided) + " undecided, all thirteen declared (" + undecidedBy +
-        "; for a word " + UsdaAllergenRules::kPlainWordsFileName +
-        " does not hold: " + std::to_string(summary.allergensByUnknownWord) + ")";
-    if (summary.unstoredNutrients.empty())
-        return text + "; every SR28 nutrient was stored.";
-    text += "; SR28 nutrients not stored (number: values):";
-    for (const auto& [number, count] : summary.unstoredNutrients)
-        text += " " + std::to_string(number) + ": " + std::to_string(count);
-    return text + ".";
+        if (counts->empty())
+            line += " none,";
+        line.pop_back();
+        text += "\n" + line;
+    }
+    return text;
+}
+
+bool IsAllergenRuleDetail(const std::string& step)
+{
+    return step.rfind(kAllergenRuleDetailOpening, 0) == 0;
 }
 
 } // namespace korvana::db

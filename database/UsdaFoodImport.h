@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace korvana::db {
 
@@ -60,6 +61,15 @@ struct UsdaImportSummary
     // description that UsdaPlainWords.csv does not hold (counted apart from
     // allergensUndecided).
     long allergensByUnknownWord = 0;
+    // By food group (FdGrp_Cd): its name, the foods decided and the foods
+    // that keep all thirteen.
+    struct GroupAllergens
+    {
+        std::string name;
+        long decided = 0;
+        long undecided = 0;
+    };
+    std::map<std::string, GroupAllergens> allergensByGroup;
     // SR28 nutrient number → number of values not stored (no nutrient key, or
     // a nutrient the program computes, such as 268, energy in kJ).
     std::map<int, long> unstoredNutrients;
@@ -77,7 +87,18 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection,
 // only that exists. Throws std::runtime_error when neither can be read.
 std::string ReadUsdaDataFile(const std::filesystem::path& folder, const std::string& name);
 
-// The progress line that reports a summary.
-std::string DescribeImport(const UsdaImportSummary& summary);
+// The progress lines that report a summary, each of at most kReportWidth
+// characters: the foods, values and measures imported, then the allergens
+// decided per food group and in all.
+std::vector<std::string> DescribeImport(const UsdaImportSummary& summary);
+// The detail a user asks for: how many foods each rule (by its line in
+// UsdaAllergenRules.csv) decided and kept at all thirteen, on lines of at most
+// kReportWidth characters after a first line that IsAllergenRuleDetail knows.
+std::string DescribeAllergenRules(const UsdaImportSummary& summary);
+// Whether a progress step is the detail of DescribeAllergenRules, which a
+// tool prints only when asked to.
+bool IsAllergenRuleDetail(const std::string& step);
+// The widest line of a report: what a terminal shows.
+constexpr std::size_t kReportWidth = 79;
 
 } // namespace korvana::db

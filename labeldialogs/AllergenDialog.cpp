@@ -3,6 +3,7 @@
 #include "app/AllergenTreeCtrls.h"
 #include "app/ExportFileDialog.h"
 #include "foodmodel/BaseFood.h"
+#include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/util/DialogValues.h"
 #include "labeldialogs/ASEditRecipe.h"
@@ -12,6 +13,7 @@
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintFile.h"
 #include "platform/win/WholeFile.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -92,6 +95,27 @@ public:
 private:
     CAllergenDialog& m_dialog;
 };
+
+// Why OK does not store the allergens of a recipe item's food, or "" when it
+// does: the maker's foods are shared by every user, and a recipe used as an
+// ingredient keeps the allergens its own statement sets. The same test as
+// OnOK's.
+std::string WhyAllergensAreNotKept(const CFoodlistItem& item)
+{
+    const auto* food = dynamic_cast<const CBaseFood*>(item.GetFood());
+    if (food != nullptr && food->IsFoodlist())
+        return "it is a recipe of its own, whose allergens its own Allergen Statement sets.";
+    if (food == nullptr || !item.HasData() || !food->CanSaveUserData())
+        return "it is one of the shipped items, which every user shares.";
+    return {};
+}
+
+std::string AllergenName(int allergenKey)
+{
+    const auto* group = dynamic_cast<const CBaseFoodGroupInfo*>(
+        vdk::GetAllergenTreeItem(vdk::GetAllergenGroupTree(), allergenKey));
+    return group != nullptr ? group->GetAllergenDescription(1) : std::to_string(allergenKey);
+}
 
 using labeldialogs::Button;
 
@@ -240,20 +264,24 @@ void CAllergenDialog::FillReport()
     }
     m_report->setColumnCount(static_cast<int>(captions.size()));
     m_report->setHeaderLabels(captions);
-    const auto addRow = [this](QTreeWidgetItem* row, const CBaseFoodInterface& food, int itemKey) {
+    const auto addRow = [this](QTreeWidgetItem* row, const CBaseFoodInterface& food, int itemKey,
+                               const std::string& notKept) {
         row->setText(0, QString::fromStdString(food.GetName()));
         row->setData(0, kItemKeyRole, itemKey);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        if (!notKept.empty())
+            row->setToolTip(0, QString::fromStdString("Its allergens stay as they are: " + notKept));
         for (std::size_t i = 0; i < m_columnKeys.size(); ++i)
             row->setCheckState(static_cast<int>(i) + 1,
                                food.GetGroupFlag(m_columnKeys[i]) ? Qt::Checked : Qt::Unchecked);
     };
     auto* root = new QTreeWidgetItem(m_report);
-    addRow(root, m_recipe, -1);
+    addRow(root, m_recipe, -1, {});
     for (int i = 0; i < m_recipe.GetFoodlistItemCount(); ++i) {
         CFoodlistItem* item = m_recipe.GetFoodlistItem(i);
         if (item->GetFood() != nullptr)
-            addRow(new QTreeWidgetItem(root), *item->GetFood(), item->GetFoodlistItemKey());
+            addRow(new QTreeWidgetItem(root), *item->GetFood(), item->GetFoodlistItemKey(),
+                   WhyAllergensAreNotKept(*item));
     }
     root->setExpanded(true);
     m_report->header()->resizeSections(QHeaderView::ResizeToContents);
@@ -311,13 +339,40 @@ void CAllergenDialog::OnTreeToggled(int allergenKey, bool ticked)
 void CAllergenDialog::OnCellToggled(int foodlistItemKey, int allergenKey, bool ticked)
 {
     CBaseFoodInterface* food = &m_recipe;
+    std::string notKept;
     if (foodlistItemKey != -1) {
         int index = -1;
         CFoodlistItem* item = m_recipe.FindFoodlistItem(foodlistItemKey, index, false);
         food = item != nullptr ? item->GetFood() : nullptr;
+        if (item != nullptr)
+            notKept = WhyAllergensAreNotKept(*item);
     }
     if (food == nullptr)
         return;
+    if (!notKept.empty()) {
+        // OK would not store the item's tick: it is said, and the cell shows
+        // the item as it stays. A tick is kept where it can be, on the recipe.
+        std::string text = "The allergens of " + food->GetName() + " cannot be changed: " + notKept;
+        if (ticked) {
+            m_recipe.SetGroupFlag(allergenKey, true);
+            CLongVector keys = m_tree->GetCheckedKeys();
+            keys.AddUnique(allergenKey);
+            m_tree->SetCheckedKeys(keys);
+            m_tree->expandAll();
+            text += "\n\n" + AllergenName(allergenKey) + " is ticked on the recipe " + m_recipe.GetName() +
+                    " instead, where it is kept; " + food->GetName() + " stays as it is.";
+        } else {
+            text += "\n\n" + food->GetName() + " stays as it is.";
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                UpdateAllergenView();
+                mfc::AfxMessageBox(text, mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (ticked) {
         m_recipe.SetGroupFlag(allergenKey, true);
         food->SetGroupFlag(allergenKey, true);

@@ -4,6 +4,7 @@
 #include "cli/korvana-db/ExchangeCommands.h"
 #include "database/DatabaseBuilder.h"
 #include "database/ToolDatabase.h"
+#include "database/UsdaFoodImport.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
@@ -27,6 +28,9 @@ const char kUsage[] =
     "      A password comes from PGPASSWORD or ~/.pgpass, never from the command line.\n"
     "  korvana-db create \"Provider=...;...\"\n"
     "      Creates the database a connection string names.\n"
+    "  create ... --rule-counts\n"
+    "      Also prints how many USDA foods each allergen rule decided (by its line in\n"
+    "      UsdaAllergenRules.csv); without it, create prints the allergens per food group.\n"
     "  korvana-db default-path\n"
     "      Prints the path of the default database.\n"
     "  korvana-db import FILE DATABASE [--policy replace|leave|recent|ask] [--answers-from-stdin]\n"
@@ -84,7 +88,7 @@ int Usage(const char* problem)
 int RunCommand(const std::string& command, const std::string& target, const std::string& connectionOrPath,
                korvana::db::Provider chosen, const std::string& exchangeFile, const std::string& policy,
                const std::vector<std::string>& importTypes, bool answersFromStdin, bool firstLineIsHeadings,
-               const std::string& itemKey);
+               const std::string& itemKey, bool ruleCounts);
 
 // What create made, as the user finds it: the file, or the database on its
 // server; never the connection string (it may hold a password).
@@ -133,6 +137,7 @@ int main(int argc, char** argv)
     bool answersFromStdin = false;
     bool firstLineIsHeadings = false;
     bool all = false;
+    bool ruleCounts = false;
     std::string itemKey;
     std::string provider;
     std::string server;
@@ -170,6 +175,8 @@ int main(int argc, char** argv)
         } else if (exchangeCommand && a == "--item" && command == "export") {
             if (!value(itemKey))
                 return Usage("--item needs the key of an item");
+        } else if (command == "create" && a == "--rule-counts") {
+            ruleCounts = true;
         } else if (a.rfind("--", 0) == 0) {
             return Usage(("unknown option " + a).c_str());
         } else if (exchangeCommand) {
@@ -236,7 +243,7 @@ int main(int argc, char** argv)
 
     return korvana::db::RunToolCommand("korvana-db", command, 1, [&] {
         return RunCommand(command, target, connectionOrPath, chosen, exchangeFile, policy, importTypes,
-                          answersFromStdin, firstLineIsHeadings, itemKey);
+                          answersFromStdin, firstLineIsHeadings, itemKey, ruleCounts);
     });
 }
 
@@ -245,7 +252,7 @@ namespace {
 int RunCommand(const std::string& command, const std::string& target, const std::string& connectionOrPath,
                korvana::db::Provider chosen, const std::string& exchangeFile, const std::string& policy,
                const std::vector<std::string>& importTypes, bool answersFromStdin, bool firstLineIsHeadings,
-               const std::string& itemKey)
+               const std::string& itemKey, bool ruleCounts)
 {
     const bool exchangeCommand = command == "import" || command == "export";
     if (exchangeCommand) {
@@ -272,7 +279,13 @@ int RunCommand(const std::string& command, const std::string& target, const std:
     korvana::db::InstallInterruptCleanup();
     std::string error;
     const bool ok = korvana::db::CreateDatabase(
-        connectionOrPath, chosen, [](const std::string& step) { std::printf("%s\n", step.c_str()); }, error);
+        connectionOrPath, chosen,
+        [ruleCounts](const std::string& step) {
+            // The counts per rule are many: printed only when asked for.
+            if (ruleCounts || !korvana::db::IsAllergenRuleDetail(step))
+                std::printf("%s\n", step.c_str());
+        },
+        error);
     if (!ok) {
         // Said with the database it was about, as the success is.
         std::fprintf(stderr, "korvana-db: the database %s was not created: %s\n",

@@ -260,6 +260,40 @@ TEST(KorvanaDbTool, CreatesADatabaseAndRefusesToOverwriteIt)
     EXPECT_EQ(tool.exitCode(), 2); // usage
 }
 
+// What create prints reads on a terminal: the allergens per food group on
+// lines of their own, every line within its width; the counts per rule only
+// with --rule-counts.
+TEST(KorvanaDbTool, PrintsTheAllergensPerFoodGroupAndTheCountsPerRuleWhenAsked)
+{
+    DataFolderCopy data;
+    fs::copy(DataDirectory() / "usda-sr28", data.Path() / "usda-sr28");
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVANA_DATABASE_DIR"), QString::fromStdString(data.Path().string()));
+    const auto create = [&](const QString& name, const QStringList& options) {
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QString::fromStdString(korvana::test::DbToolPath()),
+                   QStringList{QStringLiteral("create"), dir.filePath(name)} + options);
+        EXPECT_TRUE(tool.waitForFinished(120000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
+    };
+    const QStringList plain = create(QStringLiteral("plain.db"), {});
+    EXPECT_TRUE(plain.contains(QStringLiteral("  0100 Dairy and Egg Products: 2; 0")))
+        << plain.join(u'\n').toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("  decided:"))) << "no count per rule unasked";
+    for (const QString& line : plain)
+        EXPECT_LE(line.size(), 79) << line.toStdString();
+    const QStringList detailed = create(QStringLiteral("detailed.db"), {QStringLiteral("--rule-counts")});
+    const qsizetype decided = detailed.indexOf(QStringLiteral("  decided:"));
+    ASSERT_GT(decided, 0) << detailed.join(u'\n').toStdString();
+    EXPECT_TRUE(detailed[decided + 1].startsWith(QStringLiteral("    line ")))
+        << detailed[decided + 1].toStdString();
+    for (const QString& line : detailed)
+        EXPECT_LE(line.size(), 79) << line.toStdString();
+}
+
 TEST(KorvanaDbTool, TakesAPathWithSeparatorsAsAPath)
 {
     QTemporaryDir dir;

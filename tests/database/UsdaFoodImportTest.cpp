@@ -220,6 +220,14 @@ protected:
         EXPECT_EQ(rs->GetValue(L"Quantity").R8(), 1.0);
         return rs->GetValue(L"Weight").R8();
     }
+    // The steps as one text, a line wrapped for the terminal joined again.
+    std::string Report() const
+    {
+        std::string text;
+        for (const std::string& step : steps_)
+            text += (step.rfind("  ", 0) == 0 ? " " + step.substr(2) : "\n" + step);
+        return text;
+    }
     _ConnectionPtr conn_;
     std::vector<std::string> steps_;
 };
@@ -248,11 +256,9 @@ TEST_P(UsdaFoodImport, ButterHasTheValuesOfTheUsdaData)
     // 881 mapped SR28 values, a gram weight for each of the nine foods and
     // 39 derived values (see below).
     EXPECT_EQ(Count(conn_, L"BaseFoodNutrientData"), 881 + 9 + 39);
-    const bool reported = std::any_of(steps_.begin(), steps_.end(), [](const std::string& s) {
-        return s.find("Imported 9 USDA foods with 929 nutrient values (39 derived)") != std::string::npos &&
-               s.find("not stored (number: values): 268: 9.") != std::string::npos;
-    });
-    EXPECT_TRUE(reported);
+    const std::string report = Report();
+    EXPECT_NE(report.find("Imported 9 USDA foods with 929 nutrient values (39 derived)"), std::string::npos);
+    EXPECT_NE(report.find("not stored (number: values): 268: 9."), std::string::npos);
 }
 
 // The label nutrients SR28 has no number for, worked out by hand from the
@@ -412,12 +418,24 @@ TEST_P(UsdaFoodImport, FoodsCarryExactlyTheAllergensTheRulesGiveThem)
                  {kSalmon, {Fish}}};
     for (const auto& c : cases)
         EXPECT_EQ(CarriedAllergens(conn_, c.food), c.contains) << c.food;
-    const bool reported = std::any_of(steps_.begin(), steps_.end(), [](const std::string& s) {
-        return s.find("the allergens decided by the rules of UsdaAllergenRules.csv for 9 foods") !=
-                   std::string::npos &&
-               s.find("0 undecided") != std::string::npos;
-    });
-    EXPECT_TRUE(reported);
+    // The summary reads on a terminal: each food group on a line of its own,
+    // the totals, and the counts per rule in a step of their own that a tool
+    // prints when asked.
+    const auto step = [this](const std::string& text) {
+        return std::find_if(steps_.begin(), steps_.end(),
+                            [&](const std::string& s) { return s.find(text) != std::string::npos; });
+    };
+    EXPECT_NE(step("  0100 Dairy and Egg Products: 2; 0"), steps_.end());
+    EXPECT_NE(step("In all: the allergens decided for 9 foods"), steps_.end());
+    EXPECT_NE(step("0 undecided"), steps_.end());
+    const auto detail = std::find_if(steps_.begin(), steps_.end(), IsAllergenRuleDetail);
+    ASSERT_NE(detail, steps_.end());
+    EXPECT_NE(detail->find("\n  decided:\n    line "), std::string::npos) << *detail;
+    for (const std::string& s : steps_) {
+        std::istringstream lines(s);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(line.size(), kReportWidth) << line;
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(UsdaFoodImport);
@@ -739,6 +757,9 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {11609, Composite, all}, // Beets, pickled, canned
         {9195, Composite, all},  // Olives, pickled, canned or bottled, green
         {2015, Composite, all},  // Spices, curry powder: mustard seed, often wheat flour
+        {2009, Composite, all},  // Spices, chili powder: a blend of a maker's spices, as curry powder
+        {11605, Composite, all}, // Beets, harvard, canned: in a vinegar, sugar and starch sauce, often butter
+        {43299, Single, {Soy}},  // Soybean, curd cheese: a curd of soybeans, no milk
         {11286, Composite, all}, // Onions, yellow, sauteed: in a fat the description does not name
         {35172, Single, {}},     // Elk, free range, ground, ... (Shoshone Bannock): a people, no bread
         {35180, Single, {Fish}}, // Steelhead trout, dried, flesh (Shoshone Bannock)
@@ -761,11 +782,24 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {1129, Single, {Eggs}}, // Egg, whole, cooked, hard-boiled
         {16426, Single, {Soy}}, // Tofu, raw, firm, prepared with calcium sulfate
         {15121, Single, {Fish, Soy}}, // Fish, tuna, light, canned in water: its broth holds soy
-        {17097, Single, {}},          // Veal, leg, ..., pan-fried, not breaded
-        {11402, Single, {Sulphites}}, // Potatoes, french fried, ..., frozen, unprepared
-        {11403, Single, {Sulphites}}, // ... the same fries home-prepared, oven heated
-        {4657, Single, {}},           // Oil, palm kernel, confection fat, ... similar to hard butter
-        {4659, Single, {TreeNuts}},   // Oil, coconut, confection fat, ... for ice cream coatings
+        // An oil the description does not name is a highly refined oil: it
+        // brings none, in every food that names it.
+        {15119, Single, {Fish, Soy}}, // Fish, tuna, light, canned in oil: Soybeans by the broth
+        {15088, Single, {Fish}},      // Fish, sardine, Atlantic, canned in oil
+        {12086, Single, {TreeNuts}},  // Nuts, cashew nuts, oil roasted
+        {19411, Single, {}},          // Snacks, potato chips, plain, salted
+        {19809, Single, {Soy}},       // ... made with partially hydrogenated soybean oil: named
+        // Juices and syrups of unstated make-up hold the carriers' reasons.
+        {42040, Single, {Sulphites}},           // Syrups, grenadine: high-fructose corn syrup
+        {12071, Single, {TreeNuts, Sulphites}}, // Nuts, almond paste: almonds, sugar, glucose syrup
+        {9522, Single, {Sulphites}},            // Cranberry juice blend, 100% juice: a blend of juices
+        {9452, Single, {}},                     // Orange Pineapple Juice Blend: the fruits it names
+        {9241, Single, {Sulphites}},            // Peaches, canned, heavy syrup pack: corn syrup allowed
+        {17097, Single, {}},                    // Veal, leg, ..., pan-fried, not breaded
+        {11402, Single, {Sulphites}},           // Potatoes, french fried, ..., frozen, unprepared
+        {11403, Single, {Sulphites}},           // ... the same fries home-prepared, oven heated
+        {4657, Single, {}},         // Oil, palm kernel, confection fat, ... similar to hard butter
+        {4659, Single, {TreeNuts}}, // Oil, coconut, confection fat, ... for ice cream coatings
         {12177, Single, {TreeNuts, Sulphites}}, // Nuts, coconut meat, dried (desiccated), creamed
         {31019, Single, {}}, // Seaweed, EMI-TSUNOMATA: a red seaweed makes its own cholesterol
         // Foods that commonly carry added sulphites though their descriptions
@@ -813,8 +847,8 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {16082, Single, {}},     // Noodles, chinese, cellophane or long rice (mung beans), ...
         {43114, Single, {Soy}},  // Vermicelli, made from soy
         {20657, Single, {}},     // Pasta, gluten-free, corn and rice flour, cooked
-        {4615, Single, {Soy}},   // Shortening, vegetable, household, composite
-        {4544, Single, {Soy}},   // Shortening, household, lard and vegetable oil
+        {4615, Single, {}},      // Shortening, vegetable, household, composite: a refined oil
+        {4544, Single, {}},      // Shortening, household, lard and vegetable oil
         {4550, Single, {}},      // Shortening frying (heavy duty), beef tallow and cottonseed
         {10130, Single, {}},     // Canadian bacon, unprepared: a cured pork cut
         {4609, Single, {}},      // Animal fat, bacon grease
@@ -855,8 +889,8 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {16082, Single, {}},    // Noodles, chinese, cellophane or long rice (mung beans), ...
         {43114, Single, {Soy}}, // Vermicelli, made from soy
         {20657, Single, {}},    // Pasta, gluten-free, corn and rice flour, cooked
-        {4615, Single, {Soy}},  // Shortening, vegetable, household, composite
-        {4544, Single, {Soy}},  // Shortening, household, lard and vegetable oil
+        {4615, Single, {}},     // Shortening, vegetable, household, composite: a refined oil
+        {4544, Single, {}},     // Shortening, household, lard and vegetable oil
         {4550, Single, {}},     // Shortening frying (heavy duty), beef tallow and cottonseed
         {10130, Single, {}},    // Canadian bacon, unprepared: a cured pork cut
         {4609, Single, {}},     // Animal fat, bacon grease
@@ -912,6 +946,100 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
     }
 }
 
+// A carrier is a reason applied by what a description says, not by a list
+// of foods: each carrier's words, read in any order (a last word with "*" as
+// any word it begins), describe every food of the release that holds them,
+// in every food group, and every decided food they describe declares what
+// the carrier brings by the carrier's reason (its Reason in the rules says
+// so); a carrier of unstated make-up keeps all thirteen. Every food the
+// words describe that the carrier does not reach is listed with its own
+// reason, and is one.
+TEST(UsdaAllergenRules, EveryFoodACarriersWordsDescribeDeclaresWhatTheCarrierBrings)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    using Set = std::set<int>;
+    const struct
+    {
+        const char* carrier;
+        const char* reasonSays; // words of the reason that decides it
+        std::vector<std::string> phrases;
+        std::optional<Set> brings; // nullopt: all thirteen
+    } carriers[] = {
+        {"an oil the description does not name",
+         "21 USC 321(qq)(2)(A)",
+         {"in oil", "oil roasted", "oil popped", "par fried", "vegetable oil", "oil vegetable",
+          "shortening vegetable", "potato chips plain", "tortilla chips plain"},
+         Set{}},
+        {"a corn syrup",
+         "corn (glucose) syrups",
+         {"corn syrup*", "syrups corn", "glucose syrup*", "grenadine", "almond paste", "fruit syrup",
+          "syrup pack", "heavy syrup", "light syrup"},
+         Set{Sulphites}},
+        {"grape juice, also in a blend of juices",
+         "grape juice, also in a blend of juices",
+         {"grape juice", "grape blend", "juice blend 100 juice"},
+         Set{Sulphites}},
+        {"tomato paste, puree and powder",
+         "tomato paste, puree and powder",
+         {"tomato paste", "tomato puree", "tomato powder"},
+         Set{Sulphites}},
+        {"a sauce, pickle or blend of unstated make-up",
+         "",
+         {"harvard", "chili powder", "curry powder", "pickled", "pickle", "relish", "catsup", "marinated",
+          "in sauce", "with sauce"},
+         std::nullopt},
+    };
+    // NDB: why the carrier whose words describe the food does not reach it.
+    const std::map<int, std::string> exceptions = {
+        {9097, "fruit cocktail in a juice pack names grape as one of its fruits, not its juice, and "
+               "declares Sulphites by its cherries"},
+        {35042, "the oil of the Alaska Native foods is seal oil, which brings none"},
+        {35092, "the oil of the Alaska Native foods is seal oil, which brings none"},
+        {35164, "the oil of the Alaska Native foods is seal oil, which brings none"},
+    };
+    std::set<int> excepted;
+    for (const auto& [ndb, food] : Release()) {
+        const std::vector<std::string> words = LowerWords(food.description);
+        const auto holds = [&](const std::string& word) {
+            return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+                return word.back() == '*' ? w.rfind(word.substr(0, word.size() - 1), 0) == 0 : w == word;
+            });
+        };
+        const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
+        const Set declared = decision.decided ? decision.allergens : kAllThirteen;
+        for (const auto& carrier : carriers) {
+            const bool described =
+                std::any_of(carrier.phrases.begin(), carrier.phrases.end(), [&](const std::string& p) {
+                    std::vector<std::string> phraseWords = LowerWords(p);
+                    if (p.back() == '*')
+                        phraseWords.back() += '*';
+                    return std::all_of(phraseWords.begin(), phraseWords.end(), holds);
+                });
+            if (!described)
+                continue;
+            const bool reached =
+                carrier.brings
+                    ? !decision.decided || (std::includes(declared.begin(), declared.end(),
+                                                          carrier.brings->begin(), carrier.brings->end()) &&
+                                            decision.reason.find(carrier.reasonSays) != std::string::npos)
+                    : declared == kAllThirteen;
+            if (reached)
+                continue;
+            if (exceptions.count(ndb) != 0) {
+                excepted.insert(ndb);
+                continue;
+            }
+            ADD_FAILURE() << ndb << " " << food.description << " (group " << food.group
+                          << ") holds the words of " << carrier.carrier << " but declares " << declared.size()
+                          << " by: " << decision.reason;
+        }
+    }
+    for (const auto& [ndb, why] : exceptions)
+        EXPECT_EQ(excepted.count(ndb), 1u)
+            << ndb << " is listed as an exception (" << why
+            << ") but its carrier reaches it or no carrier's words describe it";
+}
+
 // The words that name an added ingredient or a preparation of unstated
 // make-up, and the words of make-up the rules keep at all thirteen.
 const std::set<std::string> kUnstatedMakeUp = {
@@ -938,10 +1066,10 @@ TEST(UsdaAllergenRules, NoWordOfUnstatedMakeUpIsPlain)
     // Preparations of more than one food or of a make-up that varies (a
     // ferment, a paste, a spread, a dish): a rule with its reason decides each.
     for (const char* word :
-         {"miso",    "natto",     "tempeh",  "tofu",     "shoyu",      "tamari",    "tahini",
-          "poi",     "succotash", "vinegar", "jams",     "jellies",    "marmalade", "preserves",
-          "custard", "sake",      "pasta",   "macaroni", "spaghetti",  "noodles",   "vermicelli",
-          "somen",   "couscous",  "matzo",   "phyllo",   "shortening", "bacon",     "broth"})
+         {"miso",      "natto",      "tempeh",    "tofu",    "shoyu",      "tamari",    "tahini",   "poi",
+          "succotash", "vinegar",    "jams",      "jellies", "marmalade",  "preserves", "custard",  "sake",
+          "pasta",     "macaroni",   "spaghetti", "noodles", "vermicelli", "somen",     "couscous", "matzo",
+          "phyllo",    "shortening", "bacon",     "broth",   "harvard"})
         EXPECT_EQ(plain.words.count(word), 0u) << word;
     static const std::set<std::string> kReviewedPhrases = {"pan fried",   "stir fried",    "fry shortening",
                                                            "clear fry",   "prepared with", "country style",
@@ -1606,8 +1734,8 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
         {"food,01,,,401,short", "line 3: the food group \"01\" is not an SR28 group code"},
         {"contains,0100,,,401,x", "line 3: the kind \"contains\" is none of food, names, brand, part, plant, "
                                   "values, carries and free"},
-        {"carries,0900,,,411,x", "line 3: a carries rule needs words and the allergens it adds"},
-        {"carries,0900,dried,,*,x", "line 3: a carries rule needs words and the allergens it adds"},
+        {"carries,0900,,,411,x", "line 3: a carries rule needs words and adds allergens or none, never *"},
+        {"carries,0900,dried,,*,x", "line 3: a carries rule needs words and adds allergens or none, never *"},
         {"free,,gluten free,,,x", "line 3: a free rule needs words and the allergens it removes"},
         {"plant,0900,,,,x",
          "line 3: a plant rule needs food groups or words and the allergens an animal ingredient may bring"},

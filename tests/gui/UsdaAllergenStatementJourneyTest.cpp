@@ -26,6 +26,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/MessageBox.h"
 #include "refdata/lookups/FieldInfoList.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -87,6 +88,9 @@ const std::vector<std::pair<int, std::string>> kMisreadFoods = {
 // and fried squid (a mollusc, fried with what SR28 does not say).
 const std::vector<int> kSesameAndSquid = {12023, 16137, 15176};
 
+// A shipped food whose allergens a user may try to tick.
+constexpr int kCashews = 12086; // Nuts, cashew nuts, oil roasted, without salt added
+
 constexpr int kEnglish = 1;
 constexpr int kFrench = 2;
 
@@ -116,6 +120,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         std::vector<int> foods = kNamedFoods;
         foods.insert(foods.end(), kSesameAndSquid.begin(), kSesameAndSquid.end());
+        foods.push_back(kCashews);
         for (const auto& [food, statement] : kMisreadFoods)
             foods.push_back(food);
         ASSERT_EQ(korvana::test::MakeFoodsFolder(folder_.path(), foods), "");
@@ -144,6 +149,7 @@ protected:
     void TearDown() override
     {
         mfc::SetDialogRunner({});
+        mfc::SetMessageBoxHandler({});
         if (loaded_) {
             for (const auto& [kind, constructor] : previousItemKinds_)
                 CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
@@ -376,6 +382,107 @@ TEST_F(UsdaAllergenStatementJourney, ACanadianLabelOfSesameHummusAndFriedSquidNa
                                                       "Peut également contenir Graines de sésame."}));
     EXPECT_EQ(sesameWindow, ToolStatements(sesame->GetKey()));
     EXPECT_EQ(ticked_, std::vector<std::string>{"Sesame Seeds"});
+}
+
+// A tick on the cell of a shipped USDA food cannot be stored with the food,
+// which every user shares: the window says so and that the allergen is kept
+// on the recipe instead; the cell shows the food as it stays, and when the
+// window opens again (also on the recipe read back from the database) the
+// recipe holds the allergen and the food does not.
+TEST_F(UsdaAllergenStatementJourney, ATickOnAShippedFoodIsKeptOnTheRecipeAndTheWindowSaysSo)
+{
+    std::unique_ptr<CRecipe> recipe = StoreRecipe(kCashews);
+    ASSERT_NE(recipe, nullptr);
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    // The Peanuts cells of the recipe's row and of the cashews' row, as the
+    // window shows them.
+    struct Shown
+    {
+        bool recipe = false;
+        bool food = false;
+        std::string statement;
+    };
+    const auto peanutsColumn = [](QTreeWidget* report) {
+        for (int column = 1; column < report->columnCount(); ++column) {
+            if (report->headerItem()->text(column) == QStringLiteral("Peanuts"))
+                return column;
+        }
+        return -1;
+    };
+    const auto open = [&](CRecipe& item, bool tick, bool ok) {
+        Shown shown;
+        mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() != IDD_ALLERGEN_STATEMENT)
+                return;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            auto* report = qobject_cast<QTreeWidget*>(dialog.GetDlgItem(IDC_AD_REPORT));
+            auto* text = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_AD_TEXT));
+            ASSERT_NE(report, nullptr);
+            ASSERT_NE(text, nullptr);
+            const int column = peanutsColumn(report);
+            ASSERT_GT(column, 0);
+            const auto cashews = [&] {
+                QTreeWidgetItem* root = report->topLevelItem(0);
+                return root != nullptr && root->childCount() == 1 ? root->child(0) : nullptr;
+            };
+            ASSERT_NE(cashews(), nullptr);
+            if (tick) {
+                // The space bar on the cell, as the user ticks it.
+                report->setFocus();
+                report->setCurrentItem(cashews(), column);
+                QTest::keyClick(report, Qt::Key_Space);
+                QTest::qWait(100);
+                ASSERT_NE(cashews(), nullptr);
+                SaveShot(&dialog, QStringLiteral("allergen-statement-shipped-food-ticked"));
+            }
+            shown.recipe = report->topLevelItem(0)->checkState(column) == Qt::Checked;
+            shown.food = cashews()->checkState(column) == Qt::Checked;
+            shown.statement = text->toPlainText().toStdString();
+            auto* button =
+                dialog.findChild<QPushButton*>(ok ? QStringLiteral("IDOK") : QStringLiteral("IDCANCEL"));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        const bool changed = RunAllergenStatement(item, services_, item.GetName(), nullptr);
+        mfc::SetDialogRunner({});
+        EXPECT_EQ(changed, ok);
+        return shown;
+    };
+
+    const Shown ticked = open(*recipe, true, true);
+    EXPECT_EQ(messages.size(), 1u);
+    const std::string said = messages.empty() ? std::string() : messages[0];
+    EXPECT_NE(said.find("cannot be changed: it is one of the shipped items"), std::string::npos) << said;
+    EXPECT_NE(said.find("Peanuts is ticked on the recipe One food 12086 instead, where it is kept"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(ticked.recipe);
+    EXPECT_FALSE(ticked.food) << "the cell shows the shipped food as it stays";
+
+    const Shown again = open(*recipe, false, false);
+    EXPECT_TRUE(again.recipe);
+    EXPECT_FALSE(again.food);
+    EXPECT_NE(again.statement.find("Peanuts"), std::string::npos) << again.statement;
+
+    // Stored and read back, the recipe keeps the allergen.
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> loaded = factory.AllocAndLoadFromDB(
+        CItemKey(recipe->GetKey(), 1, CRecipe::kDataType), false, conn_, status, nullptr);
+    ASSERT_EQ(status, 0) << factory.GetErrorText();
+    auto* stored = dynamic_cast<CRecipe*>(loaded.get());
+    ASSERT_NE(stored, nullptr);
+    const Shown read = open(*stored, false, false);
+    EXPECT_TRUE(read.recipe);
+    EXPECT_FALSE(read.food);
+    EXPECT_EQ(messages.size(), 1u);
+    mfc::SetMessageBoxHandler({});
 }
 
 } // namespace
