@@ -304,6 +304,7 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
     }
     if (Contains(error, "connection refused") || Contains(error, "could not connect") ||
         Contains(error, "could not translate host name") || Contains(error, "timeout expired") ||
+        Contains(error, "did not answer within the time allowed") ||
         Contains(error, "no route to host") || Contains(error, "network is unreachable"))
         return "The database server " + Quoted(server) +
                " cannot be reached: it is not running, or the server name or port is wrong.";
