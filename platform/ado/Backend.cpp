@@ -311,6 +311,9 @@ Variant IntegerVariant(qlonglong v)
 
 std::atomic<int> g_connectionCounter{0};
 
+// What a wait on a server that ran out says.
+constexpr const wchar_t* kSilentServer = L"The database server did not answer within the time allowed.";
+
 // A server that stops answering (its processes stopped, its host hung, a
 // network that drops packets) leaves libpq waiting in poll with no end: the
 // server's own statement_timeout cannot fire where the server does not run.
@@ -351,6 +354,13 @@ public:
     std::uint64_t ArmThisThread(Clock::time_point deadline)
     {
         return Add(Wait{-1, static_cast<long>(::syscall(SYS_gettid)), deadline, false});
+    }
+    // Whether the wait ran out, while it is armed.
+    bool Fired(std::uint64_t id)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = waits_.find(id);
+        return found != waits_.end() && found->second.fired;
     }
     // Whether the wait ran out (its socket was shut down).
     bool Disarm(std::uint64_t id)
@@ -669,8 +679,7 @@ namespace {
 
 ComError SilentServerError()
 {
-    return ComError(E_FAIL, L"The database server did not answer within the time allowed.",
-                    ErrorKind::Connection);
+    return ComError(E_FAIL, kSilentServer, ErrorKind::Connection);
 }
 
 // libpq's words for a connection attempt that ran out of time.
@@ -1068,6 +1077,12 @@ ComError Physical::MakeError(const QSqlError& error, const std::wstring& context
         PGconn* handle = db.isOpen() ? PostgresHandle(db) : nullptr;
         if (handle == nullptr || PQstatus(handle) != CONNECTION_OK)
             kind = ErrorKind::Connection;
+        // A wait that ran out: libpq then says the server closed the
+        // connection, which it did not; it did not answer.
+        if (limited_ && Watchdog::Instance().Fired(limit_)) {
+            kind = ErrorKind::Connection;
+            text = QString::fromWCharArray(kSilentServer);
+        }
     } else {
         const QString lower = text.toLower();
         // SQLITE_CORRUPT and SQLITE_NOTADB, with their extended codes.

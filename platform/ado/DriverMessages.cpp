@@ -18,7 +18,11 @@ bool FromDatabaseDriver(const QString& text)
                                             "QSqlDatabasePrivate::",
                                             "QSqlDatabase:",
                                             "QPSQLDriver",
-                                            "QSQLiteDriver"};
+                                            "QSQLiteDriver",
+                                            // The PostgreSQL driver's set-up after a connection was
+                                            // cut inside it (its version asked, then libpq's words).
+                                            "This version of PostgreSQL is not supported",
+                                            "no connection to the server"};
     for (const char* prefix : kPrefixes)
         if (text.startsWith(QLatin1String(prefix)))
             return true;
