@@ -1637,8 +1637,12 @@ void Physical::InvalidateSchema()
 void Registry::NoteSilent(const std::wstring& key)
 {
     const std::lock_guard lock(silenceMutex_);
-    silent_[key] = {commands_.load(),
-                    std::chrono::steady_clock::now() + std::chrono::seconds(GetWaitLimits().connectSeconds)};
+    // A thread with an event loop ends its commands there; one without says
+    // nothing of them, and its silence ends with the connection's limit.
+    const auto until = commandsWatched_ ? std::chrono::steady_clock::time_point::max()
+                                        : std::chrono::steady_clock::now() +
+                                              std::chrono::seconds(GetWaitLimits().connectSeconds);
+    silent_[key] = {commands_.load(), until};
 }
 
 bool Registry::Silent(const std::wstring& key)
@@ -1659,6 +1663,7 @@ void Registry::WatchCommands()
     if (dispatcher == nullptr || watched_ == dispatcher)
         return;
     watched_ = dispatcher;
+    commandsWatched_ = true;
     commandWatch_ = std::make_unique<QObject>();
     // A modal window's own loop counts too: what the user does in it is a
     // command of its own.

@@ -263,9 +263,9 @@ struct Registry
     // command (or its error handling) for minutes. So for the rest of the
     // command, attempts to connect to it fail at once, as one that waited
     // would. A command ends when the thread's event loop next waits for
-    // something to do (the program waits for the user), and at the latest
-    // after the connection's limit (a thread without an event loop, a tool):
-    // the next command tries the server again.
+    // something to do (the program waits for the user: a tool's run is one
+    // command), or, on a thread without an event loop, after the
+    // connection's limit: the next command tries the server again.
     void NoteSilent(const std::wstring& key);
     bool Silent(const std::wstring& key);
     // Counts the ends of the thread's commands from then on (once the
@@ -282,6 +282,7 @@ private:
     std::map<std::wstring, Silence> silent_;
     // Bumped on the thread itself, read where its statements run.
     std::atomic<std::uint64_t> commands_{0};
+    std::atomic<bool> commandsWatched_{false};
     QPointer<QAbstractEventDispatcher> watched_;
     std::unique_ptr<QObject> commandWatch_;
 };

@@ -465,7 +465,6 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
         EXPECT_TRUE(entry.run.proxy->Triggered()) << "did not reach its phase:\n" << entry.run.err << entry.run.out;
         RecordProperty(entry.run.name, std::to_string(entry.run.seconds));
         std::printf("%s: ended after %.1f s\n", entry.run.name.c_str(), entry.run.seconds);
-        if (getenv("SWEEPDEBUG")) std::printf("%s\n%s\n", entry.run.out.c_str(), entry.run.err.c_str());
         CheckRun(entry.run, entry.tool == "render", false);
     }
     CheckNothingLeftOver(folder);

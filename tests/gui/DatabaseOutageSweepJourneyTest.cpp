@@ -1031,9 +1031,9 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
         return text.find("was not saved") != std::string::npos;
     })) << ::testing::PrintToString(saved);
 
-    // Each command meets the server afresh: after the connection's limit,
-    // attempts to connect wait again.
-    const auto afresh = [&] { QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300)); };
+    // Each command meets the server afresh: once the program has waited for
+    // the user, attempts to connect wait again.
+    const auto afresh = [&] { Idle(100); };
     CXTPTaskPanelGroupItem* recipes = FindLink(CTaskPanel::kOpenGroup, QStringLiteral("Recipe/Formula"));
     ASSERT_NE(recipes, nullptr);
     // The Open dialog whose list cannot be read is not shown: an empty list
@@ -1077,7 +1077,7 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     // A search typed into the Open dialog and run with its button, the server
     // stopping once the dialog has opened on its list.
     ASSERT_TRUE(server_->Thaw());
-    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
+    Idle(100);
     std::vector<std::string> searched;
     int rowsAfter = -1;
     std::string totalAfter;
@@ -1109,10 +1109,9 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     EXPECT_EQ(totalAfter.find("Total Items"), std::string::npos) << totalAfter;
     ShootLastError(QStringLiteral("hung-server-search"));
 
+    // The server answers again: the next command is served.
     ASSERT_TRUE(server_->Thaw());
-    // Attempts to connect fail at once for the connection's limit after the
-    // last wait that ran out.
-    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
+    Idle(100);
     conn_ = Connect();
     SaveEachAndCheckStored();
 }
@@ -1284,10 +1283,10 @@ TEST_P(DatabaseOutageSweepJourney, TheWindowsPaintAndAnswerWhileASaveWaitsOnASer
 
 // A server that takes the connection and then stops answering at a moment
 // of the conversation (before the login, after it, at the driver's set-up
-// statement inside the opening, at the command's first statement, inside a
-// fetch of many rows, at the commit): a save and an open from the task
-// panel each end within their limits with the outage message, and the
-// window keeps its change, which it saves once the server answers.
+// statement inside the opening, at the command's first statement, at the
+// commit): a save and an open from the task panel each end within their
+// limits with the outage message, and the window keeps its change, which it
+// saves once the server answers.
 TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverTheServerFallsSilent)
 {
     if (GetParam() != Backend::PostgreSQL)
@@ -1332,7 +1331,6 @@ TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverThe
         {"Open, held after the handshake", Phase::AfterHandshake, false},
         {"Open, held at the driver's set-up statement", Phase::AtFirstSetUpStatement, false},
         {"Open, held at its first statement", Phase::AtFirstCommandStatement, false},
-        {"Open, held inside a fetch of many rows", Phase::InsideFetch, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -215,6 +215,15 @@ private:
     // meets the trigger: that one and what follows wait for the release.
     void Pass(Pair& pair, Stream& stream)
     {
+        // What passes goes on in one piece: a send for each message would
+        // meet the delayed acknowledgement of small packets at every turn.
+        std::string passed;
+        struct Flush
+        {
+            const Stream& stream;
+            std::string& passed;
+            ~Flush() { SendAll(stream.to, passed.data(), static_cast<ssize_t>(passed.size())); }
+        } flush{stream, passed};
         while (!held_ && !stream.waiting.empty()) {
             std::size_t length = stream.waiting.size();
             if (!stream.raw) {
@@ -250,11 +259,14 @@ private:
                 else
                     stream.typed = true; // the startup packet: typed messages follow
             }
-            SendAll(stream.to, message.data(), static_cast<ssize_t>(message.size()));
+            passed += message;
             stream.waiting.erase(0, length);
         }
-        if (stream.ended && stream.waiting.empty() && !held_)
+        if (stream.ended && stream.waiting.empty() && !held_) {
+            SendAll(stream.to, passed.data(), static_cast<ssize_t>(passed.size()));
+            passed.clear();
             ::shutdown(stream.to, SHUT_WR);
+        }
     }
     bool Meets(Pair& pair, const Stream& stream, const std::string& message)
     {
