@@ -29,8 +29,9 @@ namespace {
 void Report(const _ConnectionPtr& connection, const std::string& action, const std::string& message,
             const std::string& details)
 {
-    const std::string outage =
-        daxLayer::IsDatabaseUnavailable(connection) ? " " + daxLayer::DescribeDatabaseUnavailable(0, false) : "";
+    const std::string outage = daxLayer::IsDatabaseUnavailable(connection)
+                                   ? " " + daxLayer::DescribeDatabaseUnavailable(0, false)
+                                   : "";
     GetApplicationServices().ReportError(action, message + outage, details, 1);
 }
 

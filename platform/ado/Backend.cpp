@@ -25,8 +25,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <limits>
 #include <mutex>
@@ -345,7 +345,10 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    std::uint64_t Arm(int socket, Clock::time_point deadline) { return Add(Wait{socket, 0, deadline, false}); }
+    std::uint64_t Arm(int socket, Clock::time_point deadline)
+    {
+        return Add(Wait{socket, 0, deadline, false});
+    }
     // A wait whose socket is not known to the caller: the opening of a
     // connection, inside the driver (libpq's handshake and login, then the
     // driver's own set-up statements, none of which the caller sees). Past
@@ -905,8 +908,8 @@ void Physical::OpenServer(QSqlDatabase& db)
     // same open, which would wait for a server that took the login and then
     // went silent as long as it stays silent. The whole open is watched.
     Watchdog& watchdog = Watchdog::Instance();
-    const std::uint64_t wait = watchdog.ArmThisThread(Watchdog::Clock::now() +
-                                                      std::chrono::seconds(GetWaitLimits().connectSeconds));
+    const std::uint64_t wait =
+        watchdog.ArmThisThread(Watchdog::Clock::now() + std::chrono::seconds(GetWaitLimits().connectSeconds));
     const bool opened = db.open();
     const bool ranOut = watchdog.Disarm(wait);
     if (opened && !ranOut)

@@ -263,8 +263,7 @@ protected:
         if (amongItems) {
             EXPECT_TRUE(summary.hasMatch()) << "no summary:\n" << run.out << run.err;
             EXPECT_NE(run.out.find("The import stopped at"), std::string::npos) << run.out;
-            EXPECT_NE(run.out.find("the connection to the database was lost"), std::string::npos)
-                << run.out;
+            EXPECT_NE(run.out.find("the connection to the database was lost"), std::string::npos) << run.out;
         }
     }
 
@@ -462,7 +461,8 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
     FinishRuns(ending);
     for (const PhaseRun& entry : runs) {
         SCOPED_TRACE(entry.run.name);
-        EXPECT_TRUE(entry.run.proxy->Triggered()) << "did not reach its phase:\n" << entry.run.err << entry.run.out;
+        EXPECT_TRUE(entry.run.proxy->Triggered()) << "did not reach its phase:\n"
+                                                  << entry.run.err << entry.run.out;
         RecordProperty(entry.run.name, std::to_string(entry.run.seconds));
         std::printf("%s: ended after %.1f s\n", entry.run.name.c_str(), entry.run.seconds);
         CheckRun(entry.run, entry.tool == "render", false);

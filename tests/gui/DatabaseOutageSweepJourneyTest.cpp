@@ -35,13 +35,13 @@
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
 #include "editors/AllergensPage.h"
-#include "foundation/dataaccess/Connections.h"
 #include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/dataaccess/Connections.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
@@ -551,8 +551,8 @@ protected:
     }
 
     // The test's database through the proxy, as connection-string parts.
-    std::vector<std::pair<std::wstring, std::wstring>> PartsThroughProxy(
-        const korvana::test::HoldingProxy& proxy) const
+    std::vector<std::pair<std::wstring, std::wstring>>
+    PartsThroughProxy(const korvana::test::HoldingProxy& proxy) const
     {
         std::vector<std::pair<std::wstring, std::wstring>> parts;
         const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
@@ -1271,8 +1271,8 @@ TEST_P(DatabaseOutageSweepJourney, TheWindowsPaintAndAnswerWhileASaveWaitsOnASer
     const double savedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
     std::printf("The save a second after the server answered again ended after %.1f s.\n", savedAfter);
     EXPECT_LE(savedAfter, 5.0);
-    EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message << " / "
-                                      << env_->errors.front().details;
+    EXPECT_TRUE(env_->errors.empty())
+        << env_->errors.front().message << " / " << env_->errors.front().details;
     EXPECT_FALSE(changed_.front().document->IsModified());
     conn_ = Connect();
     EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
@@ -1338,18 +1338,19 @@ TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverThe
         auto proxy = std::make_unique<korvana::test::HoldingProxy>(server_->Port());
         ASSERT_GT(proxy->Port(), 0);
         proxy->HoldAt(c.phase);
-        ASSERT_EQ(daxLayer::SetConnectionString(0, ado::ConnectionString::Compose(PartsThroughProxy(*proxy))), 1);
+        ASSERT_EQ(daxLayer::SetConnectionString(0, ado::ConnectionString::Compose(PartsThroughProxy(*proxy))),
+                  1);
         Activate(changed_.front());
         ASSERT_FALSE(HasFatalFailure());
         const auto start = std::chrono::steady_clock::now();
-        const std::vector<std::string> said =
-            Step(c.name, [&] {
-                if (c.save)
-                    mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
-                else
-                    ClickTaskPanel(recipes);
-            });
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::vector<std::string> said = Step(c.name, [&] {
+            if (c.save)
+                mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
+            else
+                ClickTaskPanel(recipes);
+        });
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ASSERT_FALSE(HasFatalFailure());
         std::printf("%s: ended after %.1f s (bound %.1f s).\n", c.name, seconds, bound);
         EXPECT_TRUE(proxy->Triggered());

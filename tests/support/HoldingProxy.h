@@ -128,11 +128,11 @@ private:
     {
         int program = -1;
         int server = -1;
-        Stream up;   // program to server
-        Stream down; // server to program
-        int answersDue = 0;  // one-byte answers the server owes to TLS and GSS requests
+        Stream up;          // program to server
+        Stream down;        // server to program
+        int answersDue = 0; // one-byte answers the server owes to TLS and GSS requests
         bool authenticated = false;
-        bool setUp = false;  // the program's own session settings were sent
+        bool setUp = false; // the program's own session settings were sent
         bool statementSeen = false;
         int rowsInResult = 0;
     };
