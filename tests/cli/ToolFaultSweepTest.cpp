@@ -432,6 +432,7 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
     {
         SweepRun run;
         std::string tool;
+        Phase phase;
     };
     // Every run at once, each through a proxy of its own that holds at its
     // phase and stays silent.
@@ -444,6 +445,7 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
                 continue;
             PhaseRun entry;
             entry.tool = tool;
+            entry.phase = phase;
             entry.run.name = std::string(tool) + " held " + phaseName;
             entry.run.proxy = std::make_unique<HoldingProxy>(server_->Port());
             ASSERT_GT(entry.run.proxy->Port(), 0);
@@ -459,8 +461,16 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
     for (PhaseRun& entry : runs)
         ending.push_back(&entry.run);
     FinishRuns(ending);
+    // Within one wait's limit (the tool's start and end besides): a
+    // connection's, or a statement's and its grace.
+    constexpr double kSlackSeconds = 4;
     for (const PhaseRun& entry : runs) {
         SCOPED_TRACE(entry.run.name);
+        const bool opening = entry.phase == Phase::AfterHandshake ||
+                             entry.phase == Phase::AfterAuthentication ||
+                             entry.phase == Phase::AtFirstSetUpStatement;
+        EXPECT_LT(entry.run.seconds, (opening ? kCommandTimeout : kCommandTimeout + 3) + kSlackSeconds)
+            << entry.run.err;
         EXPECT_TRUE(entry.run.proxy->Triggered()) << "did not reach its phase:\n"
                                                   << entry.run.err << entry.run.out;
         RecordProperty(entry.run.name, std::to_string(entry.run.seconds));

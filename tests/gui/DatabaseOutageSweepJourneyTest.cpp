@@ -1390,12 +1390,14 @@ TEST_P(DatabaseOutageSweepJourney, AStartOnAServerThatFallsSilentEndsWithinItsLi
         {Phase::InsideFetch, "inside a fetch of many rows"},
         {Phase::AtCommit, "at a commit"},
     };
-    // The settings' command timeout: a statement waits 2 seconds and the
-    // grace, a connection attempt 2 seconds.
+    // The settings' command timeout: a statement waits it and the grace of
+    // 3 seconds, a connection attempt it alone.
+    constexpr int kCommandTimeout = 2;
     constexpr double kBound = 25;
     struct Run
     {
         const char* name;
+        Phase phase;
         std::unique_ptr<HoldingProxy> proxy;
         std::unique_ptr<QTemporaryDir> home;
         std::unique_ptr<QProcess> process;
@@ -1406,6 +1408,7 @@ TEST_P(DatabaseOutageSweepJourney, AStartOnAServerThatFallsSilentEndsWithinItsLi
     for (const auto& [phase, name] : phases) {
         Run run;
         run.name = name;
+        run.phase = phase;
         run.proxy = std::make_unique<HoldingProxy>(server_->Port());
         ASSERT_GT(run.proxy->Port(), 0);
         run.proxy->HoldAt(phase);
@@ -1426,9 +1429,10 @@ TEST_P(DatabaseOutageSweepJourney, AStartOnAServerThatFallsSilentEndsWithinItsLi
             QFile ini(run.home->filePath(QStringLiteral("config/Korvana/KorvanaSQL.ini")));
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
             ini.write(QStringLiteral("[DatabaseConnection]\nProvider=PostgreSQL\nServerName=127.0.0.1:%1\n"
-                                     "DatabaseName=%2\nCommandTimeout=2\n")
+                                     "DatabaseName=%2\nCommandTimeout=%3\n")
                           .arg(run.proxy->Port())
                           .arg(QString::fromStdWString(database))
+                          .arg(kCommandTimeout)
                           .toUtf8());
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1472,6 +1476,10 @@ TEST_P(DatabaseOutageSweepJourney, AStartOnAServerThatFallsSilentEndsWithinItsLi
         std::printf("The start held %s ended after %.1f s.\n", run.name, run.seconds);
         EXPECT_TRUE(run.proxy->Triggered()) << errors;
         EXPECT_LT(run.seconds, kBound) << errors;
+        // Within one wait's limit, the program's start and end besides.
+        const bool opening = run.phase == Phase::AfterHandshake || run.phase == Phase::AfterAuthentication ||
+                             run.phase == Phase::AtFirstSetUpStatement;
+        EXPECT_LT(run.seconds, (opening ? kCommandTimeout : kCommandTimeout + 3) + 6.0) << errors;
         EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << errors;
         EXPECT_EQ(errors.find("terminate called"), std::string::npos) << errors;
         EXPECT_NE(errors.find("cannot be reached"), std::string::npos) << errors;
