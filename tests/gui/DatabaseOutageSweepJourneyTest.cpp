@@ -1343,6 +1343,7 @@ TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverThe
         Activate(changed_.front());
         ASSERT_FALSE(HasFatalFailure());
         const auto start = std::chrono::steady_clock::now();
+        const PaintWatch watch(frame_, start);
         const std::vector<std::string> said = Step(c.name, [&] {
             if (c.save)
                 mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
@@ -1355,6 +1356,9 @@ TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverThe
         std::printf("%s: ended after %.1f s (bound %.1f s).\n", c.name, seconds, bound);
         EXPECT_TRUE(proxy->Triggered());
         EXPECT_LE(seconds, bound);
+        // The program painted while it waited, the opening of the connection
+        // included: the waiting window was drawn.
+        EXPECT_GT(watch.waitingPaints, 0);
         EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
             return text.find("cannot be reached") != std::string::npos;
         })) << ::testing::PrintToString(said);
