@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/ShellAccelerators.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
 #include "labelgen/core/LabelProxy.h"
@@ -23,9 +24,15 @@
 
 namespace {
 
-void Report(const std::string& action, const std::string& message, const std::string& details)
+// A table the server did not give (it stopped, or stopped answering) says
+// so, in the words every outage is said in.
+void Report(const _ConnectionPtr& connection, const std::string& action, const std::string& message,
+            const std::string& details)
 {
-    GetApplicationServices().ReportError(action, message, details, 1);
+    const std::string outage = daxLayer::IsDatabaseUnavailable(connection)
+                                   ? " " + daxLayer::DescribeDatabaseUnavailable(0, false)
+                                   : "";
+    GetApplicationServices().ReportError(action, message + outage, details, 1);
 }
 
 } // namespace
@@ -70,7 +77,7 @@ bool LoadApplicationTextsStep(_ConnectionPtr connection)
     std::string error;
     if (vdk::LoadApplicationTexts(connection, error))
         return true;
-    Report("load the application texts",
+    Report(connection, "load the application texts",
            "The descriptions of the label options could not be read; the options are shown without them.",
            error);
     return false;
@@ -81,7 +88,7 @@ bool LoadDisplayRulesStep(_ConnectionPtr connection)
     std::string error;
     if (vdk::LoadDisplayRules(connection, error))
         return true;
-    Report("load the label display rules",
+    Report(connection, "load the label display rules",
            "The label display rules could not be read from the database. Labels cannot be made without "
            "them, so Korvana stops.",
            error);

@@ -302,6 +302,12 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
                     : std::string()) +
                ".";
     }
+    // A server that took the connection (or the login) and then said nothing
+    // more within the connection's limit is there, but not answering.
+    if (Contains(error, "did not answer within the time allowed"))
+        return "The database server " + Quoted(server) +
+               " cannot be reached: it did not answer within the time allowed (it may be stopped or hung, or "
+               "the network to it down).";
     if (Contains(error, "connection refused") || Contains(error, "could not connect") ||
         Contains(error, "could not translate host name") || Contains(error, "timeout expired") ||
         Contains(error, "no route to host") || Contains(error, "network is unreachable"))

@@ -41,9 +41,10 @@ OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse
 // was doing ("reading the database's tables"); empty otherwise.
 std::string DescribeLostConnection(const _ConnectionPtr& connection, const std::string& doing);
 
-// The wait limits the tools run with: a statement or a connection attempt
-// gives up after the CommandTimeout of the settings file (as the program's
-// searches do), when the file sets one; otherwise after the data layer's own
+// The wait limits the tools and the program run with: a statement or a
+// connection attempt gives up after the CommandTimeout of the settings file
+// (as the program's searches do; a connection attempt after 10 seconds at
+// most), when the file sets one; otherwise after the data layer's own
 // limits.
 void ApplyToolWaitLimits();
 

@@ -15,6 +15,7 @@
 #include "app/KorvanaApp.h"
 #include "app/ServerWaitWindow.h"
 #include "app/StopShowDialogs.h"
+#include "database/ToolDatabase.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/DriverMessages.h"
 #include "platform/mfc/GuardedApplication.h"
@@ -127,6 +128,9 @@ int main(int argc, char** argv)
     int startCode = 1;
     try {
         InstallProgram(application);
+        // Every wait on the server gives up after the settings' command
+        // timeout (and the data layer's grace), as in the tools.
+        korvana::db::ApplyToolWaitLimits();
         started = application.InitInstance();
         startCode = application.GetStartupExitCode();
     } catch (...) {

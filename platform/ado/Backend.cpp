@@ -5,6 +5,7 @@
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <limits>
@@ -34,7 +36,11 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace ado::detail {
 
@@ -305,6 +311,9 @@ Variant IntegerVariant(qlonglong v)
 
 std::atomic<int> g_connectionCounter{0};
 
+// What a wait on a server that ran out says.
+constexpr const wchar_t* kSilentServer = L"The database server did not answer within the time allowed.";
+
 // A server that stops answering (its processes stopped, its host hung, a
 // network that drops packets) leaves libpq waiting in poll with no end: the
 // server's own statement_timeout cannot fire where the server does not run.
@@ -338,16 +347,23 @@ public:
 
     std::uint64_t Arm(int socket, Clock::time_point deadline)
     {
-        std::uint64_t id = 0;
-        {
-            const std::lock_guard lock(mutex_);
-            if (!thread_.joinable())
-                thread_ = std::thread([this] { Watch(); });
-            id = ++next_;
-            waits_.emplace(id, Wait{socket, deadline, false});
-        }
-        wake_.notify_all();
-        return id;
+        return Add(Wait{socket, 0, deadline, false});
+    }
+    // A wait whose socket is not known to the caller: the opening of a
+    // connection, inside the driver (libpq's handshake and login, then the
+    // driver's own set-up statements, none of which the caller sees). Past
+    // the deadline, whatever socket the calling thread then waits on in
+    // poll is shut down, until the wait is disarmed.
+    std::uint64_t ArmThisThread(Clock::time_point deadline)
+    {
+        return Add(Wait{-1, static_cast<long>(::syscall(SYS_gettid)), deadline, false});
+    }
+    // Whether the wait ran out, while it is armed.
+    bool Fired(std::uint64_t id)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = waits_.find(id);
+        return found != waits_.end() && found->second.fired;
     }
     // Whether the wait ran out (its socket was shut down).
     bool Disarm(std::uint64_t id)
@@ -364,12 +380,82 @@ public:
 private:
     struct Wait
     {
-        int socket;
+        int socket;  // -1: the one the thread polls
+        long thread; // the waiting thread, when the socket is not known
         Clock::time_point deadline;
         bool fired;
     };
 
     Watchdog() = default;
+
+    std::uint64_t Add(const Wait& wait)
+    {
+        std::uint64_t id = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { Watch(); });
+            id = ++next_;
+            waits_.emplace(id, wait);
+        }
+        wake_.notify_all();
+        return id;
+    }
+
+    // What the thread waits on just now, as the kernel says: the system
+    // call (poll or ppoll) and its arguments. Empty when it is not waiting
+    // in a system call or the kernel does not say.
+    static std::string SystemCallOf(long thread)
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%ld/syscall", thread);
+        std::FILE* file = std::fopen(path, "re");
+        if (file == nullptr)
+            return {};
+        char line[256] = {0};
+        const bool read = std::fgets(line, sizeof line, file) != nullptr;
+        std::fclose(file);
+        return read ? std::string(line) : std::string();
+    }
+
+    // The socket the thread waits on in poll, or -1. The poll's own record
+    // of it is read where the thread keeps it, and only while the thread is
+    // seen in the same call before and after the read.
+    static int SocketPolledBy(long thread)
+    {
+        const std::string call = SystemCallOf(thread);
+        long number = -1;
+        unsigned long records = 0;
+        unsigned long count = 0;
+        if (std::sscanf(call.c_str(), "%ld %lx %lx", &number, &records, &count) != 3)
+            return -1;
+        bool polling = false;
+#ifdef SYS_poll
+        polling = number == SYS_poll;
+#endif
+#ifdef SYS_ppoll
+        polling = polling || number == SYS_ppoll;
+#endif
+        // libpq waits on its one socket.
+        if (!polling || count != 1 || records == 0)
+            return -1;
+        pollfd record{};
+        // Read through the kernel: the record is on another thread's stack.
+        char memory[32];
+        std::snprintf(memory, sizeof memory, "/proc/self/mem");
+        const int mem = ::open(memory, O_RDONLY | O_CLOEXEC);
+        if (mem < 0)
+            return -1;
+        const ssize_t got = ::pread(mem, &record, sizeof record, static_cast<off_t>(records));
+        ::close(mem);
+        if (got != static_cast<ssize_t>(sizeof record) || record.fd < 0 || SystemCallOf(thread) != call)
+            return -1;
+        int type = 0;
+        socklen_t length = sizeof type;
+        if (::getsockopt(record.fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
+            return -1;
+        return record.fd;
+    }
 
     void Watch()
     {
@@ -378,13 +464,25 @@ private:
             std::optional<Clock::time_point> next;
             const Clock::time_point now = Clock::now();
             for (auto& [id, wait] : waits_) {
-                if (wait.fired)
+                if (wait.fired && wait.socket >= 0)
                     continue;
                 if (wait.deadline <= now) {
                     // Under the lock: Disarm cannot return, and the socket
                     // cannot be closed, while it is shut down.
-                    ::shutdown(wait.socket, SHUT_RDWR);
-                    wait.fired = true;
+                    if (wait.socket >= 0) {
+                        ::shutdown(wait.socket, SHUT_RDWR);
+                        wait.fired = true;
+                        continue;
+                    }
+                    // An opening: the thread may go on to another address,
+                    // or be between two polls; it is looked at again soon.
+                    if (const int socket = SocketPolledBy(wait.thread); socket >= 0) {
+                        ::shutdown(socket, SHUT_RDWR);
+                        wait.fired = true;
+                    }
+                    const Clock::time_point again = now + std::chrono::milliseconds(20);
+                    if (!next || again < *next)
+                        next = again;
                 } else if (!next || wait.deadline < *next) {
                     next = wait.deadline;
                 }
@@ -582,46 +680,9 @@ Variant FromQt(const QVariant& value, std::uint16_t columnType)
 
 namespace {
 
-// A server that let a wait run out is not asked again at once: a command
-// meets the outage in statement after statement, and each attempt to
-// connect again would wait its whole limit, holding one command (or a
-// command's error handling) for minutes. For the connection's limit after
-// the last wait that ran out, attempts to connect to it fail at once, as one
-// that waited would; the first attempt after that tries again.
-class SilentServers
-{
-public:
-    static SilentServers& Instance()
-    {
-        static SilentServers servers;
-        return servers;
-    }
-    void Note(const std::wstring& key)
-    {
-        const std::lock_guard lock(mutex_);
-        until_[key] = Watchdog::Clock::now() + std::chrono::seconds(GetWaitLimits().connectSeconds);
-    }
-    bool Silent(const std::wstring& key)
-    {
-        const std::lock_guard lock(mutex_);
-        const auto found = until_.find(key);
-        if (found == until_.end())
-            return false;
-        if (found->second > Watchdog::Clock::now())
-            return true;
-        until_.erase(found);
-        return false;
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::wstring, Watchdog::Clock::time_point> until_;
-};
-
 ComError SilentServerError()
 {
-    return ComError(E_FAIL, L"The database server did not answer within the time allowed.",
-                    ErrorKind::Connection);
+    return ComError(E_FAIL, kSilentServer, ErrorKind::Connection);
 }
 
 // libpq's words for a connection attempt that ran out of time.
@@ -669,7 +730,7 @@ public:
         if (!owner_)
             return;
         if (Watchdog::Instance().Disarm(physical_.limit_))
-            SilentServers::Instance().Note(physical_.key_);
+            physical_.registry_->NoteSilent(physical_.key_);
         physical_.limit_ = 0;
         physical_.limited_ = false;
     }
@@ -792,22 +853,24 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
             db.setUserName(Q(cs.GetOr(L"user id", L"")));
             db.setPassword(Q(cs.GetOr(L"password", L"")));
         }
-        db.setConnectOptions(PostgresConnectOptions());
-    }
-    if (provider_ == Provider::PostgreSQL && SilentServers::Instance().Silent(key_)) {
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw SilentServerError();
+        try {
+            OpenServer(db);
+            ApplySessionSettings();
+        } catch (const ComError&) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw;
+        }
+        return;
     }
     if (!db.open()) {
-        if (provider_ == Provider::PostgreSQL && ConnectTimedOut(db.lastError()))
-            SilentServers::Instance().Note(key_);
         ComError error = MakeError(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
         throw ComError(error.Error(), error.Description(), ErrorKind::Connection, error.SqlState());
     }
-    if (provider_ == Provider::SQLite) {
+    {
         if (sqlite3* handle = SqliteHandle(db)) {
             // Text bytes may be read as UTF-8 as they stand only in a UTF-8 database.
             // (The query is finished before the functions are replaced: SQLite
@@ -832,17 +895,58 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
             q.finish();
             KeepFoldedNames(true);
         }
-    } else {
-        ApplySessionSettings();
     }
+}
+
+void Physical::OpenServer(QSqlDatabase& db)
+{
+    if (registry_->Silent(key_))
+        throw SilentServerError();
+    db.setConnectOptions(PostgresConnectOptions());
+    // libpq's connect_timeout ends a handshake or a login that gets no
+    // answer, but not the driver's set-up statements that follow inside the
+    // same open, which would wait for a server that took the login and then
+    // went silent as long as it stays silent. The whole open is watched.
+    Watchdog& watchdog = Watchdog::Instance();
+    const std::uint64_t wait =
+        watchdog.ArmThisThread(Watchdog::Clock::now() + std::chrono::seconds(GetWaitLimits().connectSeconds));
+    const bool opened = db.open();
+    const bool ranOut = watchdog.Disarm(wait);
+    if (opened && !ranOut)
+        return;
+    // The driver may take a connection whose set-up failed for open.
+    const QSqlError error = db.lastError();
+    db.close();
+    if (ranOut || ConnectTimedOut(error)) {
+        registry_->NoteSilent(key_);
+        throw SilentServerError();
+    }
+    const ComError failure = MakeError(error);
+    throw ComError(failure.Error(), failure.Description(), ErrorKind::Connection, failure.SqlState());
 }
 
 void Physical::ApplySessionSettings()
 {
-    const WaitLimit limit = Bound(GetWaitLimits().connectSeconds);
-    QSqlQuery q(Database());
-    q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
-    q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    bool ok = true;
+    QSqlError error;
+    {
+        const WaitLimit limit = Bound(GetWaitLimits().connectSeconds);
+        QSqlQuery q(Database());
+        for (const QString& sql :
+             {QStringLiteral("SET TIME ZONE 'UTC'"), QStringLiteral("SET client_min_messages TO WARNING")}) {
+            if (!q.exec(sql)) {
+                ok = false;
+                error = q.lastError();
+                break;
+            }
+        }
+    }
+    if (ok)
+        return;
+    if (registry_->Silent(key_))
+        throw SilentServerError();
+    const ComError failure = MakeError(error);
+    throw ComError(failure.Error(), failure.Description(), ErrorKind::Connection, failure.SqlState());
 }
 
 bool Physical::IsOpen()
@@ -895,16 +999,13 @@ void Physical::EnsureConnected()
     InvalidateSchema();
     QSqlDatabase db = Database();
     db.close();
-    if (SilentServers::Instance().Silent(key_))
-        throw SilentServerError();
-    db.setConnectOptions(PostgresConnectOptions());
-    if (!db.open()) {
-        if (ConnectTimedOut(db.lastError()))
-            SilentServers::Instance().Note(key_);
-        const ComError error = MakeError(db.lastError());
-        throw ComError(error.Error(), error.Description(), ErrorKind::Connection, error.SqlState());
+    OpenServer(db);
+    try {
+        ApplySessionSettings();
+    } catch (const ComError&) {
+        db.close();
+        throw;
     }
-    ApplySessionSettings();
 }
 
 Physical::~Physical()
@@ -979,6 +1080,12 @@ ComError Physical::MakeError(const QSqlError& error, const std::wstring& context
         PGconn* handle = db.isOpen() ? PostgresHandle(db) : nullptr;
         if (handle == nullptr || PQstatus(handle) != CONNECTION_OK)
             kind = ErrorKind::Connection;
+        // A wait that ran out: libpq then says the server closed the
+        // connection, which it did not; it did not answer.
+        if (limited_ && Watchdog::Instance().Fired(limit_)) {
+            kind = ErrorKind::Connection;
+            text = QString::fromWCharArray(kSilentServer);
+        }
     } else {
         const QString lower = text.toLower();
         // SQLITE_CORRUPT and SQLITE_NOTADB, with their extended codes.
@@ -1530,9 +1637,47 @@ void Physical::InvalidateSchema()
     statements_.clear();
 }
 
+void Registry::NoteSilent(const std::wstring& key)
+{
+    const std::lock_guard lock(silenceMutex_);
+    // A thread with an event loop ends its commands there; one without says
+    // nothing of them, and its silence ends with the connection's limit.
+    const auto until = commandsWatched_ ? std::chrono::steady_clock::time_point::max()
+                                        : std::chrono::steady_clock::now() +
+                                              std::chrono::seconds(GetWaitLimits().connectSeconds);
+    silent_[key] = {commands_.load(), until};
+}
+
+bool Registry::Silent(const std::wstring& key)
+{
+    const std::lock_guard lock(silenceMutex_);
+    const auto found = silent_.find(key);
+    if (found == silent_.end())
+        return false;
+    if (found->second.command == commands_.load() && found->second.until > std::chrono::steady_clock::now())
+        return true;
+    silent_.erase(found);
+    return false;
+}
+
+void Registry::WatchCommands()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr || watched_ == dispatcher)
+        return;
+    watched_ = dispatcher;
+    commandsWatched_ = true;
+    commandWatch_ = std::make_unique<QObject>();
+    // A modal window's own loop counts too: what the user does in it is a
+    // command of its own.
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, commandWatch_.get(),
+                     [this] { commands_.fetch_add(1); });
+}
+
 std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
 {
     auto& reg = ThreadRegistry();
+    reg.WatchCommands();
     const auto it = reg.connections.find(connectionString);
     if (it != reg.connections.end()) {
         if (auto existing = it->second.lock()) {

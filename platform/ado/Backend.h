@@ -10,16 +10,22 @@
 #include "platform/ado/ServerWait.h"
 #include "platform/ado/Variant.h"
 
+#include <QAbstractEventDispatcher>
+#include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -180,7 +186,12 @@ private:
     bool limited_ = false;
 
     void ApplyTimeout(long seconds);
-    // PostgreSQL: what every session of the program runs with.
+    // PostgreSQL: opens the connection within the connection's limit, from
+    // its first byte to the driver's last set-up statement; throws
+    // (ErrorKind::Connection) when it cannot, the database left closed.
+    void OpenServer(QSqlDatabase& db);
+    // PostgreSQL: what every session of the program runs with; throws
+    // (ErrorKind::Connection) when the server does not take it.
     void ApplySessionSettings();
     // SQLite: makes and keeps the stored folded names (sql::FoldedColumns):
     // the column and its index where a table lacks them (a database made
@@ -245,6 +256,35 @@ struct Registry
     // Where the thread's connections run their statements, once the thread
     // has a wait presenter.
     std::shared_ptr<StatementThread> thread;
+
+    // A server that let a wait run out is not asked again by the same
+    // command: a command meets the outage in statement after statement, and
+    // each attempt to connect again would wait its whole limit, holding the
+    // command (or its error handling) for minutes. So for the rest of the
+    // command, attempts to connect to it fail at once, as one that waited
+    // would. A command ends when the thread's event loop next waits for
+    // something to do (the program waits for the user: a tool's run is one
+    // command), or, on a thread without an event loop, after the
+    // connection's limit: the next command tries the server again.
+    void NoteSilent(const std::wstring& key);
+    bool Silent(const std::wstring& key);
+    // Counts the ends of the thread's commands from then on (once the
+    // thread has an event loop; again for a new one).
+    void WatchCommands();
+
+private:
+    struct Silence
+    {
+        std::uint64_t command;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::mutex silenceMutex_;
+    std::map<std::wstring, Silence> silent_;
+    // Bumped on the thread itself, read where its statements run.
+    std::atomic<std::uint64_t> commands_{0};
+    std::atomic<bool> commandsWatched_{false};
+    QPointer<QAbstractEventDispatcher> watched_;
+    std::unique_ptr<QObject> commandWatch_;
 };
 
 // The shared physical connection for a connection string on this thread.

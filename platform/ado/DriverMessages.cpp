@@ -13,12 +13,12 @@ QtMessageHandler g_previous = nullptr;
 
 bool FromDatabaseDriver(const QString& text)
 {
-    static const char* const kPrefixes[] = {"Unable to free statement",
-                                            "QSqlQuery::",
-                                            "QSqlDatabasePrivate::",
-                                            "QSqlDatabase:",
-                                            "QPSQLDriver",
-                                            "QSQLiteDriver"};
+    static const char* const kPrefixes[] = {
+        "Unable to free statement", "QSqlQuery::", "QSqlDatabasePrivate::", "QSqlDatabase:", "QPSQLDriver",
+        "QSQLiteDriver",
+        // The PostgreSQL driver's set-up after a connection was
+        // cut inside it (its version asked, then libpq's words).
+        "This version of PostgreSQL is not supported", "no connection to the server"};
     for (const char* prefix : kPrefixes)
         if (text.startsWith(QLatin1String(prefix)))
             return true;

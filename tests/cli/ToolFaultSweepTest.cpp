@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +145,141 @@ protected:
                        .toUtf8());
     }
 
+    // The settings and environment of the tools' runs: short waits.
+    void PrepareEnvironment(const QTemporaryDir& folder)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config/Korvana"))));
+        QFile ini(folder.filePath(QStringLiteral("config/Korvana/KorvanaSQL.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[DatabaseConnection]\nCommandTimeout=%1\n").arg(kCommandTimeout).toUtf8());
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    // The run of the tool on the database through the run's proxy, with the
+    // files it reads and, where it writes one, its output file holding the
+    // bytes of before.
+    void PrepareRun(SweepRun& run, const std::string& tool, int caseNumber, const QTemporaryDir& folder,
+                    long recipeKey)
+    {
+        const QString database = ThroughProxy(*run.proxy);
+        const QString tag = QStringLiteral("c%1").arg(caseNumber);
+        run.program = QString::fromStdString(korvana::test::DbToolPath());
+        if (tool == "import") {
+            run.itemName = QStringLiteral("Sweep oat drink %1").arg(tag);
+            const QString file = folder.filePath(tag + QStringLiteral(".qvx"));
+            WriteExchangeFile(file, run.itemName, 2300000 + caseNumber * 10);
+            run.args = {"import", file, database, "--policy", "replace"};
+        } else if (tool == "import-text") {
+            run.itemName = QStringLiteral("Sweep loaf %1").arg(tag);
+            const QString file = folder.filePath(tag + QStringLiteral(".txt"));
+            WriteTextFile(file, run.itemName);
+            run.args = {"import", file, database, "--policy", "replace", "--headings"};
+        } else if (tool == "export") {
+            run.output = folder.filePath(tag + QStringLiteral(".qvx"));
+            run.args = {"export", database, run.output};
+        } else {
+            run.program = QString::fromStdString(korvana::test::LabelToolPath());
+            run.output = folder.filePath(tag + QStringLiteral(".png"));
+            run.args = {"render", "--database", database, "--recipe", QString::number(recipeKey),
+                        "--png",  run.output};
+        }
+        if (!run.output.isEmpty()) {
+            QFile file(run.output);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kPrevious);
+        }
+        run.process = std::make_unique<QProcess>();
+        run.process->setProcessEnvironment(environment_);
+    }
+
+    // Waits for the runs' ends together, each timed from its own start to
+    // its own end (ended past twice the bound), and keeps what they said.
+    static void FinishRuns(const std::vector<SweepRun*>& runs)
+    {
+        QElapsedTimer overall;
+        overall.start();
+        std::vector<SweepRun*> running = runs;
+        while (!running.empty() && overall.elapsed() < static_cast<qint64>(kRunBoundSeconds * 2000)) {
+            for (auto it = running.begin(); it != running.end();) {
+                SweepRun& run = **it;
+                if (run.process->state() == QProcess::NotRunning || run.process->waitForFinished(5)) {
+                    run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+                    it = running.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (SweepRun* run : runs) {
+            if (run->seconds < 0) {
+                run->seconds = static_cast<double>(run->clock.elapsed()) / 1000.0;
+                run->process->kill();
+                run->process->waitForFinished();
+            }
+            run->status = run->process->exitStatus() == QProcess::NormalExit ? run->process->exitCode() : -1;
+            run->out = run->process->readAllStandardOutput().toStdString();
+            run->err = run->process->readAllStandardError().toStdString();
+        }
+    }
+
+    // What every run that met its fault shows: the tool's failure status
+    // within the bound, its own words and no library's noise, the output
+    // file as it was, and exactly the items the summary says in the
+    // database. An import that had begun its items says where it stopped.
+    void CheckRun(const SweepRun& run, bool label, bool amongItems)
+    {
+        EXPECT_EQ(run.status, label ? kFailed : 1) << run.err << run.out;
+        EXPECT_LT(run.seconds, kRunBoundSeconds) << run.err;
+        const bool said = run.err.find(label ? "korvana-label: " : "korvana-db: ") != std::string::npos ||
+                          run.out.find("The import stopped at") != std::string::npos ||
+                          run.out.find("The export stopped") != std::string::npos;
+        EXPECT_TRUE(said) << run.err << run.out;
+        for (const char* noise :
+             {"terminate called", "Unable to free statement", "QSqlQuery", "ADO Errors: 0"})
+            EXPECT_EQ(run.err.find(noise), std::string::npos) << noise << " in\n" << run.err;
+        if (!run.output.isEmpty()) {
+            QFile file(run.output);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), kPrevious) << "the output file was replaced";
+        }
+        if (run.itemName.isEmpty())
+            return;
+        long imported = 0;
+        const QRegularExpressionMatch summary =
+            QRegularExpression(QStringLiteral("Successfully imported: (\\d+)"))
+                .match(QString::fromStdString(run.out));
+        if (summary.hasMatch())
+            imported = summary.captured(1).toLong();
+        // An item whose commit got no answer is stored whole or not at
+        // all, and the log says that which is not known.
+        const bool unanswered = run.out.find("whether it was stored is not known") != std::string::npos;
+        const long stored = StoredItems(run.itemName);
+        if (unanswered)
+            EXPECT_TRUE(stored == imported || stored == imported + 1) << stored << "\n" << run.out;
+        else
+            EXPECT_EQ(stored, imported) << run.out;
+        if (amongItems) {
+            EXPECT_TRUE(summary.hasMatch()) << "no summary:\n" << run.out << run.err;
+            EXPECT_NE(run.out.find("The import stopped at"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("the connection to the database was lost"), std::string::npos) << run.out;
+        }
+    }
+
+    // Nothing beside the outputs: no half-written file left over.
+    static void CheckNothingLeftOver(const QTemporaryDir& folder)
+    {
+        const QStringList leftOver = QDir(folder.path())
+                                         .entryList({QStringLiteral("*.tmp"), QStringLiteral("*~"),
+                                                     QStringLiteral(".*.qvx*"), QStringLiteral(".*.png*")},
+                                                    QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(leftOver.isEmpty()) << leftOver.join(QLatin1Char(' ')).toStdString();
+    }
+
+    static inline const QByteArray kPrevious{"the file as it was before the run"};
+    QProcessEnvironment environment_;
+
     // A text file of three recipes of the fixture's butter.
     static void WriteTextFile(const QString& path, const QString& name)
     {
@@ -164,16 +300,8 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
         GTEST_SKIP() << "Only a server can stop, freeze or lose its network.";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    // The tools' settings: short waits.
-    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config/Korvana"))));
-    {
-        QFile ini(folder.filePath(QStringLiteral("config/Korvana/KorvanaSQL.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[DatabaseConnection]\nCommandTimeout=%1\n").arg(kCommandTimeout).toUtf8());
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    PrepareEnvironment(folder);
+    ASSERT_FALSE(HasFatalFailure());
 
     std::unique_ptr<CRecipe> recipe =
         SaveOneFoodRecipe("Sweep soup", 1001, 30, 2, -1, CreateLabelOption(0, 1));
@@ -197,7 +325,6 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
         {"export", readingItems},         {"render", atConnection},      {"render", whileModelLoads},
         {"render", readingItems},
     };
-    const QByteArray previous("the file as it was before the run");
     int caseNumber = 0;
     for (const Fault fault : {Fault::Stopped, Fault::Frozen, Fault::NotForwarded}) {
         SCOPED_TRACE(FaultName(fault));
@@ -217,42 +344,11 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
                 run.proxy->Hold();
             else if (!atConnection)
                 run.proxy->HoldAt(c.stage.trigger, c.stage.occurrence, c.stage.after ? c.stage.after : "");
-            const QString database = ThroughProxy(*run.proxy);
-            const QString tag = QStringLiteral("c%1").arg(++caseNumber);
-            QStringList args;
-            QString program = QString::fromStdString(korvana::test::DbToolPath());
-            const std::string tool = c.tool;
-            if (tool == "import") {
-                run.itemName = QStringLiteral("Sweep oat drink %1").arg(tag);
-                const QString file = folder.filePath(tag + QStringLiteral(".qvx"));
-                WriteExchangeFile(file, run.itemName, 2300000 + caseNumber * 10);
-                args = {"import", file, database, "--policy", "replace"};
-            } else if (tool == "import-text") {
-                run.itemName = QStringLiteral("Sweep loaf %1").arg(tag);
-                const QString file = folder.filePath(tag + QStringLiteral(".txt"));
-                WriteTextFile(file, run.itemName);
-                args = {"import", file, database, "--policy", "replace", "--headings"};
-            } else if (tool == "export") {
-                run.output = folder.filePath(tag + QStringLiteral(".qvx"));
-                args = {"export", database, run.output};
-            } else {
-                program = QString::fromStdString(korvana::test::LabelToolPath());
-                run.output = folder.filePath(tag + QStringLiteral(".png"));
-                args = {"render", "--database", database, "--recipe", QString::number(recipe->GetKey()),
-                        "--png",  run.output};
-            }
-            if (!run.output.isEmpty()) {
-                QFile file(run.output);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(previous);
-            }
-            run.process = std::make_unique<QProcess>();
-            run.process->setProcessEnvironment(environment);
-            run.program = program;
-            run.args = args;
+            PrepareRun(run, c.tool, ++caseNumber, folder, recipe->GetKey());
+            ASSERT_FALSE(HasFatalFailure());
             run.deferred = atConnection && fault != Fault::NotForwarded;
             if (!run.deferred) {
-                run.process->start(program, args);
+                run.process->start(run.program, run.args);
                 ASSERT_TRUE(run.process->waitForStarted(30000)) << run.name;
             }
             run.clock.start();
@@ -284,17 +380,10 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
             if (fault != Fault::NotForwarded)
                 run.proxy->Release();
         }
-        for (SweepRun& run : runs) {
-            const bool ended = run.process->waitForFinished(static_cast<int>(kRunBoundSeconds * 2000));
-            run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
-            if (!ended) {
-                run.process->kill();
-                run.process->waitForFinished();
-            }
-            run.status = run.process->exitStatus() == QProcess::NormalExit ? run.process->exitCode() : -1;
-            run.out = run.process->readAllStandardOutput().toStdString();
-            run.err = run.process->readAllStandardError().toStdString();
-        }
+        std::vector<SweepRun*> ending;
+        for (SweepRun& run : runs)
+            ending.push_back(&run);
+        FinishRuns(ending);
         if (fault == Fault::Frozen) {
             ASSERT_TRUE(server_->Thaw()) << server_->Problem();
         } else if (fault == Fault::Stopped) {
@@ -305,56 +394,90 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
             const ToolCase& c = cases[i];
             SCOPED_TRACE(run.name);
             EXPECT_TRUE(reached[i]) << "did not reach its stage:\n" << run.err << run.out;
-            const bool label = std::string(c.tool) == "render";
-            EXPECT_EQ(run.status, label ? kFailed : 1) << run.err << run.out;
-            EXPECT_LT(run.seconds, kRunBoundSeconds) << run.err;
             RecordProperty(run.name + ", " + FaultName(fault), std::to_string(run.seconds));
-            // Said in the tool's words (an import that had begun its items,
-            // and an export, in their log); no library's noise, no abort.
-            const bool said = run.err.find(label ? "korvana-label: " : "korvana-db: ") != std::string::npos ||
-                              run.out.find("The import stopped at") != std::string::npos ||
-                              run.out.find("The export stopped") != std::string::npos;
-            EXPECT_TRUE(said) << run.err << run.out;
-            for (const char* noise :
-                 {"terminate called", "Unable to free statement", "QSqlQuery", "ADO Errors: 0"})
-                EXPECT_EQ(run.err.find(noise), std::string::npos) << noise << " in\n" << run.err;
-            if (!run.output.isEmpty()) {
-                QFile file(run.output);
-                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                EXPECT_EQ(file.readAll(), previous) << "the output file was replaced";
-            }
-            if (run.itemName.isEmpty())
-                continue;
-            // The database holds exactly the items the summary says were
-            // imported: none half-written, none written but not said.
-            long imported = 0;
-            const QRegularExpressionMatch summary =
-                QRegularExpression(QStringLiteral("Successfully imported: (\\d+)"))
-                    .match(QString::fromStdString(run.out));
-            if (summary.hasMatch())
-                imported = summary.captured(1).toLong();
-            // An item whose commit got no answer is stored whole or not at
-            // all, and the log says that which is not known.
-            const bool unanswered = run.out.find("whether it was stored is not known") != std::string::npos;
-            const long stored = StoredItems(run.itemName);
-            if (unanswered)
-                EXPECT_TRUE(stored == imported || stored == imported + 1) << stored << "\n" << run.out;
-            else
-                EXPECT_EQ(stored, imported) << run.out;
-            if (c.stage.amongItems) {
-                EXPECT_TRUE(summary.hasMatch()) << "no summary:\n" << run.out << run.err;
-                EXPECT_NE(run.out.find("The import stopped at"), std::string::npos) << run.out;
-                EXPECT_NE(run.out.find("the connection to the database was lost"), std::string::npos)
-                    << run.out;
-            }
+            CheckRun(run, std::string(c.tool) == "render", c.stage.amongItems);
         }
-        // Nothing beside the outputs: no half-written file left over.
-        const QStringList leftOver = QDir(folder.path())
-                                         .entryList({QStringLiteral("*.tmp"), QStringLiteral("*~"),
-                                                     QStringLiteral(".*.qvx*"), QStringLiteral(".*.png*")},
-                                                    QDir::Files | QDir::Hidden);
-        EXPECT_TRUE(leftOver.isEmpty()) << leftOver.join(QLatin1Char(' ')).toStdString();
+        CheckNothingLeftOver(folder);
     }
+}
+
+// A server that takes the connection and then stops answering, the network
+// to it silent from a moment of the conversation on: before the login, after
+// it, at the driver's own set-up statement inside the opening of the
+// connection, at the command's first statement, inside a fetch of many rows
+// and at a commit. Each command of each tool ends within its limit, says so
+// in its words and writes nothing half.
+TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can fall silent.";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PrepareEnvironment(folder);
+    ASSERT_FALSE(HasFatalFailure());
+    std::unique_ptr<CRecipe> recipe =
+        SaveOneFoodRecipe("Silent soup", 1001, 30, 2, -1, CreateLabelOption(0, 1));
+    ASSERT_NE(recipe, nullptr);
+
+    using Phase = HoldingProxy::Phase;
+    const std::pair<Phase, const char*> phases[] = {
+        {Phase::AfterHandshake, "after the handshake"},
+        {Phase::AfterAuthentication, "after the login"},
+        {Phase::AtFirstSetUpStatement, "at the driver's first set-up statement"},
+        {Phase::AtFirstCommandStatement, "at the command's first statement"},
+        {Phase::InsideFetch, "inside a fetch of many rows"},
+        {Phase::AtCommit, "at a commit"},
+    };
+    struct PhaseRun
+    {
+        SweepRun run;
+        std::string tool;
+        Phase phase;
+    };
+    // Every run at once, each through a proxy of its own that holds at its
+    // phase and stays silent.
+    std::vector<PhaseRun> runs;
+    int caseNumber = 100;
+    for (const char* tool : {"import", "import-text", "export", "render"})
+        for (const auto& [phase, phaseName] : phases) {
+            // Export and render only read: they commit nothing.
+            if (phase == Phase::AtCommit && (std::string(tool) == "export" || std::string(tool) == "render"))
+                continue;
+            PhaseRun entry;
+            entry.tool = tool;
+            entry.phase = phase;
+            entry.run.name = std::string(tool) + " held " + phaseName;
+            entry.run.proxy = std::make_unique<HoldingProxy>(server_->Port());
+            ASSERT_GT(entry.run.proxy->Port(), 0);
+            entry.run.proxy->HoldAt(phase);
+            PrepareRun(entry.run, tool, ++caseNumber, folder, recipe->GetKey());
+            ASSERT_FALSE(HasFatalFailure());
+            entry.run.process->start(entry.run.program, entry.run.args);
+            ASSERT_TRUE(entry.run.process->waitForStarted(30000)) << entry.run.name;
+            entry.run.clock.start();
+            runs.push_back(std::move(entry));
+        }
+    std::vector<SweepRun*> ending;
+    for (PhaseRun& entry : runs)
+        ending.push_back(&entry.run);
+    FinishRuns(ending);
+    // Within one wait's limit (the tool's start and end besides): a
+    // connection's, or a statement's and its grace.
+    constexpr double kSlackSeconds = 4;
+    for (const PhaseRun& entry : runs) {
+        SCOPED_TRACE(entry.run.name);
+        const bool opening = entry.phase == Phase::AfterHandshake ||
+                             entry.phase == Phase::AfterAuthentication ||
+                             entry.phase == Phase::AtFirstSetUpStatement;
+        EXPECT_LT(entry.run.seconds, (opening ? kCommandTimeout : kCommandTimeout + 3) + kSlackSeconds)
+            << entry.run.err;
+        EXPECT_TRUE(entry.run.proxy->Triggered()) << "did not reach its phase:\n"
+                                                  << entry.run.err << entry.run.out;
+        RecordProperty(entry.run.name, std::to_string(entry.run.seconds));
+        std::printf("%s: ended after %.1f s\n", entry.run.name.c_str(), entry.run.seconds);
+        CheckRun(entry.run, entry.tool == "render", false);
+    }
+    CheckNothingLeftOver(folder);
 }
 
 KORVANA_ON_BOTH_BACKENDS(ToolFaultSweep);

@@ -18,6 +18,7 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/WholeProgram.h"
 #include "tests/gui/XServerProbe.h"
+#include "tests/support/HoldingProxy.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
@@ -40,6 +41,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/dataaccess/Connections.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
@@ -61,15 +63,20 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRect>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -543,6 +550,29 @@ protected:
         }
     }
 
+    // The test's database through the proxy, as connection-string parts.
+    std::vector<std::pair<std::wstring, std::wstring>>
+    PartsThroughProxy(const korvana::test::HoldingProxy& proxy) const
+    {
+        std::vector<std::pair<std::wstring, std::wstring>> parts;
+        const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
+        for (const auto& [key, value] : direct.Values())
+            if (key != L"server" && key != L"port")
+                parts.emplace_back(key, value);
+        parts.emplace_back(L"server", L"127.0.0.1");
+        parts.emplace_back(L"port", std::to_wstring(proxy.Port()));
+        return parts;
+    }
+
+    // The program idles as it does between two commands: its event loop
+    // waits for what comes next.
+    static void Idle(int milliseconds)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
     static inline korvana::test::OwnPostgresServer* server_ = nullptr;
     _ConnectionPtr conn_;
     std::optional<CServerWaitInstallation> wait_;
@@ -1001,9 +1031,9 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
         return text.find("was not saved") != std::string::npos;
     })) << ::testing::PrintToString(saved);
 
-    // Each command meets the server afresh: after the connection's limit,
-    // attempts to connect wait again.
-    const auto afresh = [&] { QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300)); };
+    // Each command meets the server afresh: once the program has waited for
+    // the user, attempts to connect wait again.
+    const auto afresh = [&] { Idle(100); };
     CXTPTaskPanelGroupItem* recipes = FindLink(CTaskPanel::kOpenGroup, QStringLiteral("Recipe/Formula"));
     ASSERT_NE(recipes, nullptr);
     // The Open dialog whose list cannot be read is not shown: an empty list
@@ -1047,7 +1077,7 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     // A search typed into the Open dialog and run with its button, the server
     // stopping once the dialog has opened on its list.
     ASSERT_TRUE(server_->Thaw());
-    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
+    Idle(100);
     std::vector<std::string> searched;
     int rowsAfter = -1;
     std::string totalAfter;
@@ -1079,10 +1109,9 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     EXPECT_EQ(totalAfter.find("Total Items"), std::string::npos) << totalAfter;
     ShootLastError(QStringLiteral("hung-server-search"));
 
+    // The server answers again: the next command is served.
     ASSERT_TRUE(server_->Thaw());
-    // Attempts to connect fail at once for the connection's limit after the
-    // last wait that ran out.
-    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
+    Idle(100);
     conn_ = Connect();
     SaveEachAndCheckStored();
 }
@@ -1229,10 +1258,236 @@ TEST_P(DatabaseOutageSweepJourney, TheWindowsPaintAndAnswerWhileASaveWaitsOnASer
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_NE(window->objectName(), QStringLiteral("ServerWaitWindow")) << "the waiting window stayed";
 
+    // The server answers again: the user's next Ctrl+S, a second later,
+    // tries it again and stores, within a few seconds.
     ASSERT_TRUE(server_->Thaw());
-    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
+    Idle(1000);
+    Activate(changed_.front());
+    ASSERT_FALSE(HasFatalFailure());
+    env_->errors.clear();
+    const auto again = std::chrono::steady_clock::now();
+    QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    const double savedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
+    std::printf("The save a second after the server answered again ended after %.1f s.\n", savedAfter);
+    EXPECT_LE(savedAfter, 5.0);
+    EXPECT_TRUE(env_->errors.empty())
+        << env_->errors.front().message << " / " << env_->errors.front().details;
+    EXPECT_FALSE(changed_.front().document->IsModified());
+    conn_ = Connect();
+    EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                                  std::to_wstring(changed_.front().key) + L" AND Description = '" +
+                                  QString::fromStdString(changed_.front().name).toStdWString() + L"'"),
+              1);
+}
+
+// A server that takes the connection and then stops answering at a moment
+// of the conversation (before the login, after it, at the driver's set-up
+// statement inside the opening, at the command's first statement, at the
+// commit): a save and an open from the task panel each end within their
+// limits with the outage message, and the window keeps its change, which it
+// saves once the server answers.
+TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverTheServerFallsSilent)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can fall silent.";
+    constexpr long kCommandSeconds = 2;
+    constexpr long kConnectSeconds = 3;
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        std::wstring slot = daxLayer::GetConnectionString(0);
+        ~Limits()
+        {
+            ado::SetWaitLimits(kept);
+            daxLayer::SetConnectionString(0, slot);
+        }
+    } limits;
+    ado::SetWaitLimits({kConnectSeconds, kCommandSeconds, limits.kept.graceSeconds});
+    app_->GetPreferences()->CommandTimeout = static_cast<int>(kCommandSeconds);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    OpenChanged("recipe", 2, "", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    CXTPTaskPanelGroupItem* recipes = FindLink(CTaskPanel::kOpenGroup, QStringLiteral("Recipe/Formula"));
+    ASSERT_NE(recipes, nullptr);
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+    // One statement's limit and one attempt to connect (each later attempt
+    // of the command fails at once).
+    const double bound =
+        static_cast<double>(kCommandSeconds + limits.kept.graceSeconds + kConnectSeconds) + 2.0;
+    using Phase = korvana::test::HoldingProxy::Phase;
+    struct Case
+    {
+        const char* name;
+        Phase phase;
+        bool save; // else the open
+    };
+    const Case cases[] = {
+        {"Save, held after the handshake", Phase::AfterHandshake, true},
+        {"Save, held after the login", Phase::AfterAuthentication, true},
+        {"Save, held at the driver's set-up statement", Phase::AtFirstSetUpStatement, true},
+        {"Save, held at its first statement", Phase::AtFirstCommandStatement, true},
+        {"Save, held at the commit", Phase::AtCommit, true},
+        {"Open, held after the handshake", Phase::AfterHandshake, false},
+        {"Open, held at the driver's set-up statement", Phase::AtFirstSetUpStatement, false},
+        {"Open, held at its first statement", Phase::AtFirstCommandStatement, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A proxy of its own: a server the program has not met silent yet.
+        auto proxy = std::make_unique<korvana::test::HoldingProxy>(server_->Port());
+        ASSERT_GT(proxy->Port(), 0);
+        proxy->HoldAt(c.phase);
+        ASSERT_EQ(daxLayer::SetConnectionString(0, ado::ConnectionString::Compose(PartsThroughProxy(*proxy))),
+                  1);
+        Activate(changed_.front());
+        ASSERT_FALSE(HasFatalFailure());
+        const auto start = std::chrono::steady_clock::now();
+        const PaintWatch watch(frame_, start);
+        const std::vector<std::string> said = Step(c.name, [&] {
+            if (c.save)
+                mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
+            else
+                ClickTaskPanel(recipes);
+        });
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_FALSE(HasFatalFailure());
+        std::printf("%s: ended after %.1f s (bound %.1f s).\n", c.name, seconds, bound);
+        EXPECT_TRUE(proxy->Triggered());
+        EXPECT_LE(seconds, bound);
+        // The program painted while it waited, the opening of the connection
+        // included: the waiting window was drawn.
+        EXPECT_GT(watch.waitingPaints, 0);
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+            return text.find("cannot be reached") != std::string::npos;
+        })) << ::testing::PrintToString(said);
+        if (c.save) {
+            EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+                return text.find("was not saved") != std::string::npos;
+            })) << ::testing::PrintToString(said);
+        }
+        EXPECT_TRUE(changed_.front().document->IsModified());
+        daxLayer::SetConnectionString(0, limits.slot);
+        proxy.reset();
+        Idle(50);
+    }
     conn_ = Connect();
     SaveEachAndCheckStored();
+}
+
+// The program itself, started with nobody at the screen on a server that
+// takes the connection and then stops answering at a moment of it, ends
+// within its limits (its start, and the exit that follows it) and says the
+// server cannot be reached, never by an abort.
+TEST_P(DatabaseOutageSweepJourney, AStartOnAServerThatFallsSilentEndsWithinItsLimits)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can fall silent.";
+    using korvana::test::HoldingProxy;
+    using Phase = HoldingProxy::Phase;
+    const std::pair<Phase, const char*> phases[] = {
+        {Phase::AfterHandshake, "after the handshake"},
+        {Phase::AfterAuthentication, "after the login"},
+        {Phase::AtFirstSetUpStatement, "at the driver's set-up statement"},
+        {Phase::AtFirstCommandStatement, "at the start's first statement"},
+        {Phase::InsideFetch, "inside a fetch of many rows"},
+        {Phase::AtCommit, "at a commit"},
+    };
+    // The settings' command timeout: a statement waits it and the grace of
+    // 3 seconds, a connection attempt it alone.
+    constexpr int kCommandTimeout = 2;
+    constexpr double kBound = 25;
+    struct Run
+    {
+        const char* name;
+        Phase phase;
+        std::unique_ptr<HoldingProxy> proxy;
+        std::unique_ptr<QTemporaryDir> home;
+        std::unique_ptr<QProcess> process;
+        QElapsedTimer clock;
+        double seconds = -1;
+    };
+    std::vector<Run> runs;
+    for (const auto& [phase, name] : phases) {
+        Run run;
+        run.name = name;
+        run.phase = phase;
+        run.proxy = std::make_unique<HoldingProxy>(server_->Port());
+        ASSERT_GT(run.proxy->Port(), 0);
+        run.proxy->HoldAt(phase);
+        run.home = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(run.home->isValid());
+        ASSERT_TRUE(QDir().mkpath(run.home->filePath(QStringLiteral("config/Korvana"))));
+        // The server as the settings name it, logged in to as the user the
+        // environment names (the test server's own, who needs no password).
+        std::wstring database;
+        std::wstring user;
+        for (const auto& [key, value] : PartsThroughProxy(*run.proxy)) {
+            if (key == L"database")
+                database = value;
+            else if (key == L"user id")
+                user = value;
+        }
+        {
+            QFile ini(run.home->filePath(QStringLiteral("config/Korvana/KorvanaSQL.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[DatabaseConnection]\nProvider=PostgreSQL\nServerName=127.0.0.1:%1\n"
+                                     "DatabaseName=%2\nCommandTimeout=%3\n")
+                          .arg(run.proxy->Port())
+                          .arg(QString::fromStdWString(database))
+                          .arg(kCommandTimeout)
+                          .toUtf8());
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), run.home->filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), run.home->filePath(QStringLiteral("data")));
+        if (!user.empty())
+            environment.insert(QStringLiteral("PGUSER"), QString::fromStdWString(user));
+        run.process = std::make_unique<QProcess>();
+        run.process->setProcessEnvironment(environment);
+        run.process->start(QString::fromStdString(korvana::test::ProgramPath()),
+                           {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
+        ASSERT_TRUE(run.process->waitForStarted(30000)) << name;
+        run.clock.start();
+        runs.push_back(std::move(run));
+    }
+    // Each timed from its start to its own end.
+    QElapsedTimer overall;
+    overall.start();
+    for (bool running = true; running && overall.elapsed() < static_cast<qint64>(kBound * 2000);) {
+        running = false;
+        for (Run& run : runs) {
+            if (run.seconds >= 0)
+                continue;
+            if (run.process->state() == QProcess::NotRunning || run.process->waitForFinished(5))
+                run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+            else
+                running = true;
+        }
+    }
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        if (run.seconds < 0) {
+            run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+            run.process->kill();
+            run.process->waitForFinished();
+        }
+        const std::string errors = run.process->readAllStandardError().toStdString() + "\n(exit " +
+                                   std::to_string(run.process->exitCode()) + ") " +
+                                   run.process->readAllStandardOutput().toStdString();
+        std::printf("The start held %s ended after %.1f s.\n", run.name, run.seconds);
+        EXPECT_TRUE(run.proxy->Triggered()) << errors;
+        EXPECT_LT(run.seconds, kBound) << errors;
+        // Within one wait's limit, the program's start and end besides.
+        const bool opening = run.phase == Phase::AfterHandshake || run.phase == Phase::AfterAuthentication ||
+                             run.phase == Phase::AtFirstSetUpStatement;
+        EXPECT_LT(run.seconds, (opening ? kCommandTimeout : kCommandTimeout + 3) + 6.0) << errors;
+        EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(errors.find("terminate called"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("cannot be reached"), std::string::npos) << errors;
+    }
 }
 
 // The sweep's check finds the texts the program once showed, and lets

@@ -11,10 +11,15 @@
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -100,6 +105,19 @@ protected:
         return ErrorKind::Other;
     }
 
+    // The test's database through the proxy.
+    std::wstring ThroughProxy(const HoldingProxy& proxy) const
+    {
+        std::vector<std::pair<std::wstring, std::wstring>> parts;
+        const ConnectionString direct = ConnectionString::Parse(Database().ConnectionString());
+        for (const auto& [key, value] : direct.Values())
+            if (key != L"server" && key != L"port")
+                parts.emplace_back(key, value);
+        parts.emplace_back(L"server", L"127.0.0.1");
+        parts.emplace_back(L"port", std::to_wstring(proxy.Port()));
+        return ConnectionString::Compose(parts);
+    }
+
     static OwnPostgresServer* server_;
     _ConnectionPtr conn_;
 };
@@ -177,13 +195,22 @@ TEST_P(ServerOutage, ATransactionTheOutageBrokeFailsWholeAndTheNextOneNestsAgain
     EXPECT_EQ(keys(), (std::vector<long>{1, 20, 22}));
 }
 
+// The command's return to its event loop, which then waits for what comes
+// next: the end of a command, for the data layer.
+void EndTheCommand()
+{
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // A server that stops answering (its processes stopped, or the network to it
 // silent) holds a statement no longer than the statement's limit and a few
-// seconds: the statement fails as on a lost connection. For the connection's
-// limit after that, attempts to connect to it fail at once (a command meets
-// the outage in statement after statement); the next attempt gives up within
-// the connection's limit; once the server answers, the same connection serves
-// again.
+// seconds: the statement fails as on a lost connection. For the rest of the
+// command, attempts to connect to it fail at once (a command meets the
+// outage in statement after statement); the next command tries it again and
+// gives up within the connection's limit; and the first command after the
+// server answers again is served at once, on the same connection.
 TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
 {
     constexpr long kCommandSeconds = 2;
@@ -196,17 +223,9 @@ TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
     const WaitLimits shortened = GetWaitLimits();
     const double statementBound = static_cast<double>(kCommandSeconds + shortened.graceSeconds) + 1.5;
     const double connectBound = static_cast<double>(shortened.connectSeconds) + 1.5;
-    const auto quiet = std::chrono::seconds(shortened.connectSeconds) + std::chrono::milliseconds(200);
     HoldingProxy proxy(server_->Port());
     ASSERT_GT(proxy.Port(), 0);
-    std::vector<std::pair<std::wstring, std::wstring>> parts;
-    const ConnectionString direct = ConnectionString::Parse(Database().ConnectionString());
-    for (const auto& [key, value] : direct.Values())
-        if (key != L"server" && key != L"port")
-            parts.emplace_back(key, value);
-    parts.emplace_back(L"server", L"127.0.0.1");
-    parts.emplace_back(L"port", std::to_wstring(proxy.Port()));
-    const std::wstring throughProxy = ConnectionString::Compose(parts);
+    const std::wstring throughProxy = ThroughProxy(proxy);
 
     std::wstring stored = L"before";
     for (const bool tcp : {false, true}) {
@@ -233,12 +252,12 @@ TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
         std::printf("A statement on a server that does not answer ended after %.1f s (bound %.1f s).\n",
                     waited, statementBound);
         EXPECT_TRUE(IsConnectionLost(*connection));
-        // The next command, at once: no new wait.
+        // The same command's next statement, at once: no new wait.
         start = std::chrono::steady_clock::now();
         EXPECT_EQ(fails(), ErrorKind::Connection);
         EXPECT_LE(Seconds(std::chrono::steady_clock::now() - start).count(), 1.0);
-        // A while later it connects again, and gives that up within its limit.
-        std::this_thread::sleep_for(quiet);
+        // The next command connects again, and gives that up within its limit.
+        EndTheCommand();
         start = std::chrono::steady_clock::now();
         EXPECT_EQ(fails(), ErrorKind::Connection);
         waited = Seconds(std::chrono::steady_clock::now() - start).count();
@@ -252,11 +271,81 @@ TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
         } else {
             ASSERT_TRUE(server_->Thaw());
         }
-        std::this_thread::sleep_for(quiet);
+        // The first command after that is served: the same connection reads
+        // and stores at once.
+        EndTheCommand();
+        start = std::chrono::steady_clock::now();
         EXPECT_EQ(connection->Query(byKey, {Variant::FromI4(1)})->GetValue(L"Name").String(), stored);
         stored = tcp ? L"after the network" : L"after the server";
         EXPECT_NO_THROW(Rename(connection, L"Seen", stored.c_str()));
+        EXPECT_LE(Seconds(std::chrono::steady_clock::now() - start).count(), 1.0);
         EXPECT_EQ(NameIn(L"Seen"), stored);
+    }
+}
+
+// A server that takes the connection and then stops answering at any moment
+// of it: before the login, after it, at the driver's own set-up statement
+// inside the opening, at a command's first statement, inside a fetch of many
+// rows and at the commit. Each ends within its limit (the connection's, or
+// the statement's and its grace) as a lost connection, and a transaction
+// whose commit got no answer leaves nothing behind.
+TEST_P(ServerOutage, AServerThatFallsSilentAtAnyMomentOfAConnectionEndsItWithinItsLimit)
+{
+    constexpr long kCommandSeconds = 2;
+    struct Limits
+    {
+        WaitLimits kept = GetWaitLimits();
+        ~Limits() { SetWaitLimits(kept); }
+    } limits;
+    SetWaitLimits({3, kCommandSeconds, limits.kept.graceSeconds});
+    const WaitLimits shortened = GetWaitLimits();
+    const double connectBound = static_cast<double>(shortened.connectSeconds) + 1.5;
+    const double statementBound = static_cast<double>(kCommandSeconds + shortened.graceSeconds) + 1.5;
+    using Phase = HoldingProxy::Phase;
+    struct Case
+    {
+        const char* name;
+        Phase phase;
+        double bound;
+    };
+    const Case cases[] = {
+        {"after the handshake", Phase::AfterHandshake, connectBound},
+        {"after the login", Phase::AfterAuthentication, connectBound},
+        {"at the driver's first set-up statement", Phase::AtFirstSetUpStatement, connectBound},
+        {"at a command's first statement", Phase::AtFirstCommandStatement, statementBound},
+        {"inside a fetch of many rows", Phase::InsideFetch, statementBound},
+        {"at the commit", Phase::AtCommit, statementBound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto proxy = std::make_unique<HoldingProxy>(server_->Port());
+        ASSERT_GT(proxy->Port(), 0);
+        proxy->HoldAt(c.phase);
+        const std::wstring throughProxy = ThroughProxy(*proxy);
+        // What a command does: connect, read many rows, store in a transaction.
+        auto command = std::async(std::launch::async, [&]() -> ErrorKind {
+            return FailureOf([&] {
+                _ConnectionPtr connection = Connection::Create();
+                connection->PutCursorLocation(adUseClient);
+                connection->Open(throughProxy);
+                _RecordsetPtr rows = connection->Query(L"SELECT g FROM generate_series(1, 5000) AS g");
+                EXPECT_EQ(rows->GetRecordCount(), 5000);
+                connection->BeginTrans();
+                connection->Execute(L"INSERT INTO Seen (SeenKey, Name) VALUES (99, 'half')");
+                connection->CommitTrans();
+            });
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const bool ended = command.wait_for(Seconds(c.bound + 10)) == std::future_status::ready;
+        const double waited = Seconds(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(ended) << "still waiting after " << waited << " s";
+        EXPECT_TRUE(proxy->Triggered());
+        // Gone, the proxy closes the program's end too: a wait without end ends.
+        proxy.reset();
+        EXPECT_EQ(command.get(), ErrorKind::Connection);
+        EXPECT_LE(waited, c.bound);
+        std::printf("Held %s: ended after %.1f s (bound %.1f s).\n", c.name, waited, c.bound);
+        EXPECT_EQ(conn_->Query(L"SELECT COUNT(*) AS N FROM Seen WHERE SeenKey = 99")->GetValue(L"N").I4(), 0);
     }
 }
 
