@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
+
 using mfc::CDocument;
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoDocument, CDocument)
@@ -177,7 +179,10 @@ bool CBaseFoodDocument::OnOpenDocument(const std::string& path)
     }
     if (app->IsSecurityEnabled(connection) && CheckItemSecurity(connection, key) == 0)
         return false;
-    if (CheckRecordLock(true, &key) == 0)
+    // A path the program stored leads with the item's name; one of only the
+    // numbers names none.
+    const bool named = std::count(path.begin(), path.end(), '|') > 2;
+    if (CheckRecordLock(true, &key, named ? itempath::ItemNameOfPath(path) : std::string()) == 0)
         return false;
     if (!OpenExistingDocument(key))
         return false;
@@ -233,7 +238,7 @@ int CBaseFoodDocument::CheckItemSecurity(_ConnectionPtr connection, const CItemK
     return 1;
 }
 
-int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
+int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const std::string& itemName)
 {
     CItemKey itemKey;
     if (key != nullptr)
@@ -292,6 +297,10 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
     }
     m_holdsLock = true;
     m_lockedKey = itemKey;
+    if (const std::string freed =
+            CPersist::DescribeFreedLock(request, itemName.empty() ? GetItemName() : itemName);
+        !freed.empty())
+        mfc::AfxMessageBox(freed, mfc::MB_OK | mfc::MB_ICONINFORMATION);
     return 1;
 }
 
