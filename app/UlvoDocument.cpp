@@ -6,6 +6,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/errors/ErrorHandler.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/Frames.h"
@@ -297,10 +298,17 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
     }
     m_holdsLock = true;
     m_lockedKey = itemKey;
-    if (const std::string freed =
-            CPersist::DescribeFreedLock(request, itemName.empty() ? GetItemName() : itemName);
-        !freed.empty())
-        mfc::AfxMessageBox(freed, mfc::MB_OK | mfc::MB_ICONINFORMATION);
+    if (!request.FreedHolder.empty()) {
+        std::string name = itemName.empty() ? GetItemName() : itemName;
+        if (name.empty()) {
+            // Opened by key alone: the line names the item as it is stored.
+            CBaseFoodNameInfo stored;
+            std::string ignored;
+            if (CPersist::GetBaseFoodInfo(connection, itemKey.GetKey(), stored, ignored) == 0)
+                name = stored.Description;
+        }
+        mfc::AfxMessageBox(CPersist::DescribeFreedLock(request, name), mfc::MB_OK | mfc::MB_ICONINFORMATION);
+    }
     return 1;
 }
 
