@@ -747,8 +747,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
              CPersist::LockHolderName(take) + ").");
         return kElementFailed;
     }
-    if (const std::string freed = CPersist::DescribeFreedLock(take, stored->GetName()); !freed.empty())
-        m_log.push_back(freed);
+    for (const CLockedRecordInfo* met : {&probe, &take})
+        if (const std::string freed = CPersist::DescribeFreedLock(*met, stored->GetName()); !freed.empty())
+            m_log.push_back(freed);
 
     bool failed = false;
     bool changed = false;

@@ -227,6 +227,71 @@ bool HolderEnded(ado::Connection& c, bool serverSessions, const LockRow& row)
     return live->GetEndOfFile();
 }
 
+// The lock row of the key, with the columns the database has.
+std::optional<LockRow> ReadLockRow(ado::Connection& c, long key, bool named, bool serverSessions)
+{
+    _RecordsetPtr rs = c.Query(
+        std::wstring(L"SELECT UserName, Workstation") + (named ? L", SessionId, LoginName" : L"") +
+            (serverSessions ? L", ServerPid, ServerStart" : L"") + L" FROM Locking WHERE PrimaryKey = ?",
+        {Int(key)});
+    if (rs->GetEndOfFile())
+        return std::nullopt;
+    LockRow row;
+    row.user = TextOf(rs->GetValue(L"UserName"));
+    row.workstation = TextOf(rs->GetValue(L"Workstation"));
+    if (named) {
+        row.session = rs->GetValue(L"SessionId");
+        row.login = TextOf(rs->GetValue(L"LoginName"));
+    }
+    if (serverSessions) {
+        row.serverPid = rs->GetValue(L"ServerPid");
+        row.serverStart = rs->GetValue(L"ServerStart");
+    }
+    return row;
+}
+
+// Frees the lock row when its holder has ended, only as it was read (another
+// user may have freed it and taken it meanwhile). Nothing when the holder
+// lives; otherwise the holder freed (its login, or its user), or empty when
+// another user freed the row first.
+std::optional<std::wstring> FreeIfEnded(ado::Connection& c, long key, const LockRow& row, bool named,
+                                        bool serverSessions)
+{
+    if (!HolderEnded(c, serverSessions, row))
+        return std::nullopt;
+    std::wstring same = L"DELETE FROM Locking WHERE PrimaryKey = ? AND UserName = ?";
+    std::vector<Variant> params{Int(key), Variant::FromString(row.user)};
+    const auto match = [&](const wchar_t* column, const Variant& value) {
+        same += std::wstring(L" AND ") + column + (value.IsEmptyOrNull() ? L" IS NULL" : L" = ?");
+        if (!value.IsEmptyOrNull())
+            params.push_back(value);
+    };
+    if (named)
+        match(L"SessionId", row.session);
+    if (serverSessions)
+        match(L"ServerPid", row.serverPid);
+    if (c.Execute(same, params) == 0)
+        return std::wstring();
+    return std::wstring(row.login.empty() ? row.user : row.login);
+}
+
+// A look at an item's lock frees it first when its holder has ended, as a
+// take would: @freed names that holder, empty when nothing was freed.
+_RecordsetPtr FreeEndedLock(ProcedureCall& call)
+{
+    ado::Connection& c = call.GetConnection();
+    const long key = call.InLong(L"@pkid", -1);
+    const daxLayer::LockColumns columns = daxLayer::LockColumnsOf(c);
+    const bool named = columns != daxLayer::LockColumns::UserOnly;
+    const bool serverSessions =
+        columns == daxLayer::LockColumns::ServerSession && c.GetProvider() == ado::Provider::PostgreSQL;
+    std::wstring freed;
+    if (const std::optional<LockRow> row = ReadLockRow(c, key, named, serverSessions))
+        freed = FreeIfEnded(c, key, *row, named, serverSessions).value_or(std::wstring());
+    call.SetOut(L"@freed", Variant::FromString(freed));
+    return nullptr;
+}
+
 // Record locks. The key of Locking is the item key, so of two takes of one
 // item only one insert can succeed, whichever connection or program makes
 // it; the other reads the holder. A lock row names its user, the workstation
@@ -267,26 +332,7 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
         call.SetOut(L"@login", Variant::FromString(holderLogin));
         return nullptr;
     };
-    const auto readHolder = [&]() -> std::optional<LockRow> {
-        _RecordsetPtr rs = c.Query(
-            std::wstring(L"SELECT UserName, Workstation") + (named ? L", SessionId, LoginName" : L"") +
-                (serverSessions ? L", ServerPid, ServerStart" : L"") + L" FROM Locking WHERE PrimaryKey = ?",
-            {Int(key)});
-        if (rs->GetEndOfFile())
-            return std::nullopt;
-        LockRow row;
-        row.user = TextOf(rs->GetValue(L"UserName"));
-        row.workstation = TextOf(rs->GetValue(L"Workstation"));
-        if (named) {
-            row.session = rs->GetValue(L"SessionId");
-            row.login = TextOf(rs->GetValue(L"LoginName"));
-        }
-        if (serverSessions) {
-            row.serverPid = rs->GetValue(L"ServerPid");
-            row.serverStart = rs->GetValue(L"ServerStart");
-        }
-        return row;
-    };
+    const auto readHolder = [&] { return ReadLockRow(c, key, named, serverSessions); };
     // Answers the lock's holder. Where lock rows name no run, the requester's
     // user on this workstation holds a row of theirs, and the requester's run
     // is answered for it.
@@ -383,23 +429,11 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
                               L", ServerStart = " + kOwnServerStart +
                               L" WHERE PrimaryKey = ? AND SessionId = ?",
                           {Int(key), Variant::FromString(session)});
-        } else if (HolderEnded(c, serverSessions, *row)) {
-            // Freed only as it was read: another user may have freed it and
-            // taken it meanwhile.
-            std::wstring same = L"DELETE FROM Locking WHERE PrimaryKey = ? AND UserName = ?";
-            std::vector<Variant> params{Int(key), Variant::FromString(row->user)};
-            const auto match = [&](const wchar_t* column, const Variant& value) {
-                same += std::wstring(L" AND ") + column + (value.IsEmptyOrNull() ? L" IS NULL" : L" = ?");
-                if (!value.IsEmptyOrNull())
-                    params.push_back(value);
-            };
-            if (named)
-                match(L"SessionId", row->session);
-            if (serverSessions)
-                match(L"ServerPid", row->serverPid);
-            if (c.Execute(same, params) > 0)
-                freed = row->login.empty() ? row->user : row->login;
-            continue;
+        } else if (const std::optional<std::wstring> ended =
+                       FreeIfEnded(c, key, *row, named, serverSessions)) {
+            if (!ended->empty())
+                freed = *ended;
+            continue; // take it now
         }
         answerRow(*row);
         return nullptr;
@@ -482,6 +516,11 @@ void RegisterItemProcedures()
          ProcedureParameter{L"@login", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")},
          ProcedureParameter{L"@freed", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
         LockedRecords});
+    catalogue.Register(ProcedureDefinition{
+        L"spRET_FreeEndedLock",
+        {In(L"@pkid", ado::adInteger),
+         ProcedureParameter{L"@freed", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
+        FreeEndedLock});
     catalogue.Register(
         ProcedureDefinition{L"spRET_SEARCH_ItemsUsed_PKID", {In(L"@iPKID", ado::adInteger)}, ItemsUsedByKey});
     catalogue.Register(

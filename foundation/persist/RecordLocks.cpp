@@ -120,6 +120,25 @@ int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& loc
         _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, L"SELECT *  FROM Locking WHERE PrimaryKey=?",
                                                      ado::adLockOptimistic, {Int(request.Key)});
         if (rs->GetRecordCount() == 1) {
+            // A lock whose holder has ended is no lock: it is freed here.
+            _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_FreeEndedLock");
+            command->PutNamedParameters(true);
+            auto* params = command->GetParameters();
+            params->Append(
+                command->CreateParameter(L"@pkid", ado::adInteger, ado::adParamInput, 0, Int(request.Key)));
+            params->Append(command->CreateParameter(L"@freed", ado::adBSTR, ado::adParamInputOutput, 200,
+                                                    Variant::FromString(L"")));
+            if (_RecordsetPtr rows = command->Execute(nullptr, ado::adCmdStoredProc); rows && rows->IsOpen())
+                rows->Close();
+            const Variant freed = params->GetItem(L"@freed")->GetValue();
+            request.FreedHolder =
+                freed.Type() == ado::VT_BSTR ? Trimmed(win::WideToUtf8(freed.String())) : "";
+            if (!request.FreedHolder.empty()) {
+                locked = false;
+                return 0;
+            }
+        }
+        if (rs->GetRecordCount() == 1) {
             std::string holder;
             daxLayer::GetField(rs, L"UserName", holder, std::string());
             locked = true;

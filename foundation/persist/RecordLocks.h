@@ -31,7 +31,8 @@ std::string LockHolderName(const CLockedRecordInfo& holder);
 // ended (request.FreedHolder); empty when it freed none.
 std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::string& itemName);
 // Whether the item is locked; when it is, UserName, Session and LoginName
-// become the holder's.
+// become the holder's. The lock of a holder that has ended is freed and no
+// lock (FreedHolder then names that holder).
 // 1 on failure, with the flag and the request unchanged.
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked);
 // The names of the items that use the item, appended to names; count is

@@ -532,15 +532,17 @@ TEST_P(ItemProceduresTest, LocksOfACopyThatWasKilledAreFreedByTheNextUserWhoMeet
     const bool postgres = GetParam() == Backend::PostgreSQL;
     conn_->Execute(
         L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000140, 'Apple Bar', 1), "
-        L"(2000141, 'Pasta imp', 1)");
+        L"(2000141, 'Pasta imp', 1), (2000142, 'Team recipe', 2)");
     const struct
     {
         long key;
         const char* run;
         bool freed;
+        bool looked; // met by a look at the lock (a delete's, an import's) rather than a take
     } locks[] = {
-        {2000140, "own", true},
-        {2000141, "elsewhere", postgres},
+        {2000140, "own", true, false},
+        {2000141, "elsewhere", postgres, false},
+        {2000142, "own", true, true},
     };
     QString orders;
     for (const auto& lock : locks)
@@ -570,6 +572,15 @@ TEST_P(ItemProceduresTest, LocksOfACopyThatWasKilledAreFreedByTheNextUserWhoMeet
 
     for (const auto& lock : locks) {
         SCOPED_TRACE(lock.run);
+        if (lock.looked) {
+            CLockedRecordInfo looked = other.Request(lock.key, "host\\admin");
+            bool locked = true;
+            ASSERT_EQ(CPersist::GetItemLock(conn_, looked, locked), 0);
+            EXPECT_FALSE(locked);
+            EXPECT_EQ(looked.FreedHolder, "kuser1");
+            EXPECT_EQ(Count(L"SELECT * FROM Locking WHERE PrimaryKey = ?", {Int(lock.key)}), 0);
+            continue;
+        }
         // The server ends the session of a killed client once it sees the
         // connection closed: a moment, which the take waits out.
         CLockedRecordInfo met = other.Lock(lock.key, "host\\admin", true);
