@@ -28,6 +28,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 using korvana::test::BackendTest;
 using korvana::test::TestDatabase;
 
