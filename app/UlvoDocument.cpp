@@ -6,6 +6,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/errors/ErrorHandler.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/Frames.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+
+#include <algorithm>
 
 using mfc::CDocument;
 
@@ -177,7 +180,10 @@ bool CBaseFoodDocument::OnOpenDocument(const std::string& path)
     }
     if (app->IsSecurityEnabled(connection) && CheckItemSecurity(connection, key) == 0)
         return false;
-    if (CheckRecordLock(true, &key) == 0)
+    // A path the program stored leads with the item's name; one of only the
+    // numbers names none.
+    const bool named = std::count(path.begin(), path.end(), '|') > 2;
+    if (CheckRecordLock(true, &key, named ? itempath::ItemNameOfPath(path) : std::string()) == 0)
         return false;
     if (!OpenExistingDocument(key))
         return false;
@@ -233,7 +239,7 @@ int CBaseFoodDocument::CheckItemSecurity(_ConnectionPtr connection, const CItemK
     return 1;
 }
 
-int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
+int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const std::string& itemName)
 {
     CItemKey itemKey;
     if (key != nullptr)
@@ -292,6 +298,17 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
     }
     m_holdsLock = true;
     m_lockedKey = itemKey;
+    if (!request.FreedHolder.empty()) {
+        std::string name = itemName.empty() ? GetItemName() : itemName;
+        if (name.empty()) {
+            // Opened by key alone: the line names the item as it is stored.
+            CBaseFoodNameInfo stored;
+            std::string ignored;
+            if (CPersist::GetBaseFoodInfo(connection, itemKey.GetKey(), stored, ignored) == 0)
+                name = stored.Description;
+        }
+        mfc::AfxMessageBox(CPersist::DescribeFreedLock(request, name), mfc::MB_OK | mfc::MB_ICONINFORMATION);
+    }
     return 1;
 }
 

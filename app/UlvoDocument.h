@@ -90,7 +90,10 @@ public:
     int CheckItemSecurity(_ConnectionPtr connection, const CItemKey& key);
     // Takes (acquire) or releases the record lock of the key (none: the
     // item's); 1 on success or when the user opens a locked item anyway.
-    int CheckRecordLock(bool acquire, const CItemKey* key = nullptr);
+    // The lock of a copy that ended, met on the way, is freed and said in a
+    // line naming the item (itemName, else the document's item).
+    int CheckRecordLock(bool acquire, const CItemKey* key = nullptr,
+                        const std::string& itemName = std::string());
     // Reloads the item from the database; refused while closing.
     bool RefreshItem();
     // The title of the document's windows refreshed.

@@ -835,9 +835,14 @@ CREATE TABLE UPreferences (
 -- copies of the program are two holders even under one login, a copy
 -- releases only its own locks, and a start-up clears only the locks of runs
 -- of its workstation that have ended. LoginName is the holder's database
--- login, which the "in use" question names. (Rows of earlier versions have
--- neither and belong to their user on their workstation; databases made
--- before these columns gain them when opened: daxLayer::UpgradeSchema.)
+-- login, which the "in use" question names. On a database server,
+-- ServerPid and ServerStart name the holder's server session (its backend's
+-- process id and start, as pg_stat_activity shows them): a lock whose session
+-- is gone (its copy was killed, its machine lost) is freed by the next user
+-- who meets it, from any workstation. (Rows of earlier versions lack some of
+-- these and belong to their user on their workstation, or to their run;
+-- databases made before these columns gain them when opened:
+-- daxLayer::UpgradeSchema.)
 CREATE TABLE Locking (
     PrimaryKey INTEGER NOT NULL PRIMARY KEY,
     UserName TEXT NOT NULL,
@@ -845,7 +850,9 @@ CREATE TABLE Locking (
     DataType INTEGER,
     LockDate TIMESTAMP,
     SessionId TEXT,
-    LoginName TEXT
+    LoginName TEXT,
+    ServerPid INTEGER,
+    ServerStart TEXT
 );
 CREATE INDEX IX_Locking_UserName ON Locking (UserName);
 

@@ -169,7 +169,8 @@ void CDatabaseSecurityDialog::CreateControls()
 {
     auto* column = new QVBoxLayout(this);
     m_readOnlyNote = new QLabel(QStringLiteral("Only a database administrator can change users, roles and "
-                                               "rights; they are shown here as they stand."),
+                                               "rights; they are shown here as they stand. You can change "
+                                               "your own password."),
                                 this);
     m_readOnlyNote->setWordWrap(true);
     m_readOnlyNote->hide();
@@ -327,6 +328,13 @@ bool CDatabaseSecurityDialog::OnInitDialog()
     } catch (const ado::ComError&) {
         m_administrator = false;
     }
+    try {
+        m_ownLogin = m_connection != nullptr
+                         ? win::WideToUtf8(ado::GetSecurityProvider(*m_connection).CurrentUser(*m_connection))
+                         : std::string();
+    } catch (const ado::ComError&) {
+        m_ownLogin.clear();
+    }
     m_readOnlyNote->setVisible(!m_administrator);
     m_newUser->setEnabled(m_administrator);
     m_newRole->setEnabled(m_administrator);
@@ -386,7 +394,7 @@ void CDatabaseSecurityDialog::LoadUsers()
 void CDatabaseSecurityDialog::LoadUserRoles()
 {
     const std::string user = SelectedUser();
-    m_password->setEnabled(m_administrator && !user.empty());
+    m_password->setEnabled(!user.empty() && (m_administrator || user == m_ownLogin));
     m_removeUser->setEnabled(m_administrator && !user.empty());
     dbadmin::RoleMap roles;
     std::vector<std::string> held;

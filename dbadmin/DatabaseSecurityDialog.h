@@ -84,6 +84,9 @@ private:
     // Whether the current user administers the database; everyone else sees
     // users, roles and rights without changing them.
     bool m_administrator = false;
+    // The login this dialog works under: any user may change their own
+    // password, which the server allows a login of itself.
+    std::string m_ownLogin;
     QLabel* m_readOnlyNote = nullptr;
     QPushButton* m_newUser = nullptr;
     QPushButton* m_newRole = nullptr;

@@ -702,6 +702,18 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         return kElementFailed;
     }
 
+    // A record that says what the stored item says changes nothing: it needs
+    // no lock, and another user's window or import that holds the item for
+    // the moment is no failure.
+    if (m_importedKeys.count(key) == 0) {
+        const std::string storedText = ItemText(*stored, dataType, connection, true);
+        if (!storedText.empty() && storedText == ElementText(element, true)) {
+            ++m_skippedCount;
+            m_log.push_back(description + kAlreadyAsTheFileHasIt);
+            return kElementDone;
+        }
+    }
+
     // The item must be free: nobody (this user in another window included)
     // may have it open. The lock is taken for the time of the update.
     CLockedRecordInfo lock;
@@ -715,19 +727,29 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     const std::string lockFailure =
         description + " : Update failed. Item open or in use; unable to get db lock.";
     // A window that holds no lock (one opened read-only) holds the item all
-    // the same.
+    // the same, and so does a window of this run that holds the lock.
     const CImportCallbacks::OpenItemQuery& openItem = CImportCallbacks::Get().openItem;
     if ((openItem && openItem(key, dataType) != kItemNotOpen) ||
-        CPersist::GetItemLock(connection, probe, locked) != 0 || locked) {
+        CPersist::GetItemLock(connection, probe, locked) != 0 ||
+        (locked && CPersist::HoldsLock(probe, lock.UserName, lock.Session))) {
         Fail(lockFailure);
         return kElementFailed;
     }
+    // Another holder's lock is met by the take itself, which frees it when
+    // its holder has ended.
     CLockedRecordInfo take = lock;
-    if (CPersist::LockItem(connection, take, true) != 0 ||
-        !CPersist::HoldsLock(take, lock.UserName, lock.Session)) {
+    if (CPersist::LockItem(connection, take, true) != 0) {
         Fail(lockFailure);
         return kElementFailed;
     }
+    if (!CPersist::HoldsLock(take, lock.UserName, lock.Session)) {
+        Fail(description + " : Update failed; it is in use by another user (" +
+             CPersist::LockHolderName(take) + ").");
+        return kElementFailed;
+    }
+    for (const CLockedRecordInfo* met : {&probe, &take})
+        if (const std::string freed = CPersist::DescribeFreedLock(*met, stored->GetName()); !freed.empty())
+            m_log.push_back(freed);
 
     bool failed = false;
     bool changed = false;
@@ -796,7 +818,24 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     RemapReferences(element);
     if (EqualsIgnoringCase(element.GetAttribute("recordType"), "update"))
         return ApplyUpdateRecord(element, connection);
+    // Another import (or a save) storing the same item at the same moment
+    // is met once: the next try finds its item and decides on it by the
+    // policy, as if it had been there before.
+    for (int attempt = 0;; ++attempt) {
+        bool raced = false;
+        const EElementResult result =
+            ImportNewOrMatchedElement(element, policy, connection, attempt < 3 ? &raced : nullptr);
+        if (!raced)
+            return result;
+    }
+}
 
+CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXMLDataNode& element,
+                                                                             int& policy,
+                                                                             const _ConnectionPtr& connection,
+                                                                             bool* raced)
+{
+    const std::size_t logLines = m_log.size();
     const int dataType = GetElementType(element);
     const std::string description = Echoed(element.GetAttribute("description"));
     long fileKey = -1;
@@ -872,8 +911,20 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     }
 
     bool failed = false;
+    bool matchChanged = false;
     long writtenKey = -1;
     const bool committed = RunInTransaction(connection, [&] {
+        if (raced != nullptr) {
+            // The name check holds the name until the item is stored (see
+            // spRET_SEARCH_DupeNameCheck).
+            DuplicateInfo now;
+            now.PrimaryKey = now.DataType = now.UlvoCode = 0;
+            const bool foundNow = FindDuplicate(element, now, connection);
+            if (foundNow != found || (found && now.PrimaryKey != info.PrimaryKey)) {
+                matchChanged = true;
+                return false;
+            }
+        }
         CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
         std::unique_ptr<CBaseFoodInterface> item;
         std::string error;
@@ -947,6 +998,11 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         return true;
     });
     SettleCreatedNutrients(committed, connection);
+    if (matchChanged) {
+        m_log.resize(logLines);
+        *raced = true;
+        return kElementFailed;
+    }
     if (!committed) {
         if (!failed)
             Fail(description + " : Errors during import: " +
@@ -968,14 +1024,15 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
 namespace {
 
 // The element's name, its attributes but the dates and the format version
-// (a write stamps them), those left empty (an empty attribute reads as an
-// absent one) and, when asked, the item's own keys, and its children's
-// texts, in order.
+// (a write stamps them), the record type (how a record applies, not what the
+// item is), those left empty (an empty attribute reads as an absent one) and,
+// when asked, the item's own keys, and its children's texts, in order.
 std::string NodeText(const CXMLDataNode& node, bool withoutKeys)
 {
     std::string text = "<" + node.GetName();
     for (const auto& [name, value] : node.Attributes()) {
-        if (value.empty() || name == "modifyDate" || name == "createDate" || name == "version")
+        if (value.empty() || name == "modifyDate" || name == "createDate" || name == "version" ||
+            name == "recordType")
             continue;
         if (withoutKeys && (name == "primaryKey" || name == "nutrientRefNum"))
             continue;

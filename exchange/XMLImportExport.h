@@ -173,6 +173,13 @@ private:
     };
     EElementResult ImportElement(CXMLDataNode& element, int& policy, const _ConnectionPtr& connection);
     EElementResult ApplyUpdateRecord(CXMLDataNode& element, const _ConnectionPtr& connection);
+    // One try at a new item or one the element matches by name or key. With
+    // raced, the match is made again once the item's transaction holds the
+    // name (against other writers, until it ends); a match that changed
+    // since the first look (another writer stored the item meanwhile) undoes
+    // the try and sets raced, for the element to be tried again.
+    EElementResult ImportNewOrMatchedElement(CXMLDataNode& element, int& policy,
+                                             const _ConnectionPtr& connection, bool* raced);
     // Runs write in a transaction of its own: committed when it answers true.
     // A question a reader asks inside is not put there: the transaction is
     // rolled back, the question asked once, and write runs again with the answer.

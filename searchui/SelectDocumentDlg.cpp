@@ -172,6 +172,9 @@ bool CDeleteDocumentDlg::MayDelete(const CBaseFoodItemData& item)
         }
         return false;
     }
+    if (!lock.FreedHolder.empty())
+        mfc::AfxMessageBox(CPersist::DescribeFreedLock(lock, item.GetName()),
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
     long count = 0;
     std::vector<std::string> names;
     if (CPersist::GetItemsUsingItem(connection, count, names, item.GetKey()) == 0 && count > 0) {

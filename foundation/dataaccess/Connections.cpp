@@ -27,9 +27,13 @@ HRESULT g_creationFailure = S_OK;
 // backends, each statement refused by a database that has it; on PostgreSQL
 // only, each a no-op there. (On SQLite the connection itself keeps the folded
 // names: ado::sql::FoldedColumns.)
-const wchar_t* const kUpgrades[] = {
+const wchar_t* const kRunUpgrades[] = {
     L"ALTER TABLE Locking ADD COLUMN SessionId TEXT",
     L"ALTER TABLE Locking ADD COLUMN LoginName TEXT",
+};
+const wchar_t* const kServerSessionUpgrades[] = {
+    L"ALTER TABLE Locking ADD COLUMN ServerPid INTEGER",
+    L"ALTER TABLE Locking ADD COLUMN ServerStart TEXT",
 };
 const wchar_t* const kPostgresUpgrades[] = {
     L"CREATE INDEX IF NOT EXISTS IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description))",
@@ -151,15 +155,32 @@ std::string DescribeDatabaseHeldElsewhere()
            "keep their changes.";
 }
 
-bool LocksNameTheirRun(ado::Connection& connection)
+namespace {
+
+bool Answers(ado::Connection& connection, const wchar_t* probe)
 {
     try {
-        connection.Query(L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0");
+        connection.Query(probe);
         return true;
     } catch (const std::exception&) {
         connection.GetErrors().Clear();
         return false;
     }
+}
+
+} // namespace
+
+bool LocksNameTheirRun(ado::Connection& connection)
+{
+    return Answers(connection, L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0");
+}
+
+LockColumns LockColumnsOf(ado::Connection& connection)
+{
+    // One probe for a database that is up to date, the usual case.
+    if (Answers(connection, L"SELECT SessionId, LoginName, ServerPid, ServerStart FROM Locking WHERE 1 = 0"))
+        return LockColumns::ServerSession;
+    return LocksNameTheirRun(connection) ? LockColumns::Run : LockColumns::UserOnly;
 }
 
 void UpgradeSchema(const _ConnectionPtr& connection)
@@ -188,8 +209,12 @@ void UpgradeSchema(const _ConnectionPtr& connection)
         };
         // A column is added only where it is missing: a refused ALTER on
         // PostgreSQL would be logged by the server at every start.
-        if (!LocksNameTheirRun(*own))
-            for (const wchar_t* statement : kUpgrades)
+        const LockColumns locks = LockColumnsOf(*own);
+        if (locks == LockColumns::UserOnly)
+            for (const wchar_t* statement : kRunUpgrades)
+                run(statement);
+        if (locks != LockColumns::ServerSession)
+            for (const wchar_t* statement : kServerSessionUpgrades)
                 run(statement);
         if (postgres)
             for (const wchar_t* statement : kPostgresUpgrades)

@@ -5,6 +5,7 @@
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/types/RandomKey.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/win/TextConversion.h"
 #include "platform/win/WorkstationIdentity.h"
 
@@ -92,9 +93,21 @@ const wchar_t* const kItemColumns = L"SELECT PrimaryKey, UlvoCode, Type, CreateD
 
 // An item of any kind with the name (letter case aside) under the same
 // supplier and product; the lowest key when several share it.
+// A name check inside a transaction (a save or an import storing a new item)
+// holds the name against other writers until the transaction ends, before it
+// looks: of two writers storing one new name at once, the second waits and
+// then finds the first's item, rather than both finding none and storing it
+// twice. On a database server an advisory lock on the folded name's hash (a
+// rare collision of two names only makes one wait for the other); SQLite's
+// transactions hold the whole database for writing from their start.
 _RecordsetPtr DupeNameCheck(ProcedureCall& call)
 {
     const std::wstring name = call.InString(L"@strName");
+    if (call.GetConnection().GetProvider() == ado::Provider::PostgreSQL &&
+        ado::IsInTransaction(call.GetConnection()))
+        call.GetConnection().Execute(
+            L"SELECT pg_advisory_xact_lock(hashtext('BaseFoodName.Description'), hashtext(LOWER(?)))",
+            {Variant::FromString(name)});
     _RecordsetPtr rs = call.GetConnection().Query(
         std::wstring(kItemColumns) + L"WHERE " +
             ado::sql::FoldedEquals(L"BaseFoodName", L"Description", call.GetConnection().GetProvider()) +
@@ -175,14 +188,122 @@ std::wstring TextOf(const Variant& v)
     return v.Type() == ado::VT_BSTR ? v.String() : std::wstring();
 }
 
+// On a database server, the session of the connection a statement runs on
+// as lock rows name it: its backend's process id and start (in UTC, to the
+// microsecond, so that a later session given the same id is another one).
+const wchar_t* const kOwnServerPid = L"pg_backend_pid()";
+const wchar_t* const kOwnServerStart =
+    L"(SELECT to_char(backend_start AT TIME ZONE 'UTC', 'YYYYMMDDHH24MISSUS') FROM pg_stat_activity "
+    L"WHERE pid = pg_backend_pid())";
+
+// A lock row as read back: its holder.
+struct LockRow
+{
+    std::wstring user;
+    Variant session; // NULL: a lock without a run
+    std::wstring login;
+    std::wstring workstation;
+    Variant serverPid; // NULL: a lock that names no server session
+    Variant serverStart;
+};
+
+// Whether the holder of a lock has ended. A run of this workstation is asked
+// (whatever the database): its process says, also while it connects to the
+// server anew. Otherwise, on a database server, its server session says. A
+// session whose start this login may not see (another login's, to a login
+// without the right to read every session) stands while its process id does.
+bool HolderEnded(ado::Connection& c, bool serverSessions, const LockRow& row)
+{
+    if (row.session.Type() == ado::VT_BSTR)
+        if (const std::optional<bool> alive = win::IsProgramRunAlive(win::WideToUtf8(row.session.String())))
+            return !*alive;
+    if (!serverSessions || row.serverPid.IsEmptyOrNull())
+        return false;
+    const Variant start = row.serverStart.IsEmptyOrNull() ? Variant::FromString(L"") : row.serverStart;
+    _RecordsetPtr live =
+        c.Query(L"SELECT pid FROM pg_stat_activity WHERE pid = ? AND (backend_start IS NULL OR "
+                L"to_char(backend_start AT TIME ZONE 'UTC', 'YYYYMMDDHH24MISSUS') = ?)",
+                {row.serverPid, start});
+    return live->GetEndOfFile();
+}
+
+// The lock row of the key, with the columns the database has.
+std::optional<LockRow> ReadLockRow(ado::Connection& c, long key, bool named, bool serverSessions)
+{
+    _RecordsetPtr rs = c.Query(
+        std::wstring(L"SELECT UserName, Workstation") + (named ? L", SessionId, LoginName" : L"") +
+            (serverSessions ? L", ServerPid, ServerStart" : L"") + L" FROM Locking WHERE PrimaryKey = ?",
+        {Int(key)});
+    if (rs->GetEndOfFile())
+        return std::nullopt;
+    LockRow row;
+    row.user = TextOf(rs->GetValue(L"UserName"));
+    row.workstation = TextOf(rs->GetValue(L"Workstation"));
+    if (named) {
+        row.session = rs->GetValue(L"SessionId");
+        row.login = TextOf(rs->GetValue(L"LoginName"));
+    }
+    if (serverSessions) {
+        row.serverPid = rs->GetValue(L"ServerPid");
+        row.serverStart = rs->GetValue(L"ServerStart");
+    }
+    return row;
+}
+
+// Frees the lock row when its holder has ended, only as it was read (another
+// user may have freed it and taken it meanwhile). Nothing when the holder
+// lives; otherwise the holder freed (its login, or its user), or empty when
+// another user freed the row first.
+std::optional<std::wstring> FreeIfEnded(ado::Connection& c, long key, const LockRow& row, bool named,
+                                        bool serverSessions)
+{
+    if (!HolderEnded(c, serverSessions, row))
+        return std::nullopt;
+    std::wstring same = L"DELETE FROM Locking WHERE PrimaryKey = ? AND UserName = ?";
+    std::vector<Variant> params{Int(key), Variant::FromString(row.user)};
+    const auto match = [&](const wchar_t* column, const Variant& value) {
+        same += std::wstring(L" AND ") + column + (value.IsEmptyOrNull() ? L" IS NULL" : L" = ?");
+        if (!value.IsEmptyOrNull())
+            params.push_back(value);
+    };
+    if (named)
+        match(L"SessionId", row.session);
+    if (serverSessions)
+        match(L"ServerPid", row.serverPid);
+    if (c.Execute(same, params) == 0)
+        return std::wstring();
+    return std::wstring(row.login.empty() ? row.user : row.login);
+}
+
+// A look at an item's lock frees it first when its holder has ended, as a
+// take would: @freed names that holder, empty when nothing was freed.
+_RecordsetPtr FreeEndedLock(ProcedureCall& call)
+{
+    ado::Connection& c = call.GetConnection();
+    const long key = call.InLong(L"@pkid", -1);
+    const daxLayer::LockColumns columns = daxLayer::LockColumnsOf(c);
+    const bool named = columns != daxLayer::LockColumns::UserOnly;
+    const bool serverSessions =
+        columns == daxLayer::LockColumns::ServerSession && c.GetProvider() == ado::Provider::PostgreSQL;
+    std::wstring freed;
+    if (const std::optional<LockRow> row = ReadLockRow(c, key, named, serverSessions))
+        freed = FreeIfEnded(c, key, *row, named, serverSessions).value_or(std::wstring());
+    call.SetOut(L"@freed", Variant::FromString(freed));
+    return nullptr;
+}
+
 // Record locks. The key of Locking is the item key, so of two takes of one
 // item only one insert can succeed, whichever connection or program makes
 // it; the other reads the holder. A lock row names its user, the workstation
 // it was taken on and the run of the program that holds it (@session, see
 // win::GetProgramRunId): only that run releases it, and a start-up (@pkid -1)
-// frees the locks of the runs of its workstation that have ended. A request
-// without a run, and a lock row without one, stand for the user on the
-// workstation, as locks were kept before runs were named.
+// frees the locks of the runs of its workstation that have ended. On a
+// database server the row also names the holder's server session, which the
+// server ends with the copy however it ends. A take that meets the lock of a
+// holder that has ended frees it and takes the item; @freed then names the
+// holder that ended (its login, or its user), for the requester to say so. A
+// request without a run, and a lock row without one, stand for the user on
+// the workstation, as locks were kept before runs were named.
 _RecordsetPtr LockedRecords(ProcedureCall& call)
 {
     ado::Connection& c = call.GetConnection();
@@ -194,11 +315,15 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
     // A database made before the lock rows named their holder's run and login,
     // which a login without the right to alter tables could not bring up to
     // date, has locks of a user on a workstation only.
-    const bool named = daxLayer::LocksNameTheirRun(c);
+    const daxLayer::LockColumns columns = daxLayer::LockColumnsOf(c);
+    const bool named = columns != daxLayer::LockColumns::UserOnly;
+    const bool serverSessions =
+        columns == daxLayer::LockColumns::ServerSession && c.GetProvider() == ado::Provider::PostgreSQL;
     const std::wstring asked = call.InString(L"@session");
     const std::wstring session = named ? asked : std::wstring();
     const std::wstring login = named ? call.InString(L"@login") : std::wstring();
     const Variant workstation = Variant::FromUtf8(win::GetWorkstationName());
+    call.SetOut(L"@freed", Variant::FromString(L""));
 
     const auto answer = [&](const std::wstring& holder, const std::wstring& holderSession,
                             const std::wstring& holderLogin) {
@@ -207,24 +332,17 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
         call.SetOut(L"@login", Variant::FromString(holderLogin));
         return nullptr;
     };
-    // Answers the lock's holder; false when the item has no lock. Where lock
-    // rows name no run, the requester's user on this workstation holds a
-    // row of theirs, and the requester's run is answered for it.
-    const auto answerHolder = [&]() {
-        _RecordsetPtr rs =
-            c.Query(named ? L"SELECT UserName, SessionId, LoginName FROM Locking WHERE PrimaryKey = ?"
-                          : L"SELECT UserName, Workstation FROM Locking WHERE PrimaryKey = ?",
-                    {Int(key)});
-        if (rs->GetEndOfFile())
-            return false;
-        const std::wstring holder = TextOf(rs->GetValue(L"UserName"));
+    const auto readHolder = [&] { return ReadLockRow(c, key, named, serverSessions); };
+    // Answers the lock's holder. Where lock rows name no run, the requester's
+    // user on this workstation holds a row of theirs, and the requester's run
+    // is answered for it.
+    const auto answerRow = [&](const LockRow& row) {
         if (named) {
-            answer(holder, TextOf(rs->GetValue(L"SessionId")), TextOf(rs->GetValue(L"LoginName")));
+            answer(row.user, TextOf(row.session), row.login);
         } else {
-            const bool ours = holder == user && TextOf(rs->GetValue(L"Workstation")) == workstation.String();
-            answer(holder, ours ? asked : std::wstring(), std::wstring());
+            const bool ours = row.user == user && row.workstation == workstation.String();
+            answer(row.user, ours ? asked : std::wstring(), std::wstring());
         }
-        return true;
     };
     // The requester as the holder: its run stands for a lock row that names
     // none.
@@ -260,22 +378,30 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
         else
             c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND " + ownWithoutRun,
                       {Int(key), Variant::FromString(user), workstation});
-        if (!answerHolder())
+        if (const auto row = readHolder())
+            answerRow(*row);
+        else
             answer(user, ownRun, login);
         return nullptr;
     }
 
     if (key < 0) // no stored item: nothing to lock
         return answer(user, ownRun, login);
+    std::wstring freed;
     // A holder may release between our failed insert and our read: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
             if (named)
                 c.ExecuteUndoableAlone(
-                    L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate, "
-                    L"SessionId, LoginName) VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE "
-                    L"PrimaryKey = ?), " +
-                        ado::sql::CurrentTimestamp() + L", ?, ?)",
+                    std::wstring(
+                        L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate, "
+                        L"SessionId, LoginName") +
+                        (serverSessions ? L", ServerPid, ServerStart" : L"") +
+                        L") VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
+                        ado::sql::CurrentTimestamp() + L", ?, ?" +
+                        (serverSessions ? L", " + std::wstring(kOwnServerPid) + L", " + kOwnServerStart
+                                        : std::wstring()) +
+                        L")",
                     {Int(key), Variant::FromString(user), workstation, Int(key), TextOrNull(session),
                      TextOrNull(login)});
             else
@@ -284,14 +410,33 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
                     L"VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
                         ado::sql::CurrentTimestamp() + L")",
                     {Int(key), Variant::FromString(user), workstation, Int(key)});
+            call.SetOut(L"@freed", Variant::FromString(freed));
             return answer(user, ownRun, login);
         } catch (const ado::ComError& e) {
             if (!e.IsDuplicate())
                 throw;
             c.GetErrors().Clear(); // an expected answer, not an error of the call
         }
-        if (answerHolder())
-            return nullptr;
+        const std::optional<LockRow> row = readHolder();
+        if (!row)
+            continue;
+        const bool ownRow = named && !session.empty() && TextOf(row->session) == session;
+        if (ownRow) {
+            // The run's own lock, taken again: it now stands for the server
+            // session of this connection, should the run have connected anew.
+            if (serverSessions)
+                c.Execute(std::wstring(L"UPDATE Locking SET ServerPid = ") + kOwnServerPid +
+                              L", ServerStart = " + kOwnServerStart +
+                              L" WHERE PrimaryKey = ? AND SessionId = ?",
+                          {Int(key), Variant::FromString(session)});
+        } else if (const std::optional<std::wstring> ended =
+                       FreeIfEnded(c, key, *row, named, serverSessions)) {
+            if (!ended->empty())
+                freed = *ended;
+            continue; // take it now
+        }
+        answerRow(*row);
+        return nullptr;
     }
     throw std::runtime_error("the record lock changed hands too often to be taken; try again");
 }
@@ -368,8 +513,14 @@ void RegisterItemProcedures()
          ProcedureParameter{L"@userName", ado::adBSTR, ado::adParamInputOutput, std::nullopt},
          In(L"@bAdd", ado::adInteger),
          ProcedureParameter{L"@session", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")},
-         ProcedureParameter{L"@login", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
+         ProcedureParameter{L"@login", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")},
+         ProcedureParameter{L"@freed", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
         LockedRecords});
+    catalogue.Register(ProcedureDefinition{
+        L"spRET_FreeEndedLock",
+        {In(L"@pkid", ado::adInteger),
+         ProcedureParameter{L"@freed", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
+        FreeEndedLock});
     catalogue.Register(
         ProcedureDefinition{L"spRET_SEARCH_ItemsUsed_PKID", {In(L"@iPKID", ado::adInteger)}, ItemsUsedByKey});
     catalogue.Register(

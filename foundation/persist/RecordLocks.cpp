@@ -73,13 +73,16 @@ int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take)
                                                 Variant::FromUtf8(request.Session)));
         params->Append(command->CreateParameter(L"@login", ado::adBSTR, ado::adParamInputOutput, 200,
                                                 Variant::FromUtf8(request.LoginName)));
+        params->Append(command->CreateParameter(L"@freed", ado::adBSTR, ado::adParamInputOutput, 200,
+                                                Variant::FromString(L"")));
         if (_RecordsetPtr rows = command->Execute(nullptr, ado::adCmdStoredProc); rows && rows->IsOpen())
             rows->Close();
         const Variant holder = params->GetItem(L"@userName")->GetValue();
         if (holder.Type() == ado::VT_BSTR)
             request.UserName = Trimmed(win::WideToUtf8(holder.String()));
         for (auto [name, field] :
-             {std::pair{L"@session", &request.Session}, std::pair{L"@login", &request.LoginName}}) {
+             {std::pair{L"@session", &request.Session}, std::pair{L"@login", &request.LoginName},
+              std::pair{L"@freed", &request.FreedHolder}}) {
             const Variant value = params->GetItem(name)->GetValue();
             *field = value.Type() == ado::VT_BSTR ? Trimmed(win::WideToUtf8(value.String())) : std::string();
         }
@@ -102,12 +105,39 @@ std::string LockHolderName(const CLockedRecordInfo& holder)
     return holder.LoginName.empty() ? holder.UserName : holder.LoginName;
 }
 
+std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::string& itemName)
+{
+    if (request.FreedHolder.empty())
+        return std::string();
+    const std::string item = itemName.empty() ? std::string("the item") : "\"" + itemName + "\"";
+    return request.FreedHolder + "'s copy ended without closing " + item + ": the item is free again.";
+}
+
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked)
 {
     std::string ignored;
     return Framed(connection, ignored, nullptr, [&] {
         _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, L"SELECT *  FROM Locking WHERE PrimaryKey=?",
                                                      ado::adLockOptimistic, {Int(request.Key)});
+        if (rs->GetRecordCount() == 1) {
+            // A lock whose holder has ended is no lock: it is freed here.
+            _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_FreeEndedLock");
+            command->PutNamedParameters(true);
+            auto* params = command->GetParameters();
+            params->Append(
+                command->CreateParameter(L"@pkid", ado::adInteger, ado::adParamInput, 0, Int(request.Key)));
+            params->Append(command->CreateParameter(L"@freed", ado::adBSTR, ado::adParamInputOutput, 200,
+                                                    Variant::FromString(L"")));
+            if (_RecordsetPtr rows = command->Execute(nullptr, ado::adCmdStoredProc); rows && rows->IsOpen())
+                rows->Close();
+            const Variant freed = params->GetItem(L"@freed")->GetValue();
+            request.FreedHolder =
+                freed.Type() == ado::VT_BSTR ? Trimmed(win::WideToUtf8(freed.String())) : "";
+            if (!request.FreedHolder.empty()) {
+                locked = false;
+                return 0;
+            }
+        }
         if (rs->GetRecordCount() == 1) {
             std::string holder;
             daxLayer::GetField(rs, L"UserName", holder, std::string());

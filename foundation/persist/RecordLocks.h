@@ -16,8 +16,10 @@ namespace CPersist {
 // in request.Session (see CLockedRecordInfo). A release with key -1 frees the
 // locks of the runs of this workstation that have ended, and those the user
 // left on this workstation without a run. Afterwards UserName, Session and
-// LoginName are the lock's holder's (trimmed): see HoldsLock. 0 done; 1
-// failure, its text in ErrorText.
+// LoginName are the lock's holder's (trimmed): see HoldsLock. A take that
+// met the lock of a holder that has ended (its copy killed: its run or its
+// server session is gone) frees it, and FreedHolder names that holder. 0
+// done; 1 failure, its text in ErrorText.
 int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take);
 // Whether the holder LockItem wrote back is the requester: the same run (and
 // user), or for a request without a run, the same user.
@@ -25,8 +27,12 @@ bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, con
 // The name a lock's holder is shown by: the database login it works under,
 // or for a lock that names none, its user.
 std::string LockHolderName(const CLockedRecordInfo& holder);
+// What a requester says when its take freed the lock of a holder that had
+// ended (request.FreedHolder); empty when it freed none.
+std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::string& itemName);
 // Whether the item is locked; when it is, UserName, Session and LoginName
-// become the holder's.
+// become the holder's. The lock of a holder that has ended is freed and no
+// lock (FreedHolder then names that holder).
 // 1 on failure, with the flag and the request unchanged.
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked);
 // The names of the items that use the item, appended to names; count is

@@ -29,6 +29,9 @@ public:
     long DataType = 0;
     // When the request was made, in UTC; set by the requester.
     SYSTEMTIME RequestTime;
+    // Out of a take: the holder (login, or user) of a lock the take freed
+    // because that holder had ended; empty when it freed none.
+    std::string FreedHolder;
     // The failure text of the lock routine.
     std::string ErrorText;
 };

@@ -129,6 +129,11 @@ std::optional<std::wstring> FirstFailureInTransaction(const Connection& connecti
     return const_cast<Connection&>(connection).PhysicalConnection().FirstFailure();
 }
 
+bool IsInTransaction(const Connection& connection)
+{
+    return connection.IsOpen() && const_cast<Connection&>(connection).PhysicalConnection().Depth() > 0;
+}
+
 bool IsServerConnectionString(const std::wstring& connectionString)
 {
     // Asked while a failure is being described: a text that cannot be read

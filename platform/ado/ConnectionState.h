@@ -41,6 +41,10 @@ bool IsConnectionLost(const Connection& connection);
 // the failures that followed from it. Empty when none.
 std::optional<std::wstring> FirstFailureInTransaction(const Connection& connection);
 
+// Whether the database connection under this object is inside a transaction,
+// whichever connection object sharing it began it. False on a closed object.
+bool IsInTransaction(const Connection& connection);
+
 // Whether the connection string reaches a database server (PostgreSQL)
 // rather than a database file: what a failure to reach it is called.
 bool IsServerConnectionString(const std::wstring& connectionString);

@@ -675,6 +675,32 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     EXPECT_EQ(request.UserName, kOtherUser);
 }
 
+// The lock of a copy that ended without closing (killed, or its machine
+// restarted) is freed by the next user who opens the item, who is told so in
+// one line and may change the item.
+TEST_P(ItemDocuments, TheLockOfACopyThatEndedIsFreedWithALineSaid)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(key, 0);
+    const std::string host = win::GetWorkstationName();
+    conn_->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) "
+                   L"VALUES (?, ?, ?, 2, ?, ?)",
+                   {ado::Variant::FromI4(static_cast<std::int32_t>(key)), ado::Variant::FromUtf8(kOtherUser),
+                    ado::Variant::FromUtf8(host),
+                    ado::Variant::FromUtf8(host + "|a-boot-before-this-one|7|7"),
+                    ado::Variant::FromUtf8("kuser1")});
+    env_->messages.clear();
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+    ASSERT_NE(document, nullptr);
+    EXPECT_FALSE(document->IsReadOnly());
+    EXPECT_EQ(env_->messages,
+              std::vector<std::string>{
+                  "kuser1's copy ended without closing \"Apple butter\": the item is free again."});
+    EXPECT_TRUE(IsLocked(key));
+    EXPECT_TRUE(CloseWindow(document));
+    EXPECT_FALSE(IsLocked(key));
+}
+
 TEST_P(ItemDocuments, SecurityRefusesOrOpensReadOnly)
 {
     const long key = StoreFixtureRecipes(L"Apple butter");

@@ -28,6 +28,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 using korvana::test::BackendTest;
 using korvana::test::TestDatabase;
 
@@ -311,6 +315,60 @@ TEST_P(KorvanaDbExchange, RecipesOfLongNamedMakerFoodsComeBackWhole)
         ASSERT_NE(food, nullptr);
         EXPECT_EQ(food->GetName(), win::WideToUtf8(name));
     }
+}
+
+// Two users import one exported file at the same moment, under "replace":
+// each item is stored once, whichever import stores it first, and the other
+// import finds it as if it had been there before (replaced or already as the
+// file has it), never as an error. The maker's food the recipes use is
+// already as the file has it: no import needs its lock, so neither fails on
+// the other's.
+TEST_P(KorvanaDbExchange, TwoImportsOfOneFileAtOnceStoreEachItemOnce)
+{
+    constexpr int kItems = 24;
+    std::vector<std::string> names;
+    for (int i = 0; i < kItems; ++i) {
+        names.push_back("Team food " + std::to_string(i));
+        SaveIngredient(names.back());
+    }
+    for (int r = 0; r < 2; ++r) {
+        auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+        auto& recipe = dynamic_cast<CRecipe&>(*made);
+        recipe.SetName("Team recipe " + std::to_string(r));
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        recipe.AddProperty(yield);
+        std::unique_ptr<CFoodlistItem> item =
+            recipe.CreateFoodlistItem(Load(source, 1001, CIngredient::kDataType));
+        ASSERT_NE(item, nullptr);
+        item->SetAmount(CMeasuredQuantity(30, 8));
+        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        std::string error;
+        ASSERT_EQ(recipe.SaveToDB(source, error), 0) << error;
+        names.push_back(recipe.GetName());
+    }
+    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    std::vector<std::unique_ptr<QProcess>> imports;
+    for (int i = 0; i < 2; ++i) {
+        imports.push_back(std::make_unique<QProcess>());
+        imports.back()->start(QString::fromStdString(korvana::test::DbToolPath()),
+                              {"import", file, TargetString(), "--policy", "replace"});
+    }
+    for (const auto& import : imports) {
+        ASSERT_TRUE(import->waitForFinished(120000));
+        const std::string out = import->readAllStandardOutput().toStdString();
+        EXPECT_EQ(import->exitCode(), 0) << out << import->readAllStandardError().toStdString();
+        EXPECT_TRUE(Contains(out, "Errors on import: 0\n")) << out;
+    }
+    const _ConnectionPtr target = target_->Connect();
+    for (const std::string& name : names) {
+        _RecordsetPtr rs = target->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                         {ado::Variant::FromUtf8(name)});
+        EXPECT_EQ(rs->GetRecordCount(), 1) << name;
+    }
+    EXPECT_EQ(target->Query(L"SELECT PrimaryKey FROM Locking")->GetRecordCount(), 0);
 }
 
 TEST_P(KorvanaDbExchange, MisuseAndFailures)

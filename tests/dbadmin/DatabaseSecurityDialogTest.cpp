@@ -238,11 +238,24 @@ TEST_P(UsersAndRolesDialog, NameDialogNoteStatesTheRuleItsRefusalStates)
     EXPECT_TRUE(dbadmin::IsValidSecurityName("_bob"));
 }
 
+// A user who is no administrator sees users and roles and changes none of
+// them, but their own password, which the server lets a login change of
+// itself: stored as a new verifier, the password itself nowhere.
 TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
 {
     const std::string viewer = Made(Name("viewer"));
+    const std::string colleague = Made(Name("colleague"));
     std::string error;
     ASSERT_EQ(dbadmin::CreateSQLUserLogin(conn_, viewer, "pw", error), 0) << error;
+    ASSERT_EQ(dbadmin::CreateSQLUserLogin(conn_, colleague, "pw", error), 0) << error;
+    const auto verifier = [&] {
+        if (!Pg())
+            return std::wstring();
+        _RecordsetPtr rs = conn_->Query(L"SELECT rolpassword AS V FROM pg_authid WHERE rolname = ?",
+                                        {ado::Variant::FromUtf8(viewer)});
+        return rs->GetEndOfFile() ? std::wstring() : rs->GetValue(L"V").String();
+    };
+    const std::wstring verifierBefore = verifier();
     _ConnectionPtr theirs = conn_;
     if (Pg())
         theirs = ConnectAs(viewer);
@@ -255,10 +268,23 @@ TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
                             .contains(QString::fromStdString(viewer)));
             EXPECT_TRUE(Texts(Find<QListWidget>(&shown, "IDC_SECURITY_ROLES"))
                             .contains(QString::fromStdString(dbadmin::DatabaseUserRole())));
+            auto* users = Find<QListWidget>(&shown, "IDC_SECURITY_USERS");
+            auto* password = Find<QPushButton>(&shown, "IDC_SECURITY_PASSWORD");
+            const auto select = [&](const std::string& name) {
+                const auto found = users->findItems(QString::fromStdString(name), Qt::MatchExactly);
+                ASSERT_FALSE(found.isEmpty()) << name;
+                users->setCurrentItem(found.front());
+            };
+            select(colleague);
             for (const char* name :
                  {"IDC_SECURITY_NEW_USER", "IDC_SECURITY_PASSWORD", "IDC_SECURITY_REMOVE_USER",
                   "IDC_SECURITY_NEW_ROLE", "IDC_SECURITY_DELETE_ROLE", "IDC_SECURITY_SET_PERMISSION"})
                 EXPECT_FALSE(Find<QPushButton>(&shown, name)->isEnabled()) << name;
+            select(viewer);
+            EXPECT_TRUE(password->isEnabled());
+            EXPECT_FALSE(Find<QPushButton>(&shown, "IDC_SECURITY_REMOVE_USER")->isEnabled());
+            steps.push_back(Fill("", "n3w-Secret", "n3w-Secret"));
+            QTest::mouseClick(password, Qt::LeftButton);
             EXPECT_FALSE(Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->isEnabled());
             auto* held = Find<QListWidget>(&shown, "IDC_SECURITY_USER_ROLES");
             ASSERT_GT(held->count(), 0);
@@ -267,8 +293,14 @@ TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
         dialog.DoModal();
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
-    if (Pg())
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    if (Pg()) {
+        const std::wstring verifierAfter = verifier();
+        EXPECT_EQ(verifierAfter.rfind(L"SCRAM-SHA-256$", 0), 0u);
+        EXPECT_NE(verifierAfter, verifierBefore);
+        EXPECT_EQ(verifierAfter.find(L"n3w-Secret"), std::wstring::npos);
         theirs->Close();
+    }
     ado::testing::SetLocalDatabaseUser(L"admin");
     // The administrator may.
     CDatabaseSecurityDialog dialog(conn_);

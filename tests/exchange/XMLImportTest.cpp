@@ -23,7 +23,9 @@
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/supplement/SupplementElement.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/ProcedureCatalogue.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -34,6 +36,7 @@
 #include "tests/refdata/RefdataFixture.h"
 #include "tests/support/HoldingProxy.h"
 #include "tests/support/OwnPostgresServer.h"
+#include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -424,27 +427,79 @@ TEST_P(XMLImport, ItemsOpenInAWindowOrInUseElsewhereAreSkippedAndNamed)
     EXPECT_DOUBLE_EQ(StoredFat(kept), 1);
 }
 
+// Another writer (a second import, a save) stores the item a moment after
+// the import looked for it and found none: the import meets that item as if
+// it had been there before, replaced or left by the policy, and reports no
+// error of its own; the item is stored once.
+TEST_P(XMLImport, AnItemAnotherWriterStoresMeanwhileIsTheItemTheImportMeets)
+{
+    const struct
+    {
+        int policy;
+        double fat; // the stored item's afterwards: the file's 10, or the other writer's 5
+    } cases[] = {{kImportReplace, 10}, {kImportLeave, 5}};
+    const ado::ProcedureDefinition original =
+        *ado::ProcedureCatalogue::Instance().Find(L"spRET_SEARCH_DupeNameCheck");
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        const std::string name = "Raced oats " + std::to_string(++round);
+        const std::string path = WriteFile({Item(name, -1, 10)});
+        int othersKey = -1;
+        ado::ProcedureDefinition stand = original;
+        stand.body = [&](ado::ProcedureCall& call) {
+            _RecordsetPtr answer = original.body(call);
+            // The import's first look, before its transaction: the other
+            // writer stores the item right after it.
+            if (othersKey < 0 && !ado::IsInTransaction(call.GetConnection()) &&
+                call.InString(L"@strName") == win::Utf8ToWide(name)) {
+                othersKey = 0;
+                othersKey = SaveIngredient(name, 5);
+            }
+            return answer;
+        };
+        {
+            const korvana::test::ScopedProcedure raced(stand);
+            EXPECT_TRUE(Import(path, c.policy)) << ::testing::PrintToString(log);
+        }
+        ASSERT_GT(othersKey, 0);
+        EXPECT_EQ(counters.failed, 0) << ::testing::PrintToString(log);
+        EXPECT_EQ(CountNamed(name), 1);
+        EXPECT_DOUBLE_EQ(StoredFat(othersKey), c.fat);
+    }
+}
+
 TEST_P(XMLImport, UpdateRecords)
 {
     const int stored = SaveIngredient("Stored oats", 3);
     const int locked = SaveIngredient("Locked oats", 4);
-    conn->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType) VALUES (?, ?, ?, 1)",
-                  {ado::Variant::FromI4(locked), ado::Variant::FromUtf8("OTHER\\someone"),
-                   ado::Variant::FromUtf8("elsewhere")});
-    const std::string path = WriteFile({Item("Stored oats", stored, 30, "", "", true),
-                                        Item("Not there", 3999999, 40, "", "", true),
-                                        Item("Locked oats", locked, 40, "", "", true)});
+    const int held = SaveIngredient("Held oats", 6);
+    for (const int key : {locked, held})
+        conn->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType) VALUES (?, ?, ?, 1)",
+            {ado::Variant::FromI4(key), ado::Variant::FromUtf8("OTHER\\someone"),
+             ado::Variant::FromUtf8("elsewhere")});
+    const std::string path = WriteFile(
+        {Item("Stored oats", stored, 30, "", "", true), Item("Not there", 3999999, 40, "", "", true),
+         Item("Locked oats", locked, 40, "", "", true), Item("Held oats", held, 6, "", "", true)});
     // Update records apply whatever the policy, even "leave".
     EXPECT_FALSE(Import(path, kImportLeave));
     EXPECT_EQ(counters.updated, 1);
     EXPECT_EQ(counters.failed, 2);
+    // A record the stored item already is needs no lock: another user's
+    // lock on it is no failure.
+    EXPECT_EQ(counters.skipped, 1);
+    EXPECT_TRUE(Logged("Held oats : Already in the database as the file has it; nothing to update."))
+        << ::testing::PrintToString(log);
     EXPECT_DOUBLE_EQ(StoredFat(stored), 30);
     EXPECT_DOUBLE_EQ(StoredFat(locked), 4);
     EXPECT_TRUE(Logged("Update failed: Unable to find item 3999999."));
-    EXPECT_TRUE(Logged("Locked oats : Update failed. Item open or in use; unable to get db lock."));
+    // The refusal names who holds the item.
+    EXPECT_TRUE(Logged("Locked oats : Update failed; it is in use by another user (OTHER\\someone)."))
+        << ::testing::PrintToString(log);
     EXPECT_EQ(CountNamed("Not there"), 0);
-    // The lock taken for the update is given back; the other user's stays.
-    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 1);
+    // The lock taken for the update is given back; the other user's stay.
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 2);
 }
 
 TEST_P(XMLImport, RefusalsAndUserCodes)

@@ -20,9 +20,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using korvana::test::BackendTest;
@@ -473,6 +476,54 @@ TEST_P(BaseFoodStorage, NewFoodsAreNameCheckedAndGetAFreeKey)
     EXPECT_EQ(refused, 1);
     EXPECT_NE(error.find(" CBaseFood::SaveBaseFood "), std::string::npos) << error;
     EXPECT_EQ(error.rfind("Fig jam already exists", 0), std::string::npos) << error;
+}
+
+// Two users save a new item under one name at the same moment (Save As in
+// two copies): the second save waits for the first's transaction and is
+// then refused as a name that exists (2); the database holds one item.
+TEST_P(BaseFoodStorage, TwoSavesOfOneNewNameAtOnceStoreOneItem)
+{
+    const std::wstring connectionString = Database().ConnectionString();
+    std::unique_ptr<CIngredient> first = NewIngredient("Quince jam");
+    std::unique_ptr<CIngredient> second = NewIngredient("Quince jam");
+    std::atomic<bool> firstStored{false};
+    int firstResult = -1;
+    int secondResult = -1;
+    std::string firstError;
+    std::string secondError;
+    std::thread firstCopy([&] {
+        try {
+            _ConnectionPtr c = ado::Connection::Create();
+            c->Open(connectionString);
+            c->BeginTrans();
+            firstResult = first->SaveToDB(c, firstError);
+            firstStored = true;
+            // Long enough for the second save to be waiting on the first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            c->CommitTrans();
+        } catch (const std::exception& e) {
+            firstError += e.what();
+            firstStored = true;
+        }
+    });
+    std::thread secondCopy([&] {
+        while (!firstStored)
+            std::this_thread::yield();
+        try {
+            _ConnectionPtr c = ado::Connection::Create();
+            c->Open(connectionString);
+            c->BeginTrans();
+            secondResult = second->SaveToDB(c, secondError);
+            c->RollbackTrans();
+        } catch (const std::exception& e) {
+            secondError += e.what();
+        }
+    });
+    firstCopy.join();
+    secondCopy.join();
+    EXPECT_EQ(firstResult, 0) << firstError;
+    EXPECT_EQ(secondResult, 2) << secondError;
+    EXPECT_EQ(Count(L"BaseFoodName WHERE Description = ?", {ado::Variant::FromUtf8("Quince jam")}), 1);
 }
 
 TEST_P(BaseFoodStorage, UserCodesAndCommonNames)

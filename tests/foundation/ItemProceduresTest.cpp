@@ -6,19 +6,25 @@
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
 #include "platform/win/WorkstationIdentity.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QSysInfo>
 
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -398,13 +404,16 @@ TEST_P(ItemProceduresTest, TwoCopiesUnderOneAccountAreTwoHoldersAndReleaseOnlyTh
 
 // A database made before locks named their holder's run and login: its
 // locks belong to their user on their workstation, as then, and opening it
-// adds the two columns, after which two runs of one user are two holders.
+// adds the columns of the run, the login and the server session, after which
+// two runs of one user are two holders.
 TEST_P(ItemProceduresTest, AnOlderDatabaseGainsTheLockHoldersRunAndLoginWhenOpened)
 {
     conn_->Execute(
         L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000130, 'Rye bread', 2)");
     conn_->Execute(L"ALTER TABLE Locking DROP COLUMN SessionId");
     conn_->Execute(L"ALTER TABLE Locking DROP COLUMN LoginName");
+    conn_->Execute(L"ALTER TABLE Locking DROP COLUMN ServerPid");
+    conn_->Execute(L"ALTER TABLE Locking DROP COLUMN ServerStart");
     const std::string user = "host\\ann";
     const ProgramCopy first{conn_, "host|boot|401|1", "ann"};
     const ProgramCopy second{conn_, "host|boot|402|1", "ann"};
@@ -424,7 +433,7 @@ TEST_P(ItemProceduresTest, AnOlderDatabaseGainsTheLockHoldersRunAndLoginWhenOpen
     ASSERT_EQ(daxLayer::SetConnectionString(kSlot, Database().ConnectionString()), 1);
     _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
     daxLayer::SetConnectionString(kSlot, slotBefore);
-    EXPECT_NO_THROW(conn_->Query(L"SELECT SessionId, LoginName FROM Locking"));
+    EXPECT_NO_THROW(conn_->Query(L"SELECT SessionId, LoginName, ServerPid, ServerStart FROM Locking"));
     EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, first.session));
     const CLockedRecordInfo refused = second.Lock(2000130, user, true);
     EXPECT_FALSE(CPersist::HoldsLock(refused, user, second.session));
@@ -487,6 +496,112 @@ TEST_P(ItemProceduresTest, AStartFreesOnlyTheLocksOfRunsThatHaveEnded)
             << lock.what;
 }
 
+// The copy of the program that LocksOfACopyThatWasKilledAreFreedByTheNextUserWhoMeetsThem
+// starts: it takes the locks it is told on the database it is told, under
+// its own run, or under another workstation's run, says so, and waits to be
+// killed.
+TEST(LockHolderChild, HoldsItsLocksUntilKilled)
+{
+    const QString database = qEnvironmentVariable("KORVANA_LOCK_HOLDER_DATABASE");
+    if (database.isEmpty())
+        GTEST_SKIP() << "runs only as the copy started by LocksOfACopyThatWasKilledAreFreed...";
+    CPersist::RegisterDatabaseProcedures();
+    _ConnectionPtr connection = ado::Connection::Create();
+    connection->Open(database.toStdWString());
+    for (const QString& lock : qEnvironmentVariable("KORVANA_LOCK_HOLDER_LOCKS").split(u',')) {
+        const QStringList parts = lock.split(u':'); // key:own or key:elsewhere
+        CLockedRecordInfo request;
+        request.Key = parts.value(0).toLong();
+        request.UserName = "host\\kuser1";
+        request.Session = parts.value(1) == u"own" ? win::GetProgramRunId() : "elsewhere|boot|1|1";
+        request.LoginName = "kuser1";
+        ASSERT_EQ(CPersist::LockItem(connection, request, true), 0) << request.ErrorText;
+        ASSERT_TRUE(CPersist::HoldsLock(request, "host\\kuser1", request.Session));
+    }
+    std::printf("HOLDING\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(60)); // the test kills it long before
+}
+
+// A copy that ends without closing (killed) leaves its lock rows; the next
+// user who meets one frees it, and is told whose copy ended, once the
+// holder is known to be gone: its run, on its own workstation, on both
+// engines; on a database server also its server session, whichever
+// workstation it ran on. While the copy lives its locks stay, and a run of
+// another workstation on a database file is nobody's here to judge.
+TEST_P(ItemProceduresTest, LocksOfACopyThatWasKilledAreFreedByTheNextUserWhoMeetsThem)
+{
+    const bool postgres = GetParam() == Backend::PostgreSQL;
+    conn_->Execute(
+        L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000140, 'Apple Bar', 1), "
+        L"(2000141, 'Pasta imp', 1), (2000142, 'Team recipe', 2)");
+    const struct
+    {
+        long key;
+        const char* run;
+        bool freed;
+        bool looked; // met by a look at the lock (a delete's, an import's) rather than a take
+    } locks[] = {
+        {2000140, "own", true, false},
+        {2000141, "elsewhere", postgres, false},
+        {2000142, "own", true, true},
+    };
+    QString orders;
+    for (const auto& lock : locks)
+        orders += (orders.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(lock.key) + u':' +
+                  QString::fromLatin1(lock.run);
+    std::unique_ptr<QProcess> copy =
+        korvana::test::StartChildTest(QStringLiteral("LockHolderChild.HoldsItsLocksUntilKilled"),
+                                      {{QStringLiteral("KORVANA_LOCK_HOLDER_DATABASE"),
+                                        QString::fromStdWString(Database().ConnectionString())},
+                                       {QStringLiteral("KORVANA_LOCK_HOLDER_LOCKS"), orders}});
+    QByteArray said;
+    for (QDeadlineTimer limit(30000);
+         !said.contains("HOLDING") && copy->state() != QProcess::NotRunning && !limit.hasExpired();)
+        if (copy->waitForReadyRead(200))
+            said += copy->readAll();
+    ASSERT_TRUE(said.contains("HOLDING")) << said.toStdString();
+
+    const ProgramCopy other{conn_, "host|boot|909|3", "admin"};
+    for (const auto& lock : locks) {
+        const CLockedRecordInfo refused = other.Lock(lock.key, "host\\admin", true);
+        EXPECT_FALSE(CPersist::HoldsLock(refused, "host\\admin", other.session)) << lock.key;
+        EXPECT_EQ(refused.LoginName, "kuser1");
+        EXPECT_EQ(refused.FreedHolder, "");
+    }
+    copy->kill();
+    ASSERT_TRUE(copy->waitForFinished(10000));
+
+    for (const auto& lock : locks) {
+        SCOPED_TRACE(lock.run);
+        if (lock.looked) {
+            CLockedRecordInfo looked = other.Request(lock.key, "host\\admin");
+            bool locked = true;
+            ASSERT_EQ(CPersist::GetItemLock(conn_, looked, locked), 0);
+            EXPECT_FALSE(locked);
+            EXPECT_EQ(looked.FreedHolder, "kuser1");
+            EXPECT_EQ(Count(L"SELECT * FROM Locking WHERE PrimaryKey = ?", {Int(lock.key)}), 0);
+            continue;
+        }
+        // The server ends the session of a killed client once it sees the
+        // connection closed: a moment, which the take waits out.
+        CLockedRecordInfo met = other.Lock(lock.key, "host\\admin", true);
+        for (QDeadlineTimer limit(10000);
+             lock.freed && !CPersist::HoldsLock(met, "host\\admin", other.session) && !limit.hasExpired();) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            met = other.Lock(lock.key, "host\\admin", true);
+        }
+        EXPECT_EQ(CPersist::HoldsLock(met, "host\\admin", other.session), lock.freed);
+        EXPECT_EQ(met.FreedHolder, lock.freed ? "kuser1" : "");
+        if (lock.freed) {
+            EXPECT_EQ(CPersist::DescribeFreedLock(met, "Apple Bar"),
+                      "kuser1's copy ended without closing \"Apple Bar\": the item is free again.");
+            other.Lock(lock.key, "host\\admin", false);
+        }
+    }
+    conn_->Execute(L"DELETE FROM Locking");
+}
+
 // Takes the lock of an item for a user on a connection and answers the holder.
 using LockTaker = std::function<std::string(const _ConnectionPtr&, long key, const std::string& user)>;
 
@@ -520,6 +635,7 @@ TEST_P(ItemProceduresTest, ConnectionsRacingForALockLetExactlyOneWin)
         std::vector<std::map<long, std::string>> answers(kUsers);
         std::vector<std::string> failures(kUsers);
         std::atomic<int> ready{0};
+        std::atomic<int> done{0};
         std::vector<std::thread> threads;
         for (int u = 0; u < kUsers; ++u) {
             threads.emplace_back([&, u] {
@@ -532,6 +648,11 @@ TEST_P(ItemProceduresTest, ConnectionsRacingForALockLetExactlyOneWin)
                         std::this_thread::yield();
                     for (long key = firstKey; key < firstKey + kItems; ++key)
                         answers[u][key] = way.take(c, key, me);
+                    // A lock ends with its holder's server session: each
+                    // holder stays connected until every user has asked.
+                    ++done;
+                    while (done < kUsers)
+                        std::this_thread::yield();
                 } catch (const std::exception& e) {
                     failures[u] = e.what();
                 }
