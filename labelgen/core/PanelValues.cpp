@@ -3,6 +3,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
@@ -97,6 +98,15 @@ std::string LineName(CLabelInterface& label, int nutrientKey)
 
 std::string Sentence(const SPanelValueFault& fault, int shownItems)
 {
+    if (fault.kind == EPanelValue::NoPercentDV) {
+        std::string text = Quoted(fault.lines) + (fault.lines.size() == 1 ? " prints" : " print") + " \"" +
+                           GetNoDataText() + "\" for its % Daily Value";
+        if (shownItems > 1)
+            text += " in item " + std::to_string(fault.itemIndex + 1);
+        return text + (fault.nutrientKeys == std::vector<int>{1}
+                           ? ": the label gives no protein quality score to work it out from"
+                           : ": the label's options give it none");
+    }
     const bool oneLine = fault.lines.size() == 1;
     const bool oneFood = fault.foods.size() == 1;
     std::string text = Quoted(fault.lines) + (oneLine ? " is" : " are");
@@ -140,6 +150,23 @@ std::vector<SPanelValueFault> FindPanelValueFaults(CLabelInterface& label, const
             AddOnce(fault.lines, LineName(label, nutrientKey));
         }
     }
+    // A %DV printed as the no-data text beside an amount the item holds
+    // (a missing amount is said above).
+    for (const auto& [nutrientKey, itemIndex] : panel.GetNoDataPercentDVs()) {
+        CLabelItemInterface* item = label.GetLabelItem(itemIndex);
+        if (item == nullptr || itemIndex >= shown || !item->HasData() ||
+            label.GetNutrientValue(nutrientKey, itemIndex) < 0)
+            continue;
+        const auto same = std::find_if(faults.begin(), faults.end(), [&](const SPanelValueFault& fault) {
+            return fault.kind == EPanelValue::NoPercentDV && fault.itemIndex == itemIndex &&
+                   (fault.nutrientKeys == std::vector<int>{1}) == (nutrientKey == 1);
+        });
+        SPanelValueFault& fault = same != faults.end() ? *same : faults.emplace_back();
+        fault.kind = EPanelValue::NoPercentDV;
+        fault.itemIndex = itemIndex;
+        fault.nutrientKeys.push_back(nutrientKey);
+        AddOnce(fault.lines, LineName(label, nutrientKey));
+    }
     for (SPanelValueFault& fault : faults)
         fault.text = Sentence(fault, shown);
     return faults;
@@ -158,9 +185,16 @@ std::vector<std::string> PanelValueFaultsToMend(CLabelInterface& label, const CN
     std::vector<std::string> texts;
     for (const SPanelValueFault& fault : FindPanelValueFaults(label, panel))
         texts.push_back(
-            fault.text +
-            (fault.foods.size() == 1 ? ". Type the value on the food's" : ". Type the values on the foods'") +
-            " Nutrients page, or print the label as it is.");
+            fault.kind == EPanelValue::NoPercentDV
+                ? fault.text +
+                      (fault.nutrientKeys == std::vector<int>{1}
+                           ? ". Type the protein's quality score (PDCAAS, or PER for infants) in Label "
+                             "> Settings... on the Nutrient Options page, or print the label as it is."
+                           : ". Print the label as it is, or choose a kind of label that shows it.")
+                : fault.text +
+                      (fault.foods.size() == 1 ? ". Type the value on the food's"
+                                               : ". Type the values on the foods'") +
+                      " Nutrients page, or print the label as it is.");
     return texts;
 }
 

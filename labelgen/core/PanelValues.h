@@ -18,6 +18,9 @@ enum class EPanelValue
     Missing,
     // The line prints a sum that left out a food without the value.
     Incomplete,
+    // The line prints the no-data text for its %DV, which the label's
+    // options cannot work out (protein without its quality score).
+    NoPercentDV,
 };
 
 // Lines of one item that share their fault and the foods behind it.
