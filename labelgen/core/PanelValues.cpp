@@ -98,6 +98,8 @@ std::string LineName(CLabelInterface& label, int nutrientKey)
 
 std::string Sentence(const SPanelValueFault& fault, int shownItems)
 {
+    if (fault.kind == EPanelValue::NoNutrient)
+        return "The panel declares no nutrient: it prints its title, serving lines and headings alone";
     if (fault.kind == EPanelValue::NoPercentDV) {
         std::string text = Quoted(fault.lines) + (fault.lines.size() == 1 ? " prints" : " print") + " \"" +
                            GetNoDataText() + "\" for its % Daily Value";
@@ -126,6 +128,17 @@ std::vector<SPanelValueFault> FindPanelValueFaults(CLabelInterface& label, const
 {
     std::vector<SPanelValueFault> faults;
     const int shown = label.GetDisplayItemCount();
+    bool someData = false;
+    for (int i = 0; i < shown; ++i)
+        if (CLabelItemInterface* item = label.GetLabelItem(i); item != nullptr && item->HasData())
+            someData = true;
+    // (A label without a recipe to show is said as that.)
+    if (someData && panel.GetRoot() != nullptr && panel.GetPrintedValues().empty()) {
+        SPanelValueFault& fault = faults.emplace_back();
+        fault.kind = EPanelValue::NoNutrient;
+        fault.text = Sentence(fault, shown);
+        return faults;
+    }
     for (const EPanelValue kind : {EPanelValue::Missing, EPanelValue::Incomplete}) {
         for (const auto& [nutrientKey, itemIndex] : panel.GetPrintedValues()) {
             CLabelItemInterface* item = label.GetLabelItem(itemIndex);
@@ -185,7 +198,10 @@ std::vector<std::string> PanelValueFaultsToMend(CLabelInterface& label, const CN
     std::vector<std::string> texts;
     for (const SPanelValueFault& fault : FindPanelValueFaults(label, panel))
         texts.push_back(
-            fault.kind == EPanelValue::NoPercentDV
+            fault.kind == EPanelValue::NoNutrient
+                ? fault.text + ". Add the nutrients it declares in Label > Settings... on the Supplement "
+                               "Nutrients page, or print the label as it is."
+            : fault.kind == EPanelValue::NoPercentDV
                 ? fault.text +
                       (fault.nutrientKeys == std::vector<int>{1}
                            ? ". Type the protein's quality score (PDCAAS, or PER for infants) in Label "

@@ -21,6 +21,9 @@ enum class EPanelValue
     // The line prints the no-data text for its %DV, which the label's
     // options cannot work out (protein without its quality score).
     NoPercentDV,
+    // The panel declares no nutrient at all (a supplement panel without
+    // elements): its title, serving lines and headings stand alone.
+    NoNutrient,
 };
 
 // Lines of one item that share their fault and the foods behind it.

@@ -230,10 +230,11 @@ QJsonObject WithoutNutrient(QJsonObject fixture, const QString& nutrient)
 }
 
 // Every shipped panel fixture, and each of them without the protein quality
-// scores and without the protein values, and the children's kinds as the
-// infants' kind too: a panel that prints the no-data text, or protein from
-// no protein value, fails its check with the line named; a shipped fixture
-// prints neither and passes.
+// scores, without the protein values and (a supplement panel) without its
+// elements, and the children's kinds as the infants' kind too: a panel that
+// prints the no-data text, protein from no protein value or no nutrient at
+// all fails its check with the line named; a shipped fixture does none of
+// these and passes.
 TEST(PanelNoDataText, NoPanelPrintsALineWithoutItsValueWhileItsCheckPasses)
 {
     const std::vector<SPanelFixture> fixtures = EveryPanelFixture();
@@ -264,6 +265,11 @@ TEST(PanelNoDataText, NoPanelPrintsALineWithoutItsValueWhileItsCheckPasses)
                 {"", kind}, {"without protein values", WithoutNutrient(kind, QStringLiteral("1"))}};
             if (withoutScores != kind)
                 variants.emplace_back("without the protein quality scores", withoutScores);
+            if (kind.contains(QStringLiteral("supplement"))) {
+                QJsonObject withoutElements = kind;
+                withoutElements.remove(QStringLiteral("supplement"));
+                variants.emplace_back("without supplement elements", withoutElements);
+            }
             for (const auto& [variant, json] : variants) {
                 SCOPED_TRACE(fixture.name + ", " + kindName + " " + variant);
                 const ToolRun run = render(json);
@@ -279,6 +285,12 @@ TEST(PanelNoDataText, NoPanelPrintsALineWithoutItsValueWhileItsCheckPasses)
                     });
                 if (variant == "without protein values" && run.out.find("Protein") != std::string::npos) {
                     EXPECT_TRUE(namesProtein) << run.out << run.err;
+                }
+                if (variant == "without supplement elements") {
+                    EXPECT_EQ(run.exitCode, 1) << run.out;
+                    EXPECT_EQ(lines.values,
+                              std::vector<std::string>{"The panel declares no nutrient: it prints its "
+                                                       "title, serving lines and headings alone"});
                 }
                 if (kindName == "as shipped" && variant.empty()) {
                     EXPECT_EQ(run.exitCode, 0) << run.err;
