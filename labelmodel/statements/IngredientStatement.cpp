@@ -5,6 +5,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/StringHelpers.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
