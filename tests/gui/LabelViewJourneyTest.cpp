@@ -336,6 +336,8 @@ TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltT
                     QTest::keyClick(text, Qt::Key_Delete);
                     QTest::keyClicks(text, words);
                 }
+                // The screen shows what was typed once it has repainted.
+                QTest::qWait(150);
                 SaveShot(edit, QStringLiteral("statement-typed-in-%1-languages").arg(typed.size()));
                 QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
                 return;

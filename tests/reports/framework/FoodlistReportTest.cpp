@@ -12,6 +12,7 @@
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +161,12 @@ TEST_P(FoodlistReportRecords, ASubRecipesRowSaysWhenItsItemsAreRawAmounts)
                                                      nullptr));
         EXPECT_EQ(Records(),
                   (std::vector<std::string>{kApples, kWholeMilk, c.row, "  " + kSalted, "  " + kGranulated}));
+    }
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+        control->Populate();
+        control->ExpandAll();
+        control->resize(700, 200);
+        control->grab().save(shots + QStringLiteral("/recipe-grid-raw-sub-recipe.png"));
     }
 }
 
