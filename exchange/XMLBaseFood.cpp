@@ -293,7 +293,11 @@ bool CXMLBaseFood::ReadIngredientStatement(CXMLDataNode& node, CBaseFood& item, 
         int language = 1;
         if (!child->GetAttribute("languageEnum", language) || language < 1 || language > 3)
             language = 1;
-        statement.SetLanguageData(language, true, child->GetAttribute("ingStmtAltName"),
+        // A text no user gave says so in the file; any other is the file's own.
+        bool userAdded = true;
+        if (!child->GetAttribute("userAdded", userAdded))
+            userAdded = true;
+        statement.SetLanguageData(language, userAdded, child->GetAttribute("ingStmtAltName"),
                                   child->GetAttribute("ingStmtText"));
     }
     // The editor holds no longer text: neither may a file bring one in.
@@ -510,6 +514,10 @@ void CXMLBaseFood::WriteIngredientStatement(CXMLDataNode& node, CBaseFood& item)
         element->SetAttribute("languageEnum", language);
         element->SetAttribute("ingStmtAltName", name);
         element->SetAttribute("ingStmtText", text);
+        // A text the program built and no user changed is marked, so that
+        // the reader checks it as built text rather than taking it as typed.
+        if (!text.empty() && !item.GetIngredientStatementInfo().GetLanguageData(language).GetUserAdded())
+            element->SetAttribute("userAdded", false);
         node.AddChild(std::move(element));
     }
 }

@@ -21,6 +21,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <cstddef>
+
 namespace {
 
 constexpr int kMaxAltName = 60;
@@ -100,6 +102,10 @@ void CStatementLanguagePanel::Create(QWidget* dialog, QBoxLayout* layout, const 
     if (maxText > 0)
         QObject::connect(text, &QPlainTextEdit::textChanged, dialog,
                          [this, maxText] { LimitPlainText(text, maxText); });
+    // Show puts texts in with the signals blocked: a change seen here is the user's.
+    const auto edited = [this] { m_edited[static_cast<std::size_t>(m_language)] = true; };
+    QObject::connect(name, &QLineEdit::textChanged, dialog, edited);
+    QObject::connect(text, &QPlainTextEdit::textChanged, dialog, edited);
 }
 
 void CStatementLanguagePanel::FillTabs(const CStatementServices& services)
@@ -124,6 +130,8 @@ void CStatementLanguagePanel::Store(CIngredientStatementInfo& statement) const
 {
     statement.SetAltName(name->text().toStdString(), m_language);
     statement.SetText(text->toPlainText().toStdString(), m_language);
+    if (m_edited[static_cast<std::size_t>(m_language)])
+        statement.SetUserAdded(m_language, true);
 }
 
 void CStatementLanguagePanel::Show(const CIngredientStatementInfo& statement)
@@ -321,8 +329,12 @@ void CISEditRecipe::GenerateTexts()
         std::string text;
         m_recipe.GetIngredientStatementText(text, static_cast<int>(language), false, lessThan2Pct, false,
                                             false);
-        m_statement.SetLanguageData(language, true, m_recipe.GetNameOfKind(0), text);
+        // The starting text is the program's: a language the user leaves as
+        // it came is stored as built, not as the user's (the label checks it
+        // as it checks a built statement).
+        m_statement.SetLanguageData(language, false, m_recipe.GetNameOfKind(0), text);
     }
+    m_panel.ForgetEdits();
     m_recipe.SetUseStaticIngredientStatement(useStatic);
     m_panel.Show(m_statement);
     m_panel.text->selectAll();

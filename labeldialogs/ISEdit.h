@@ -17,6 +17,8 @@
 #include "labeldialogs/StatementServices.h"
 #include <QSize>
 
+#include <array>
+
 class CBaseFoodInterface;
 class IStatementKeyChooser;
 class QCheckBox;
@@ -48,8 +50,11 @@ public:
     void FillTabs(const CStatementServices& services);
     // The language of the selected tab.
     long SelectedLanguage() const;
-    // The edits' texts go to the statement under the current language.
+    // The edits' texts go to the statement under the current language; a
+    // language whose texts the user changed becomes the user's.
     void Store(CIngredientStatementInfo& statement) const;
+    // The texts shown from now on are the program's until the user changes them.
+    void ForgetEdits() { m_edited = {}; }
     // The current language becomes the selected tab's, and its texts are shown
     // (without counting as a change).
     void Show(const CIngredientStatementInfo& statement);
@@ -61,6 +66,8 @@ public:
 
 private:
     long m_language = 1;
+    // By language (1 to 3): the user changed a text of it.
+    std::array<bool, 4> m_edited{};
 };
 
 class CISEdit : public CUlvoResizeDialog

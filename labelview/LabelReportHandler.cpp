@@ -444,10 +444,15 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckStatementNames()
     CLabelViewObject* statement = FindObject(kLabelObjectIngredientStatement);
     if (label == nullptr || statement == nullptr || statement->IsHidden())
         return faults;
+    // Where the user types it: the recipe's window has the Recipe menu; an
+    // advanced label's window has none, the recipe is opened from File.
+    const std::string where =
+        GetViewKind() == 2
+            ? ". Type the statement in Recipe > Ingredient Statement..., or print the label as it is."
+            : ". Open the recipe with File > Open > Recipe... and type the statement in Recipe > "
+              "Ingredient Statement..., or print the label as it is.";
     for (const std::string& fault : CheckIngredientStatementNames(*label))
-        faults.push_back(fault +
-                         ". Type the statement in Recipe > Ingredient Statement, or print the label as "
-                         "it is.");
+        faults.push_back(fault + where);
     return faults;
 }
 

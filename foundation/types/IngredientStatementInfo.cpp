@@ -96,6 +96,12 @@ void CIngredientStatementInfo::GetStatementText(std::string& text, long language
     m_data[Index(language)].GetText(text, upperCase);
 }
 
+bool CIngredientStatementInfo::IsUsersText(long language) const
+{
+    const CISData& entry = m_data[Index(language)];
+    return entry.GetUserAdded() && !TrimmedOfWhiteSpace(entry.GetText()).empty();
+}
+
 std::string CIngredientStatementInfo::GetStatementText(long language) const
 {
     return m_data[Index(language)].GetText();

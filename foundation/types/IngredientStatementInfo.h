@@ -77,6 +77,11 @@ public:
     void SetAltName(std::string name, long language);
     void SetText(std::string text, long language);
     const CISData& GetLanguageData(long language) const { return m_data[Index(language)]; }
+    // Whether a user gave the language's texts (the editor's starting text,
+    // built from the foods, is the program's until the user changes it).
+    void SetUserAdded(long language, bool userAdded) { m_data[Index(language)].SetUserAdded(userAdded); }
+    // The language's text is one a user gave, and there is one.
+    bool IsUsersText(long language) const;
 
     bool IsValid() const;
     bool IsEmpty() const;

@@ -185,6 +185,13 @@ bool CGenerator::IsNoDataText(const std::string& text)
     return text == GetNoDataText();
 }
 
+std::string CGenerator::NoDataPercentDV(int nutrientKey, int itemIndex) const
+{
+    if (m_label != nullptr)
+        m_label->NoteNoDataPercentDV(nutrientKey, itemIndex);
+    return GetNoDataText();
+}
+
 std::string CGenerator::SuffixAfter(const std::string& text, const std::string& suffix)
 {
     return IsNoDataText(text) ? std::string() : suffix;

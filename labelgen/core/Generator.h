@@ -49,6 +49,9 @@ public:
     static bool IsNoDataText(const std::string& text);
     static std::string SuffixAfter(const std::string& text, const std::string& suffix);
     std::string PercentSignAfter(const std::string& percentDVText) const;
+    // A %DV the options leave empty that the panel prints as the no-data
+    // text: the text, noted with the label so that the check names it.
+    std::string NoDataPercentDV(int nutrientKey, int itemIndex) const;
     virtual CElement* AddRowSeparator(gdi::CDC& dc, CElement* parent, const CPrinterPageMetrics& metrics,
                                       int indentLevel);
     // A row one 8-point line high, indented for the level.

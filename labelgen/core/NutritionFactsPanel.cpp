@@ -35,6 +35,7 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     m_generator.reset();
     m_layoutFaults.clear();
     m_printedValues.clear();
+    m_noDataPercentDVs.clear();
     m_label = &label;
     m_problem = EProblem::None;
     // A panel asks each item many values and changes no food while it is
@@ -69,11 +70,13 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     label.StartNotingFormattedValues();
     m_generator->Generate(dc, metrics);
     m_printedValues = label.StopNotingFormattedValues();
+    m_noDataPercentDVs = label.TakeNoDataPercentDVs();
     if (!m_generator->IsLayoutValid()) {
         // Margins and columns that do not fit the width would draw texts
         // over each other or outside the frame: the panel is refused.
         m_generator.reset();
         m_printedValues.clear();
+        m_noDataPercentDVs.clear();
         BuildPlaceholder(dc, std::max(width, 3 * unitsPerInch), kInvalidLayoutText);
         m_problem = EProblem::LayoutInvalid;
         Finish(withPicture);

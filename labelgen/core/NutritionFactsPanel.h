@@ -70,6 +70,9 @@ public:
     // The values the built panel prints, as (nutrient key, item index), in
     // the order it prints them; empty for a placeholder.
     const std::vector<std::pair<int, int>>& GetPrintedValues() const { return m_printedValues; }
+    // The %DVs it prints as the no-data text though their item has the
+    // amount (nutrient key, item index).
+    const std::vector<std::pair<int, int>>& GetNoDataPercentDVs() const { return m_noDataPercentDVs; }
 
     // The root's measured rectangle.
     void GetExtent(gdi::CDC& dc, RECT& rect) override;
@@ -92,4 +95,5 @@ private:
     EProblem m_problem = EProblem::None;
     std::map<int, std::vector<std::string>> m_layoutFaults;
     std::vector<std::pair<int, int>> m_printedValues;
+    std::vector<std::pair<int, int>> m_noDataPercentDVs;
 };

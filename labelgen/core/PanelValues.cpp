@@ -3,6 +3,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
@@ -97,6 +98,17 @@ std::string LineName(CLabelInterface& label, int nutrientKey)
 
 std::string Sentence(const SPanelValueFault& fault, int shownItems)
 {
+    if (fault.kind == EPanelValue::NoNutrient)
+        return "The panel declares no nutrient: it prints its title, serving lines and headings alone";
+    if (fault.kind == EPanelValue::NoPercentDV) {
+        std::string text = Quoted(fault.lines) + (fault.lines.size() == 1 ? " prints" : " print") + " \"" +
+                           GetNoDataText() + "\" for its % Daily Value";
+        if (shownItems > 1)
+            text += " in item " + std::to_string(fault.itemIndex + 1);
+        return text + (fault.nutrientKeys == std::vector<int>{1}
+                           ? ": the label gives no protein quality score to work it out from"
+                           : ": the label's options give it none");
+    }
     const bool oneLine = fault.lines.size() == 1;
     const bool oneFood = fault.foods.size() == 1;
     std::string text = Quoted(fault.lines) + (oneLine ? " is" : " are");
@@ -116,6 +128,17 @@ std::vector<SPanelValueFault> FindPanelValueFaults(CLabelInterface& label, const
 {
     std::vector<SPanelValueFault> faults;
     const int shown = label.GetDisplayItemCount();
+    bool someData = false;
+    for (int i = 0; i < shown; ++i)
+        if (CLabelItemInterface* item = label.GetLabelItem(i); item != nullptr && item->HasData())
+            someData = true;
+    // (A label without a recipe to show is said as that.)
+    if (someData && panel.GetRoot() != nullptr && panel.GetPrintedValues().empty()) {
+        SPanelValueFault& fault = faults.emplace_back();
+        fault.kind = EPanelValue::NoNutrient;
+        fault.text = Sentence(fault, shown);
+        return faults;
+    }
     for (const EPanelValue kind : {EPanelValue::Missing, EPanelValue::Incomplete}) {
         for (const auto& [nutrientKey, itemIndex] : panel.GetPrintedValues()) {
             CLabelItemInterface* item = label.GetLabelItem(itemIndex);
@@ -140,6 +163,23 @@ std::vector<SPanelValueFault> FindPanelValueFaults(CLabelInterface& label, const
             AddOnce(fault.lines, LineName(label, nutrientKey));
         }
     }
+    // A %DV printed as the no-data text beside an amount the item holds
+    // (a missing amount is said above).
+    for (const auto& [nutrientKey, itemIndex] : panel.GetNoDataPercentDVs()) {
+        CLabelItemInterface* item = label.GetLabelItem(itemIndex);
+        if (item == nullptr || itemIndex >= shown || !item->HasData() ||
+            label.GetNutrientValue(nutrientKey, itemIndex) < 0)
+            continue;
+        const auto same = std::find_if(faults.begin(), faults.end(), [&](const SPanelValueFault& fault) {
+            return fault.kind == EPanelValue::NoPercentDV && fault.itemIndex == itemIndex &&
+                   (fault.nutrientKeys == std::vector<int>{1}) == (nutrientKey == 1);
+        });
+        SPanelValueFault& fault = same != faults.end() ? *same : faults.emplace_back();
+        fault.kind = EPanelValue::NoPercentDV;
+        fault.itemIndex = itemIndex;
+        fault.nutrientKeys.push_back(nutrientKey);
+        AddOnce(fault.lines, LineName(label, nutrientKey));
+    }
     for (SPanelValueFault& fault : faults)
         fault.text = Sentence(fault, shown);
     return faults;
@@ -158,9 +198,19 @@ std::vector<std::string> PanelValueFaultsToMend(CLabelInterface& label, const CN
     std::vector<std::string> texts;
     for (const SPanelValueFault& fault : FindPanelValueFaults(label, panel))
         texts.push_back(
-            fault.text +
-            (fault.foods.size() == 1 ? ". Type the value on the food's" : ". Type the values on the foods'") +
-            " Nutrients page, or print the label as it is.");
+            fault.kind == EPanelValue::NoNutrient
+                ? fault.text + ". Add the nutrients it declares in Label > Settings... on the Supplement "
+                               "Nutrients page, or print the label as it is."
+            : fault.kind == EPanelValue::NoPercentDV
+                ? fault.text +
+                      (fault.nutrientKeys == std::vector<int>{1}
+                           ? ". Type the protein's quality score (PDCAAS, or PER for infants) in Label "
+                             "> Settings... on the Nutrient Options page, or print the label as it is."
+                           : ". Print the label as it is, or choose a kind of label that shows it.")
+                : fault.text +
+                      (fault.foods.size() == 1 ? ". Type the value on the food's"
+                                               : ". Type the values on the foods'") +
+                      " Nutrients page, or print the label as it is.");
     return texts;
 }
 

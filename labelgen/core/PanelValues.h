@@ -18,6 +18,12 @@ enum class EPanelValue
     Missing,
     // The line prints a sum that left out a food without the value.
     Incomplete,
+    // The line prints the no-data text for its %DV, which the label's
+    // options cannot work out (protein without its quality score).
+    NoPercentDV,
+    // The panel declares no nutrient at all (a supplement panel without
+    // elements): its title, serving lines and headings stand alone.
+    NoNutrient,
 };
 
 // Lines of one item that share their fault and the foods behind it.

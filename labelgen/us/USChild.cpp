@@ -97,7 +97,7 @@ CElement* CUSStandardChild::WriteVitaminMineralRows(gdi::CDC& dc, CElement* pare
             std::string percentDV;
             FormatNutrient(1, amount, percentDV, nullptr);
             if (percentDV.empty())
-                percentDV = GetNoDataText();
+                percentDV = NoDataPercentDV(1, 0);
             AddTextElement(dc, 0, 0, currentRow, 5,
                            protein.GetDisplayName(IsBilingual()) + " " + percentDV +
                                PercentSignAfter(percentDV),
@@ -255,7 +255,7 @@ void CUSStandardChildCombined::WriteAgeGroupValues(CElement* row, const CLabelNu
         m_label->FormatNutrient(displayed.nutrientKey, 0, amount, percentDV[group],
                                 m_label->GetUseAbbreviations());
         if (percentDV[group].empty())
-            percentDV[group] = GetNoDataText();
+            percentDV[group] = NoDataPercentDV(displayed.nutrientKey, 0);
     }
     // The options are built with the infants' table.
     if (combined != nullptr)

@@ -386,7 +386,7 @@ bool CUSTabularChildFull::FillFlowItem(CElement* container, const CLabelNutrient
     std::string percentDV;
     m_label->FormatNutrient(row.nutrientKey, 0, amount, percentDV, m_label->GetUseAbbreviations());
     if (percentDV.empty())
-        percentDV = GetNoDataText();
+        percentDV = NoDataPercentDV(row.nutrientKey, 0);
     AddTextElement(dc, 0, 0, container, 5, row.GetName(language), 0, 400, 7, nullptr);
     std::string value;
     if (row.nutrientKey == 1 && m_label->UsesProteinQualityFootnote())

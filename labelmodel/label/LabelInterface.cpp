@@ -221,6 +221,7 @@ bool CLabelInterface::IsNutrientValueIncomplete(int nutrientKey, int itemIndex)
 void CLabelInterface::StartNotingFormattedValues()
 {
     m_formatted.clear();
+    m_noDataPercents.clear();
     m_noting = true;
 }
 
@@ -237,6 +238,15 @@ void CLabelInterface::NoteFormattedValue(int nutrientKey, int itemIndex)
     const std::pair<int, int> value{nutrientKey, itemIndex};
     if (std::find(m_formatted.begin(), m_formatted.end(), value) == m_formatted.end())
         m_formatted.push_back(value);
+}
+
+void CLabelInterface::NoteNoDataPercentDV(int nutrientKey, int itemIndex)
+{
+    if (!m_noting || GetLabelItem(itemIndex) == nullptr)
+        return;
+    const std::pair<int, int> value{nutrientKey, itemIndex};
+    if (std::find(m_noDataPercents.begin(), m_noDataPercents.end(), value) == m_noDataPercents.end())
+        m_noDataPercents.push_back(value);
 }
 
 void CLabelInterface::FormatNutrient(int nutrientKey, int itemIndex, std::string& amountText,

@@ -154,6 +154,11 @@ public:
     // Notes a value a panel prints that it words itself (a supplement's
     // other ingredient).
     void NoteFormattedValue(int nutrientKey, int itemIndex);
+    // While noting, a %DV the panel prints as the no-data text because the
+    // options give it none (protein without its quality score) is noted
+    // too; stopping the notes of values answers these as well.
+    void NoteNoDataPercentDV(int nutrientKey, int itemIndex);
+    std::vector<std::pair<int, int>> TakeNoDataPercentDVs() { return std::exchange(m_noDataPercents, {}); }
     // The item's serving weight as the label prints it; the no-data text when
     // the item's food is there but its serving weight cannot be worked out;
     // empty without the item.
@@ -383,6 +388,7 @@ private:
     std::vector<std::unique_ptr<CLabelItemInterface>> m_items;
     bool m_noting = false;
     std::vector<std::pair<int, int>> m_formatted;
+    std::vector<std::pair<int, int>> m_noDataPercents;
     std::int32_t m_footnoteBoxWidth = 0;
     std::int32_t m_footnoteBoxHeight = 0;
 };

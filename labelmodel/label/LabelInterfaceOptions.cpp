@@ -28,7 +28,11 @@ void CLabelInterface::SetCountryAndLabelType(int country, int labelType)
         options->NormalizeStoredOptions();
         options->SetFootnoteOrientation(1);
     }
-    if (labelType == ulvo::kLabelSupplementFacts)
+    // A supplement panel declares its elements: a label that has none yet
+    // (it was a nutrition facts label) gets those of the nutrients every
+    // panel must declare, whichever supplement kind it becomes; a list the
+    // user made stays.
+    if (IsSupplementLabelKind(country, labelType) && options->GetSupplementElementArray().GetCount() == 0)
         options->InitSupplementElements();
 }
 

@@ -5,6 +5,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/StringHelpers.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
@@ -102,12 +103,14 @@ void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool uppe
     }
 }
 
-// A name the statement prints for want of the item's own in the language.
+// A name the statement prints for want of the item's own in the language: a
+// name the program put in a statement (the editor's starting text) is not
+// the item's own either.
 bool LacksOwnName(const CFoodlistItem& item, int language)
 {
     std::string own;
     item.GetIngredientStatementName(own, false, language);
-    return own.empty();
+    return own.empty() || !item.GetIngredientStatementInfo().GetLanguageData(language).GetUserAdded();
 }
 
 void AddOnce(std::vector<std::string>& names, const std::string& name)
@@ -125,7 +128,10 @@ void CollectWithoutOwnName(CFoodlistItem& item, int language, std::vector<std::s
     const int style = subRecipe != nullptr ? item.GetIngredientStatementStyle() : 0;
     if ((subRecipe == nullptr || style == 1 || style == 3 || style == 4) && LacksOwnName(item, language))
         AddOnce(names, StatementName(item, language));
-    if (subRecipe == nullptr || (style != 2 && style != 3) || depth > kDeepest)
+    // Style 4 quotes the sub-recipe's stored statement: one the user never
+    // typed in the language is the text built from its foods.
+    const bool quotesBuiltText = style == 4 && !item.GetIngredientStatementInfo().IsUsersText(language);
+    if (subRecipe == nullptr || (style != 2 && style != 3 && !quotesBuiltText) || depth > kDeepest)
         return;
     for (int i = 0; i < subRecipe->GetFoodlistItemCount(); ++i)
         if (CFoodlistItem* child = subRecipe->GetFoodlistItem(i))
@@ -161,16 +167,32 @@ std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label)
     const int shown = label.GetDisplayItemCount();
     for (const int language : languages) {
         std::vector<std::string> names;
+        std::vector<std::string> headingsAlone;
         for (int i = 0; i < shown; ++i) {
             CLabelItemInterface* item = label.GetLabelItem(i);
             CBaseFoodInterface* food = item != nullptr ? item->GetFood() : nullptr;
             CFoodlist* recipe = food != nullptr && food->IsFoodlist() ? food->GetFoodlist() : nullptr;
-            // A statement the user typed names what the user typed.
-            if (recipe == nullptr || food->GetUseStaticIngredientStatement())
+            if (recipe == nullptr)
                 continue;
+            if (food->GetUseStaticIngredientStatement()) {
+                const CIngredientStatementInfo& stored = food->GetIngredientStatementInfo();
+                // A text the user typed in the language says what the user typed.
+                if (stored.IsUsersText(language))
+                    continue;
+                if (TrimmedOfWhiteSpace(stored.GetStatementText(language)).empty()) {
+                    AddOnce(headingsAlone, food->GetNameOfKind(0));
+                    continue;
+                }
+                // Otherwise it is the text the editor built from the foods
+                // and the user left as it came: checked as that text is.
+            }
             for (const std::string& name : CIngredientStatement::FindFoodsWithoutOwnName(*recipe, language))
                 AddOnce(names, name);
         }
+        for (const std::string& recipeName : headingsAlone)
+            faults.push_back(std::string("The ") + LanguageName(language) + " ingredient statement of \"" +
+                             recipeName + "\" has no text in " + LanguageName(language) +
+                             ": the label prints its heading alone");
         if (names.empty())
             continue;
         std::string quoted;

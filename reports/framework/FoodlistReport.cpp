@@ -2,8 +2,13 @@
 
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "platform/toolkit/ReportControl.h"
 #include "reports/framework/FoodlistColumns.h"
+
+#include <QString>
+
+#include <cmath>
 
 void CFoodlistReport::AddItem(IReportControlHandlerEx& handler, CXTPReportControl* control,
                               CFoodlistItem* item, bool asOneRecord, bool loadedOnly, int sortNutrientKey,
@@ -65,6 +70,21 @@ bool CFoodlistReport::IsItemShown(IReportControlHandlerEx& handler, CFoodlistIte
     return handler.IsItemIncluded(item);
 }
 
+void CFoodlistReport::NoteRawItems(CXTPReportRecord* record, CFoodlist& foodlist)
+{
+    // A sub-recipe's items stand for the raw weight of its amount, while its
+    // own row is the finished recipe after its cooked yield: where the two
+    // weights differ the rows below do not add up to it, and its name says so.
+    const double raw = foodlist.GetTotalWeight(CNutrientFormatOption::kPlain);
+    const double finished = foodlist.GetTotalWeight(CNutrientFormatOption::kApplyCookedYield |
+                                                    CNutrientFormatOption::kApplyLosses);
+    auto* name =
+        record->GetItemCount() > 0 ? dynamic_cast<CXTPReportRecordItemText*>(record->GetItem(0)) : nullptr;
+    if (name == nullptr || !(raw > 0) || !(finished > 0) || std::abs(finished - raw) <= raw * 1e-6)
+        return;
+    name->SetValue(name->GetValue() + QStringLiteral(" (items below: raw amounts, before its cooked yield)"));
+}
+
 bool CFoodlistReport::AddItemRecord(Build& build, CXTPReportRecord* parent, CFoodlistItem& item)
 {
     bool ownRow = true;
@@ -90,6 +110,8 @@ bool CFoodlistReport::AddItemRecord(Build& build, CXTPReportRecord* parent, CFoo
             build.control->AddRecord(record);
         }
         record->SetExpanded(expand);
+        if (foodlist != nullptr && expand)
+            NoteRawItems(record, *foodlist);
     }
     if (foodlist != nullptr && expand)
         return AddRows(build, record, *foodlist, false, nullptr);

@@ -148,6 +148,14 @@ TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
         ASSERT_NE(label, nullptr);
         label->SetLabelOption(CreateLabelOption(kind.country, kind.labelType).release());
         label->SetElementTypeAndStyleFormat(kind.elementType, kind.styleFormat);
+        // A supplement panel declares the nutrients a new label of its kind
+        // starts with.
+        label->RebuildNutrientRows();
+        label->GetLabelOption()->InitSupplementElements();
+        // The protein quality scores the children's fixtures give: their
+        // protein %DV is worked out from them.
+        label->SetDoubleOption(3000, 0.9);
+        label->SetDoubleOption(3001, 2.5);
         CLabelOptionStore& store = *label->GetLabelOption();
         store.SetLanguage(kind.languages[0], 1, kind.country);
         if (kind.languages.size() > 1)

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -202,5 +203,102 @@ TEST_P(PanelValueRender, EveryKindSaysTheLinesItsFoodsDoNotHoldAndNamesTheFoods)
 }
 
 KORVANA_ON_BOTH_BACKENDS(PanelValueRender);
+
+// Whether the panel's text prints the no-data text as a word of its own.
+bool PrintsNoDataText(const std::string& text)
+{
+    for (const QString& word :
+         QString::fromStdString(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (word == QStringLiteral("--"))
+            return true;
+    return false;
+}
+
+// The fixture with each item's values of the nutrient left out.
+QJsonObject WithoutNutrient(QJsonObject fixture, const QString& nutrient)
+{
+    QJsonArray items = fixture.value(QStringLiteral("items")).toArray();
+    for (QJsonValueRef item : items) {
+        QJsonObject object = item.toObject();
+        QJsonObject values = object.value(QStringLiteral("nutrientsPer100g")).toObject();
+        values.remove(nutrient);
+        object.insert(QStringLiteral("nutrientsPer100g"), values);
+        item = object;
+    }
+    fixture.insert(QStringLiteral("items"), items);
+    return fixture;
+}
+
+// Every shipped panel fixture, and each of them without the protein quality
+// scores, without the protein values and (a supplement panel) without its
+// elements, and the children's kinds as the infants' kind too: a panel that
+// prints the no-data text, protein from no protein value or no nutrient at
+// all fails its check with the line named; a shipped fixture does none of
+// these and passes.
+TEST(PanelNoDataText, NoPanelPrintsALineWithoutItsValueWhileItsCheckPasses)
+{
+    const std::vector<SPanelFixture> fixtures = EveryPanelFixture();
+    ASSERT_FALSE(fixtures.empty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("panel.json"));
+    const auto render = [&](const QJsonObject& json) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(json).toJson());
+        file.close();
+        return RunTool({"render", path, "--text", "--check"});
+    };
+    for (const SPanelFixture& fixture : fixtures) {
+        std::vector<std::pair<std::string, QJsonObject>> kinds{{"as shipped", fixture.json}};
+        if (fixture.json.value(QStringLiteral("labelType")).toInt() == 2) {
+            QJsonObject infants = fixture.json;
+            infants.insert(QStringLiteral("labelType"), 3);
+            kinds.emplace_back("the infants' kind", infants);
+        }
+        for (const auto& [kindName, kind] : kinds) {
+            QJsonObject withoutScores = kind;
+            QJsonObject options = withoutScores.value(QStringLiteral("options")).toObject();
+            options.remove(QStringLiteral("3000"));
+            options.remove(QStringLiteral("3001"));
+            withoutScores.insert(QStringLiteral("options"), options);
+            std::vector<std::pair<std::string, QJsonObject>> variants{
+                {"", kind}, {"without protein values", WithoutNutrient(kind, QStringLiteral("1"))}};
+            if (withoutScores != kind)
+                variants.emplace_back("without the protein quality scores", withoutScores);
+            if (kind.contains(QStringLiteral("supplement"))) {
+                QJsonObject withoutElements = kind;
+                withoutElements.remove(QStringLiteral("supplement"));
+                variants.emplace_back("without supplement elements", withoutElements);
+            }
+            for (const auto& [variant, json] : variants) {
+                SCOPED_TRACE(fixture.name + ", " + kindName + " " + variant);
+                const ToolRun run = render(json);
+                const SCheckLines lines = CheckLinesOf(run.err);
+                EXPECT_EQ(lines.others, "");
+                if (PrintsNoDataText(run.out)) {
+                    EXPECT_EQ(run.exitCode, 1) << run.out;
+                    EXPECT_FALSE(lines.values.empty()) << run.out;
+                }
+                const bool namesProtein =
+                    std::any_of(lines.values.begin(), lines.values.end(), [](const std::string& line) {
+                        return line.find("\"Prot") != std::string::npos;
+                    });
+                if (variant == "without protein values" && run.out.find("Protein") != std::string::npos) {
+                    EXPECT_TRUE(namesProtein) << run.out << run.err;
+                }
+                if (variant == "without supplement elements") {
+                    EXPECT_EQ(run.exitCode, 1) << run.out;
+                    EXPECT_EQ(lines.values,
+                              std::vector<std::string>{"The panel declares no nutrient: it prints its "
+                                                       "title, serving lines and headings alone"});
+                }
+                if (kindName == "as shipped" && variant.empty()) {
+                    EXPECT_EQ(run.exitCode, 0) << run.err;
+                    EXPECT_FALSE(PrintsNoDataText(run.out)) << run.out;
+                }
+            }
+        }
+    }
+}
 
 } // namespace

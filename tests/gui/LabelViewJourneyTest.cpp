@@ -20,6 +20,7 @@
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "labeldialogs/ISEdit.h"
 #include "labeldialogs/StatementCommands.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/Label.h"
@@ -33,7 +34,9 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/CommandBars.h"
+#include "resources/resource.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -41,8 +44,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -265,6 +270,169 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
                                     std::to_wstring(recipe) + L" AND LabelObjectType = 2");
     EXPECT_NEAR(stored, movedLeft, 1e-6);
 
+    connection.reset();
+    ExitJourneyProgram(app, frame);
+}
+
+// Recipe > Ingredient Statement > Edit...: "Program generated" unticked, the
+// English text typed, the French and Spanish tabs left as they came. On the
+// Canadian label the French statement is the program's text of the foods'
+// English descriptions: the view marks it and the print asks; with French
+// typed as well, the Mexican label marks and asks about the Spanish one.
+// The printed pages go to the pictures of the journeys.
+TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltText)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CStatementCommands>());
+    CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
+    struct SourceReset
+    {
+        ~SourceReset()
+        {
+            CStatementCommands::SetActiveRecipeSource({});
+            mfc::SetDialogRunner({});
+            SetFileDialogRunner({});
+        }
+    } sourceReset;
+    InstallLabelView(app);
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->resize(1400, 1000);
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
+                               kImportReplace, true, nullptr));
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(recipe, 0);
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
+    auto* document = dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(document, nullptr);
+    CBaseFoodInterface* food = document->GetBaseFood();
+    ASSERT_NE(food, nullptr);
+
+    // The statement dialog from the Recipe menu, its Edit..., the typed tabs.
+    const auto typeStatement = [&](const std::vector<std::pair<int, QString>>& typed) {
+        mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+            if (auto* edit = dynamic_cast<CISEditRecipe*>(&dialog)) {
+                auto* generated =
+                    edit->findChild<QAbstractButton*>(QStringLiteral("IDC_IS_PROGRAM_GENERATED"));
+                ASSERT_NE(generated, nullptr);
+                if (generated->isChecked())
+                    QTest::mouseClick(generated, Qt::LeftButton, {}, QPoint(8, generated->height() / 2));
+                auto* tabs = edit->findChild<QTabBar*>(QStringLiteral("IDC_IS_LANGUAGE_TABS"));
+                auto* text = edit->findChild<QPlainTextEdit*>(QStringLiteral("IDC_IS_TEXT"));
+                ASSERT_NE(tabs, nullptr);
+                ASSERT_NE(text, nullptr);
+                for (const auto& [tab, words] : typed) {
+                    tabs->setCurrentIndex(tab);
+                    text->setFocus();
+                    text->selectAll();
+                    QTest::keyClick(text, Qt::Key_Delete);
+                    QTest::keyClicks(text, words);
+                }
+                // The screen shows what was typed once it has repainted.
+                QTest::qWait(150);
+                SaveShot(edit, QStringLiteral("statement-typed-in-%1-languages").arg(typed.size()));
+                QTest::mouseClick(edit->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+                return;
+            }
+            auto* edit = dialog.findChild<QPushButton*>(QStringLiteral("IDC_ISD_EDIT"));
+            ASSERT_NE(edit, nullptr);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(mfc::RouteCommand(frame, ID_INGREDIENT_STATEMENT));
+        mfc::SetDialogRunner({});
+        ASSERT_TRUE(food->GetUseStaticIngredientStatement());
+    };
+
+    const struct Print
+    {
+        const char* name;
+        int country;
+        std::vector<std::pair<int, QString>> typed;
+        const char* heading;
+        QString markedLanguage;
+    } prints[] = {
+        {"canada",
+         1,
+         {{0, QStringLiteral("Apples, sugar, cinnamon")}},
+         "INGRÉDIENTS: ",
+         QStringLiteral("French")},
+        {"mexico",
+         3,
+         {{0, QStringLiteral("Apples, sugar, cinnamon")}, {1, QStringLiteral("Pommes, sucre, cannelle")}},
+         "INGREDIENTES: ",
+         QStringLiteral("Spanish")},
+    };
+    QTemporaryDir folder;
+    for (const Print& print : prints) {
+        SCOPED_TRACE(print.name);
+        typeStatement(print.typed);
+        CLabelInterface* label = document->GetLabelProxy();
+        ASSERT_NE(label, nullptr);
+        label->SetCountryAndLabelType(print.country, 1);
+        label->SetBilingual(true);
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("12", language);
+        ASSERT_TRUE(mfc::RouteCommand(frame, labelview::ID_VIEW_RECIPE_LABEL));
+        QTest::qWait(200);
+        auto* view = dynamic_cast<CLabelProxyView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        view->OnUpdate(nullptr, 0, nullptr);
+        frame->MDIGetActive()->showMaximized();
+        QTest::qWait(200);
+        const QString marks = view->GetPageFaultText();
+        EXPECT_TRUE(marks.contains(QStringLiteral("The ") + print.markedLanguage +
+                                   QStringLiteral(" ingredient statement prints")))
+            << marks.toStdString();
+        EXPECT_TRUE(marks.contains(QStringLiteral("Recipe > Ingredient Statement...")))
+            << marks.toStdString();
+        EXPECT_FALSE(marks.contains(QStringLiteral("The English ingredient statement")))
+            << marks.toStdString();
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            view->grab().save(QDir(shots).filePath(QStringLiteral("statement-mark-%1.png").arg(print.name)));
+
+        const QString pdf = folder.filePath(QStringLiteral("%1.pdf").arg(print.name));
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+            shown.selectFile(pdf);
+            return mfc::IDOK;
+        });
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDYES;
+        });
+        ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
+        mfc::SetMessageBoxHandler([&env](mfc::MessageBoxRequest& request) {
+            env.messages.push_back(request.text);
+            return env.messageAnswer;
+        });
+        SetFileDialogRunner({});
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find("The " + print.markedLanguage.toStdString() + " ingredient statement prints"),
+                  std::string::npos)
+            << asked[0];
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Apples, sugar, cinnamon"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(print.heading))) << text.toStdString();
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+            QProcess pages;
+            pages.start(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf,
+                         QDir(shots).filePath(QStringLiteral("statement-print-%1").arg(print.name))});
+            EXPECT_TRUE(pages.waitForFinished(20000));
+        }
+    }
     connection.reset();
     ExitJourneyProgram(app, frame);
 }

@@ -976,8 +976,10 @@ TEST_F(LabelViewTest, AStatementOfDatabaseDescriptionsIsMarkedAndAskedAboutOnce)
         foodlist_test::MakeIngredient(2'000'700, {.name = "Butter, salted", .values = {{17, 81}}}), 10,
         CLabelItemInterface::kGramMeasure);
     ASSERT_TRUE(recipe.AddFoodlistItem(butter, CFoodlist::kAppend, -1));
-    const std::string where =
-        ". Type the statement in Recipe > Ingredient Statement, or print the label as it is.";
+    // The advanced label's window has no Recipe menu: the mark says where the
+    // recipe is opened.
+    const std::string where = ". Open the recipe with File > Open > Recipe... and type the statement in "
+                              "Recipe > Ingredient Statement..., or print the label as it is.";
     const auto fault = [&](const char* language) {
         return std::string("The ") + language +
                " ingredient statement prints \"Butter, salted\", which has no "

@@ -14,14 +14,17 @@
 #include "exchange/XMLDataNode.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/Codes.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelTexts.h"
+#include "labelgen/core/PanelValues.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/supplement/SupplementElement.h"
+#include "labelmodel/supplement/SupplementNutrientArray.h"
 #include "platform/gdi/DC.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
@@ -541,6 +544,98 @@ TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStored
     EXPECT_TRUE(label_->IsBilingual());
     EXPECT_TRUE(label_->IsVoluntaryNutrient(voluntary));
     EXPECT_NE(StoreAndReadOptions(), stored);
+}
+
+// Every change of category, country and kind the General page offers, made
+// with OK, gives a panel that declares its rows: a supplement panel its
+// elements seeded from the nutrients it must declare (kept when it has some
+// already), a nutrition panel its table's rows, each printing its values.
+TEST_P(LabelSettingsDatabase, EveryChangeOfCategoryAndKindShowsAPanelWithItsDeclaredRows)
+{
+    auto item = std::make_unique<CLabelItem>(
+        2'000'100, 1, 2,
+        label_test::MakeRecipe("Muffin", {{0, 250}, {1, 5}, {2, 30}, {17, 12}, {60, 300}}, 62));
+    item->CreateLists();
+    ASSERT_TRUE(label_->AddLabelItem(std::move(item)));
+    const struct Change
+    {
+        int country;
+        int category;
+        int labelType;
+    } changes[] = {
+        {0, 1, 10}, {0, 0, 1},  {0, 1, ulvo::kLabelSupplementFacts},
+        {0, 1, 8},  {0, 1, 11}, {0, 1, 7},
+        {0, 0, 2},  {0, 0, 3},  {0, 0, 4},
+        {0, 1, 10}, {1, 0, 1},  {0, 1, 11},
+        {3, 0, 1},  {0, 1, 7},
+    };
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    for (const Change& change : changes) {
+        SCOPED_TRACE("country " + std::to_string(change.country) + ", type " +
+                     std::to_string(change.labelType));
+        const bool wasSupplement = label_->GetLabelType() >= ulvo::kLabelSupplementFacts;
+        const int elementsBefore = label_->GetLabelOption()->GetSupplementElementArray().GetCount();
+        {
+            CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+            sheet.AddPages(false);
+            mfc::SetDialogRunner([&](mfc::CDialog&) {
+                auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
+                ASSERT_NE(general, nullptr);
+                const auto choose = [&](int id, int value) {
+                    CXTPPropertyGridItem* row = general->GetGrid()->FindItem(id);
+                    ASSERT_NE(row, nullptr);
+                    if (EnumOf(row) == value)
+                        return;
+                    const int index = row->GetConstraints()->FindConstraintByData(value);
+                    ASSERT_GE(index, 0) << "row " << id << " offers " << value;
+                    row->OnValueChanged(row->GetConstraints()->GetAt(index)->GetText());
+                };
+                choose(kRowCountry, change.country);
+                choose(kRowCategory, change.category);
+                // The kind the category chose first stays when it is the one
+                // wanted: OK takes it as the user left it.
+                choose(kRowLabelType, change.labelType);
+                sheet.PressButton(mfc::PSBTN_OK);
+            });
+            ASSERT_EQ(sheet.DoModal(), mfc::IDOK);
+        }
+        ASSERT_EQ(label_->GetCountry(), change.labelType >= ulvo::kLabelSupplementFacts ? 0 : change.country);
+        ASSERT_EQ(label_->GetLabelType(), change.labelType);
+        CSupplementNutrientArray& elements = label_->GetLabelOption()->GetSupplementElementArray();
+        if (change.labelType >= ulvo::kLabelSupplementFacts) {
+            if (wasSupplement && elementsBefore > 0) {
+                EXPECT_EQ(elements.GetCount(), elementsBefore) << "the user's elements stay";
+            }
+            ASSERT_GT(elements.GetCount(), 0);
+            for (int i = 0; i < elements.GetCount(); ++i)
+                EXPECT_TRUE(label_->IsMandatoryNutrient(elements.GetAt(i)->GetItemKey().GetNutrientKey()));
+        }
+        CNutritionFactsPanel panel;
+        ASSERT_TRUE(panel.Build(nullptr, *label_, 1.0));
+        // The user takes the last nutrient off the first list: the changes
+        // after keep the list the user made.
+        if (&change == &changes[0])
+            elements.RemoveAt(elements.GetCount() - 1);
+        std::string text;
+        for (const std::string& line : GetPanelTextLines(dc, *panel.GetRoot()))
+            text += line + "\n";
+        text = QString::fromStdString(text).simplified().toStdString();
+        // Total fat is declared on every kind; its name is the panel's own.
+        CLabelNutrientRow fat;
+        ASSERT_TRUE(label_->GetNutrientRow(fat, 17));
+        EXPECT_NE(text.find(fat.GetName(label_->GetPrimaryLanguage())), std::string::npos) << text;
+        EXPECT_FALSE(panel.GetPrintedValues().empty()) << text;
+        for (const std::string& fault : CheckPanelValues(*label_, panel))
+            EXPECT_FALSE(fault.starts_with("The panel declares no nutrient")) << text;
+    }
+    // Every element taken off: the panel that declares nothing is said so.
+    label_->GetLabelOption()->GetSupplementElementArray().Clear();
+    CNutritionFactsPanel empty;
+    ASSERT_TRUE(empty.Build(nullptr, *label_, 1.0));
+    EXPECT_EQ(CheckPanelValues(*label_, empty),
+              std::vector<std::string>{
+                  "The panel declares no nutrient: it prints its title, serving lines and headings alone"});
 }
 
 TEST_P(LabelSettingsDatabase, VoluntaryPageListsEachCandidateOnceInItsCountriesCategory)

@@ -5,12 +5,14 @@
 #include "reports/framework/FoodlistReport.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foodmodel/Recipe.h"
 #include "labelgen/core/LabelProxy.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +134,40 @@ TEST_P(FoodlistReportRecords, TheSubRecipesDisplayModeDecidesItsRowAndTheRowsAre
     // Building the report leaves the items as they were.
     EXPECT_EQ(List().GetFoodlistItem(0)->GetDisplayOrder(), displayOrders[0]);
     EXPECT_EQ(List().GetFoodlistItem(1)->GetDisplayOrder(), displayOrders[1]);
+}
+
+// A sub-recipe that loses weight in cooking shows its items as raw amounts,
+// which do not add up to its row: its row says so; without a loss it does not.
+TEST_P(FoodlistReportRecords, ASubRecipesRowSaysWhenItsItemsAreRawAmounts)
+{
+    auto* topping = dynamic_cast<CRecipe*>(Topping().GetFood());
+    ASSERT_NE(topping, nullptr);
+    const struct
+    {
+        double lost;
+        std::string row;
+    } cases[] = {
+        {0, "Butter topping"},
+        {10, "Butter topping (items below: raw amounts, before its cooked yield)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lost);
+        if (c.lost > 0) {
+            ASSERT_EQ(topping->SetYieldAdjustment(0, 0, c.lost, kGram, false), 0);
+            topping->CalculateYieldLosses();
+        }
+        control->ResetContent(false);
+        ASSERT_TRUE(CFoodlistReport::AddFoodlistRows(*handler, control.get(), nullptr, List(), false, nullptr,
+                                                     nullptr));
+        EXPECT_EQ(Records(),
+                  (std::vector<std::string>{kApples, kWholeMilk, c.row, "  " + kSalted, "  " + kGranulated}));
+    }
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+        control->Populate();
+        control->ExpandAll();
+        control->resize(700, 200);
+        control->grab().save(shots + QStringLiteral("/recipe-grid-raw-sub-recipe.png"));
+    }
 }
 
 TEST_P(FoodlistReportRecords, AnItemAsOneRecordOrAsItsRowsOnceEachWithSharedSeenKeys)
