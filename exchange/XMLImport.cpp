@@ -19,6 +19,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/IngredientStatements.h"
@@ -873,6 +874,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
 
     bool failed = false;
     long writtenKey = -1;
+    SYSTEMTIME replacedStamp{};
     const bool committed = RunInTransaction(connection, [&] {
         CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
         std::unique_ptr<CBaseFoodInterface> item;
@@ -916,6 +918,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             item->SetTemporaryKey(false);
             item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
             std::string deleteError;
+            std::string name;
+            CPersist::GetBaseFoodModifyDate(connection, info.PrimaryKey, replacedStamp, name, deleteError);
+            deleteError.clear();
             if (DeleteStoredItem(connection, info.PrimaryKey, info.DataType, deleteError) != 0) {
                 Fail(description + " : Error: unable to delete existing item.");
                 failed = true;
@@ -943,6 +948,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             failed = true;
             return false;
         }
+        // A window that loaded the stored item must not save it back.
+        if (decision.replace)
+            CPersist::MarkItemReplaced(connection, info.PrimaryKey, replacedStamp, "an import");
         writtenKey = item->GetKey();
         return true;
     });
