@@ -2245,6 +2245,35 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
             }
         }
     }
+
+    // Asked, the user may rather see the recipe as stored: the window's
+    // edits go, and it then saves over nothing.
+    recipeKey_ = StoreFixtureRecipes(L"Apple butter");
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(3);
+    document->SetModifiedFlag(true);
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDYES;
+    write(Writer::SearchAndReplace, recipeKey_);
+    app_->BringDocumentsUpToDate();
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_EQ(env_->messages.size(), 1u);
+    EXPECT_FALSE(document->IsModified());
+    CFoodlist* shown = document->GetBaseFood()->GetFoodlist();
+    ASSERT_NE(shown, nullptr);
+    std::vector<long> shownKeys;
+    for (int i = 0; i < shown->GetFoodlistItemCount(); ++i)
+        shownKeys.push_back(shown->GetFoodlistItem(i)->GetKey());
+    EXPECT_EQ(std::count(shownKeys.begin(), shownKeys.end(), flour), 2) << testing::PrintToString(shownKeys);
+    EXPECT_EQ(std::count(shownKeys.begin(), shownKeys.end(), butter), 0);
+    const std::string replaced = stored(recipeKey_);
+    AnswerDialogs("After reload");
+    env_->messages.clear();
+    document->OnFileSave();
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
+    EXPECT_EQ(stored(recipeKey_), replaced);
+    EXPECT_TRUE(CloseWindow(document));
 }
 
 // Save is offered for a changed document, and for a read-only one, whose
