@@ -23,6 +23,7 @@
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/RecordLocks.h"
+#include "foundation/text/DateText.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
@@ -36,15 +37,20 @@
 #include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 #include "refdata/lookups/GroupTrees.h"
+#include "resources/StringTable.h"
 #include "resources/resource.h"
+#include "settings/Preferences.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -75,6 +81,20 @@ std::string Lowered(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// When and by whom the stored item was changed behind a window: the
+// words of this program's writer when it was one, else the time alone.
+std::string ChangeWords(const CUlvoApp& app, long key, const SYSTEMTIME& storedStamp)
+{
+    std::string format = "%m/%d/%Y";
+    if (app.GetPreferences() != nullptr)
+        format = app.GetPreferences()->GetDateFormat();
+    const std::string when =
+        storedStamp.wYear > 0 ? " at " + FormatDate(UTCToLocalSystemTime(storedStamp), format + " %H:%M:%S")
+                              : std::string();
+    const std::string who = app.DescribeItemChange(key, storedStamp);
+    return (who.empty() ? "by another user, another copy of the program or a tool" : "by " + who) + when;
 }
 
 // The item's values a failed Save As puts back.
@@ -265,9 +285,23 @@ bool CBaseFoodDocument::CommitPendingEdits()
 
 // ---- the commands -----------------------------------------------------------------------------
 
+void CBaseFoodDocument::TellReadOnly() const
+{
+    std::string text =
+        LoadResourceString(m_lockHolder.empty() ? IDS_READ_ONLY_NO_ACCESS : IDS_READ_ONLY_IN_USE);
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, m_lockHolder);
+    mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);
+}
+
 void CBaseFoodDocument::OnFileSave()
 {
-    if (m_readOnly != 0 || !CommitPendingEdits())
+    // A read-only window says why it does not save, rather than nothing.
+    if (m_readOnly != 0) {
+        TellReadOnly();
+        return;
+    }
+    if (!CommitPendingEdits())
         return;
     SaveItem();
 }
@@ -372,15 +406,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     if (app == nullptr || m_item == nullptr)
         return 0;
     if (m_readOnly != 0) {
-        mfc::AfxMessageBox(
-            m_lockHolder.empty()
-                ? "This item was opened read-only, and cannot be changed as you do not have "
-                  "sufficient access permissions.\nYou can save the record to a different name "
-                  "by using Save As."
-                : "This record is in use by another user (" + m_lockHolder +
-                      "), and cannot be saved.\nYou can save the record to a different name by "
-                      "using Save As.",
-            mfc::MB_ICONINFORMATION);
+        TellReadOnly();
         return 0;
     }
     if (RefuseLabelWithoutRecipe(*this, *m_item))
@@ -476,6 +502,8 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     const SYSTEMTIME loadedStamp = m_item->GetModifyDate(false);
     const bool overStored = asNew == 0 && m_newItem == 0 && m_diskDocument == 0 && m_item->GetKey() > 0;
     bool changedElsewhere = false;
+    bool deletedElsewhere = false;
+    SYSTEMTIME changedAt{};
     SYSTEMTIME savedStamp{};
     // Opening the transaction is the first thing a label's save asks of the
     // server (it has no security groups to check), so a server that went
@@ -513,7 +541,12 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         if (overStored) {
             if (CPersist::ReadModifyDateForSave(connection, m_item->GetKey(), storedStamp, found, error) != 0)
                 throw std::runtime_error(error);
-            changedElsewhere = found && !SameStamp(storedStamp, loadedStamp);
+            // Gone is changed too: a save would bring back an item another
+            // writer deleted.
+            changedElsewhere = !found || !SameStamp(storedStamp, loadedStamp);
+            deletedElsewhere = !found;
+            if (changedElsewhere)
+                changedAt = storedStamp;
         }
         if (!changedElsewhere)
             result = m_item->SaveToDB(connection, error);
@@ -535,13 +568,22 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     if (changedElsewhere) {
         connection->RollbackTrans();
         putItemBack();
-        mfc::AfxMessageBox("This " + Lowered(GetTypeName()) +
-                               " was changed by another user or in another window after you opened it, "
-                               "and cannot be saved: nothing was written.\nYou can save your changes "
-                               "under a different name by using Save As, or close this window and open "
-                               "the " +
-                               Lowered(GetTypeName()) + " again.",
-                           mfc::MB_ICONWARNING);
+        const std::string kind = Lowered(GetTypeName());
+        const std::string named = "The " + kind + " \"" + GetItemName() + "\"";
+        mfc::AfxMessageBox(
+            deletedElsewhere
+                ? named + " was deleted from the database after this window loaded it (" +
+                      ChangeWords(*app, m_item->GetKey(), changedAt) +
+                      "), and cannot be saved: nothing was written.\nYour changes are still in this window; "
+                      "you can save them as a new " +
+                      kind + " by using Save As."
+                : named + " was changed after this window loaded it (" +
+                      ChangeWords(*app, m_item->GetKey(), changedAt) +
+                      "), and cannot be saved over that change: nothing was written.\nYour changes are still "
+                      "in this window; you can save them under a different name by using Save As, or close "
+                      "this window and open the " +
+                      kind + " again.",
+            mfc::MB_ICONWARNING);
         return 0;
     }
     bool committed = false;
@@ -792,6 +834,117 @@ int CBaseFoodDocument::SaveToFile(const std::string& path)
 }
 
 // ---- the other documents ---------------------------------------------------------------------
+
+bool CBaseFoodDocument::ReloadStoredItem()
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (m_closing != 0 || app == nullptr || m_item == nullptr || m_item->GetKey() < 1)
+        return false;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return false;
+    std::string error;
+    int result = 1;
+    try {
+        result = m_item->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
+    } catch (const std::exception& failure) {
+        error += failure.what();
+    }
+    if (result != 0)
+        return false;
+    if (m_item->GetAuditHandler().HasAuditList())
+        m_item->GetAuditHandler().LoadAudits(connection, m_item->GetKey(), error);
+    CUlvoDocument::SetModifiedFlag(false);
+    UpdateAllViews(nullptr, 0, nullptr);
+    UpdateFrameTitles();
+    return true;
+}
+
+void CUlvoApp::NoteItemsChanged(const std::vector<std::pair<long, SYSTEMTIME>>& items,
+                                const std::string& what)
+{
+    for (const auto& [key, stamp] : items) {
+        m_pendingItemChanges[key] = {what, stamp};
+        m_itemChanges[key] = {what, stamp};
+    }
+    if (m_itemChangesScheduled || GetMainWidget() == nullptr)
+        return;
+    m_itemChangesScheduled = true;
+    // After the writer's command: its transaction has ended by then.
+    QTimer::singleShot(0, GetMainWidget(), [this] {
+        m_itemChangesScheduled = false;
+        BringDocumentsUpToDate();
+    });
+}
+
+std::string CUlvoApp::DescribeItemChange(long key, const SYSTEMTIME& storedStamp) const
+{
+    const auto found = m_itemChanges.find(key);
+    return found != m_itemChanges.end() && SameStamp(found->second.second, storedStamp) ? found->second.first
+                                                                                        : std::string();
+}
+
+void CUlvoApp::BringDocumentsUpToDate()
+{
+    if (m_pendingItemChanges.empty())
+        return;
+    // A writer's dialog still up (or a question of its own): the windows
+    // are brought up to date once it is gone.
+    if (QApplication::activeModalWidget() != nullptr) {
+        if (!m_itemChangesScheduled && GetMainWidget() != nullptr) {
+            m_itemChangesScheduled = true;
+            QTimer::singleShot(100, GetMainWidget(), [this] {
+                m_itemChangesScheduled = false;
+                BringDocumentsUpToDate();
+            });
+        }
+        return;
+    }
+    const std::map<long, std::pair<std::string, SYSTEMTIME>> changes = std::move(m_pendingItemChanges);
+    m_pendingItemChanges.clear();
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return;
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        auto* item = dynamic_cast<CBaseFoodDocument*>(document);
+        CBaseFoodInterface* food = item != nullptr ? item->GetBaseFood() : nullptr;
+        if (food == nullptr || item->IsClosing() || item->IsDiskDocument())
+            continue;
+        const auto change = changes.find(food->GetKey());
+        if (change == changes.end())
+            continue;
+        // The window is behind this writer's change when the stored stamp is
+        // the one the writer left (not so when it was rolled back, or when
+        // someone else changed the item since) and not the one the window
+        // loaded (a window opened after the change).
+        SYSTEMTIME stored{};
+        std::string description;
+        std::string error;
+        if (CPersist::GetBaseFoodModifyDate(connection, food->GetKey(), stored, description, error) != 0 ||
+            !error.empty() || !SameStamp(stored, change->second.second) ||
+            SameStamp(stored, food->GetModifyDate(false)))
+            continue;
+        if (item->IsModified() || item->HasPendingEdits()) {
+            const std::string kind = Lowered(item->GetTypeName());
+            const int answer = mfc::AfxMessageBox(
+                change->second.first + " changed the " + kind + " \"" + item->GetItemName() +
+                    "\", which this window holds with changes of its own that are not saved.\n\nClick Yes "
+                    "to show the " +
+                    kind +
+                    " as it is stored now (the changes made in this window are lost), or No to keep your "
+                    "changes in this window: they cannot be saved over the stored " +
+                    kind + ", only under a different name by using Save As.",
+                mfc::MB_YESNO | mfc::MB_ICONQUESTION);
+            if (answer != mfc::IDYES)
+                continue;
+        }
+        if (!item->ReloadStoredItem())
+            mfc::AfxMessageBox("The " + Lowered(item->GetTypeName()) + " \"" + item->GetItemName() +
+                                   "\" could not be read again from the database. Close its window and open "
+                                   "it again to see it as it is stored now; its save is refused until then.",
+                               mfc::MB_ICONWARNING);
+    }
+}
 
 void CUlvoApp::RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved)
 {

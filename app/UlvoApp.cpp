@@ -185,6 +185,9 @@ bool CUlvoApp::InitInstance()
         return false;
     }
     g_refusedStart = this;
+    // Writers of this program that change stored items behind their windows.
+    CPersist::SetItemsChangedObserver([this](const std::vector<std::pair<long, SYSTEMTIME>>& items,
+                                             const std::string& what) { NoteItemsChanged(items, what); });
     InstallIconTheme();
     mfc::InstallTextLimitSignals();
     ShowSplashScreen();
@@ -332,6 +335,7 @@ bool CUlvoApp::LoadNutrientContentClaimTables(_ConnectionPtr connection, std::st
 
 int CUlvoApp::ExitInstance()
 {
+    CPersist::SetItemsChangedObserver({});
     RemoveHelp();
     ado::SetDamagedDatabaseHandler({});
     if (m_preferences != nullptr) {

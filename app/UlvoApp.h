@@ -405,6 +405,20 @@ public:
     // After a save: every other open item document without unsaved changes
     // reloads its item and updates its views (withSaved: the saved one too).
     void RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved);
+    // Another writer of this program (Search and Replace, Modify Database)
+    // changed stored items: the keys and its words are kept, and once the
+    // writer is done (no modal window up) the windows of those items are
+    // brought up to date: one without changes of its own reloads; one with
+    // changes asks whether to reload (Yes) or keep them (No: its save is
+    // then refused, as for any stale window). A writer whose transaction
+    // was rolled back changed no stamp, and no window is touched.
+    void NoteItemsChanged(const std::vector<std::pair<long, SYSTEMTIME>>& items, const std::string& what);
+    void BringDocumentsUpToDate();
+    // The words of the change this program made to the stored item that
+    // left it with this stamp; empty when the stamp is not one this
+    // program's writers left (another user, another copy of the program or
+    // a tool changed the item).
+    std::string DescribeItemChange(long key, const SYSTEMTIME& storedStamp) const;
 
     // --- Database and maintenance commands -------------------------------------------
     // Deletes one item (key and data type 1, 2, 3 or 18) in a transaction of
@@ -598,6 +612,11 @@ private:
     bool m_otherVersionAccepted = false;
     // From a connection file: its login, for this session only.
     std::string m_udlUserId;
+    // NoteItemsChanged: the changes not yet brought to the windows, and the
+    // words of every change made, by item key.
+    std::map<long, std::pair<std::string, SYSTEMTIME>> m_pendingItemChanges;
+    std::map<long, std::pair<std::string, SYSTEMTIME>> m_itemChanges;
+    bool m_itemChangesScheduled = false;
     std::string m_udlPassword;
     int m_udlIntegrated = 0;
     bool m_udlLoginEntered = false;

@@ -59,7 +59,7 @@ CBaseFoodDocument::CBaseFoodDocument()
 {
     BeginMessageMap();
     OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
-    OnUpdateCommandUI(ID_FILE_SAVE, [this](mfc::CCmdUI* ui) { ui->Enable(CanSave()); });
+    OnUpdateCommandUI(ID_FILE_SAVE, [this](mfc::CCmdUI* ui) { ui->Enable(CanSave() || m_readOnly != 0); });
     OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
     OnUpdateCommandUI(ID_FILE_SAVE_AS, [this](mfc::CCmdUI* ui) { ui->Enable(m_item != nullptr); });
     OnCommand(ID_FILE_SAVE_TO_FILE, [this] { OnFileSaveToFile(); });

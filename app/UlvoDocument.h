@@ -96,6 +96,10 @@ public:
                         const std::string& itemName = std::string());
     // Reloads the item from the database; refused while closing.
     bool RefreshItem();
+    // The whole item read again from the database as it is stored now (its
+    // own rows too, not only its ingredients' data), the window's changes
+    // dropped and its views updated; false when it could not be read.
+    bool ReloadStoredItem();
     // The title of the document's windows refreshed.
     void UpdateFrameTitles();
     // The main frame's task panel shows this document's kind.
@@ -111,8 +115,12 @@ public:
     void OnFileSaveAs();
     void OnFileSaveToFile();
     // Save is offered while the document is changed, or typing in one of its
-    // windows is not yet taken, and it is not read-only.
+    // windows is not yet taken, and it is not read-only (a read-only window
+    // offers it too, and says why it does not save).
     bool CanSave() const { return m_readOnly == 0 && (IsModified() || HasPendingEdits()); }
+    // Why a read-only window cannot save (its lock holder named when one
+    // is known), with Save As as the way out.
+    void TellReadOnly() const;
     // Typing in the document's windows not yet written into the item: an
     // open cell editor, a field not yet left.
     bool HasPendingEdits() const;

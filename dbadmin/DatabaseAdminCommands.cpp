@@ -32,12 +32,18 @@ void CDatabaseAdminCommands::OnModifyDatabase()
         app != nullptr && app->OpenDatabaseConnectionOrTell("open Modify Database") == nullptr)
         return;
     RunModifyDatabaseSheet(nullptr);
+    // What the sheet removed from items reaches their open windows now.
+    if (CUlvoApp* app = GetUlvoApp())
+        app->BringDocumentsUpToDate();
 }
 
 void CDatabaseAdminCommands::OnSearchAndReplace()
 {
     CSearchAndReplaceDialog dialog(nullptr);
     dialog.DoModal();
+    // The recipes it changed are shown as they are stored now.
+    if (CUlvoApp* app = GetUlvoApp())
+        app->BringDocumentsUpToDate();
 }
 
 void CDatabaseAdminCommands::OnUsersAndRoles()

@@ -1,6 +1,7 @@
 #include "dbadmin/ReferenceDataChanges.h"
 
 #include "foundation/dataaccess/APIException.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/persist/ReferenceDeletes.h"
 #include "foundation/persist/SearchAndReplace.h"
@@ -422,6 +423,9 @@ int RemoveUserNutrient(_ConnectionPtr connection, const CNutrientInfo& nutrient,
             return 4;
         }
         const ado::Variant nutrientKey = ado::Variant::FromI4(static_cast<std::int32_t>(key));
+        CPersist::MarkItemsChangedWhere(
+            connection, L"SELECT DISTINCT PrimaryKey FROM LabelOptionNutrient WHERE NutrientKey=?",
+            {nutrientKey}, "Modify Database (a nutrient the item's label lists was removed)");
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM LabelOptionNutrient WHERE NutrientKey=?",
                                       {nutrientKey});
         daxLayer::ExecuteSQLnoResults(

@@ -10,6 +10,7 @@
 #include "foodmodel/ProxyBaseFood.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/ScopedTransaction.h"
@@ -758,7 +759,12 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
     // recipes and labels that use it stay whole.
     try {
         CPersist::detail::ScopedTransaction transaction(connection);
+        SYSTEMTIME replacedStamp{};
         if (replace) {
+            std::string name;
+            std::string stampError;
+            CPersist::GetBaseFoodModifyDate(connection, duplicate.PrimaryKey, replacedStamp, name,
+                                            stampError);
             if (CPersist::DeleteRecipe(connection, duplicate.PrimaryKey, error) != 0)
                 return fail("Error: unable to delete existing item.");
             recipe->SetKey(static_cast<int>(duplicate.PrimaryKey));
@@ -767,6 +773,9 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
         }
         if (!WriteItemToDB(connection, *recipe, error))
             return fail("Errors during import: " + error);
+        // A window that loaded the stored recipe must not save it back.
+        if (replace)
+            CPersist::MarkItemReplaced(connection, duplicate.PrimaryKey, replacedStamp, "an import");
         try {
             transaction.Commit();
         } catch (const std::exception& e) {

@@ -19,6 +19,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/IngredientStatements.h"
@@ -913,6 +914,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
     bool failed = false;
     bool matchChanged = false;
     long writtenKey = -1;
+    SYSTEMTIME replacedStamp{};
     const bool committed = RunInTransaction(connection, [&] {
         if (raced != nullptr) {
             // The name check holds the name until the item is stored (see
@@ -967,6 +969,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
             item->SetTemporaryKey(false);
             item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
             std::string deleteError;
+            std::string name;
+            CPersist::GetBaseFoodModifyDate(connection, info.PrimaryKey, replacedStamp, name, deleteError);
+            deleteError.clear();
             if (DeleteStoredItem(connection, info.PrimaryKey, info.DataType, deleteError) != 0) {
                 Fail(description + " : Error: unable to delete existing item.");
                 failed = true;
@@ -994,6 +999,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
             failed = true;
             return false;
         }
+        // A window that loaded the stored item must not save it back.
+        if (decision.replace)
+            CPersist::MarkItemReplaced(connection, info.PrimaryKey, replacedStamp, "an import");
         writtenKey = item->GetKey();
         return true;
     });

@@ -263,6 +263,9 @@ bool CExchangeCommands::ImportFile(const std::string& path)
                             : ImportXMLFile(path, connection, instructions.m_policy, types, progress.Get());
     }
     windows.ShowPendingSummary();
+    // The items it replaced are shown as they are stored now.
+    if (app != nullptr)
+        app->BringDocumentsUpToDate();
     return imported;
 }
 

@@ -8,6 +8,7 @@
 #include "labeldialogs/StatementList.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
+#include "resources/StringTable.h"
 #include "resources/resource.h"
 #include <QLayout>
 
@@ -112,10 +113,8 @@ void CISSelectDialog::OnRemove()
     const QList<QTreeWidgetItem*> rows = m_list->selectedItems();
     if (rows.isEmpty())
         return;
-    const int answer =
-        mfc::AfxMessageBox("This will permanently remove the items from the database.\nAre you "
-                           "sure want to delete these items?",
-                           mfc::MB_YESNO | mfc::MB_ICONWARNING, this);
+    const int answer = mfc::AfxMessageBox(LoadResourceString(IDS_CONFIRM_DELETE_ITEMS),
+                                          mfc::MB_YESNO | mfc::MB_ICONWARNING, this);
     if (answer == mfc::IDYES) {
         std::vector<long> keys;
         for (const QTreeWidgetItem* row : rows)

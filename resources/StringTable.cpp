@@ -20,15 +20,19 @@ constexpr StringEntry kStrings[] = {
     {IDS_APPLICATION_TITLE, "Korvana Pro"},
     {IDS_SPLASH_BITMAP_FILE, "KorvanaSplash.bmp"},
     {IDS_OPEN_DATABASE_FAILED, "Failed to open the database connection."},
-    {IDS_CONTINUE_WITHOUT_DATABASE, "Sorry, the program could not make a connection to the database.\nYou will not be able to open any "
+    {IDS_CONTINUE_WITHOUT_DATABASE,
+     "Sorry, the program could not make a connection to the database.\nYou will not be able to open any "
      "records. \nDo you wish to open the program anyway?"},
     {IDS_DEFAULT_PRIMARY_COLS_INFO_STRING, "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21: T, T, "
                                            "T, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F"},
     {IDS_DEFAULT_CLINICAL_COLS_INFO_STRING,
      "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27: T, F, F, T, T, T, T, T, F, "
      "F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F"},
+    {IDS_CONFIRM_DELETE_ITEMS, "This will permanently remove the items from the database.\nAre you sure you "
+                               "want to delete these items?"},
     {IDS_BITMAP_LOAD_FAILED, "Failed to load the %1 bitmap."},
-    {IDS_UDL_CONNECTION_FAILED, "Unable to initialize the database using the UDL file\n specified.  Please check that the "
+    {IDS_UDL_CONNECTION_FAILED,
+     "Unable to initialize the database using the UDL file\n specified.  Please check that the "
      "information in the UDL file is valid,\n and that the database is accessible from this computer."},
     {IDS_INI_FILE_NAME, "KorvanaSQL.ini"},
     {IDS_HELP_FILE_NAME, "KorvanaSQL.chm"},
@@ -37,9 +41,14 @@ constexpr StringEntry kStrings[] = {
     {IDS_UPDATES_URL, "https://www.ulvoresearch.com/korvana/updates"},
     {IDS_PRODUCT_NAME, "Korvana Pro"},
     {IDS_COMPANY_NAME, "Ulvo Research"},
-    {IDS_NO_DEFAULT_PRINTER, "You do not currently have a default printer installed.  In order to accurately size the label "
+    {IDS_NO_DEFAULT_PRINTER,
+     "You do not currently have a default printer installed.  In order to accurately size the label "
      "for printing, you must first install a printer and select it as your default.  Otherwise, the "
      "program can only estimate the correct proportions for the label."},
+    {IDS_READ_ONLY_NO_ACCESS,
+     "This item was opened read-only, and cannot be changed as you do not have "
+     "sufficient access permissions.\nYou can save the record to a different name by "
+     "using Save As."},
     {IDS_RECIPE_REPORT_TITLE, "Recipe: %1"},
     {IDS_COLUMN_ULVO_CODE, "Ulvo Code, 90"},
     {IDS_COLUMN_USER_CODE, "User Code, 70"},
@@ -107,12 +116,17 @@ constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_BUN, "BUN (mg/dl), 75"},
     {IDS_COLUMN_CREATININE, "Creatinine (mg/dl), 100"},
     {IDS_COLUMN_MEDICATIONS, "Medications, 150"},
-    {IDS_FOODLIST_FKEYS_LEGEND, "F1 - Help             F2 - Preview           F3 - More Search    F4 - Name Only        "
-                                "F5 - Nutrient Search\r\nF6 - User Code    F7 - Recipe Only    F8 - Name/Code     "
-                                "F11 - Gov. Code    F12 - Open Ingredient"},
+    {IDS_READ_ONLY_IN_USE,
+     "This record is in use by another user (%1), and cannot be saved.\nYou can save the "
+     "record to a different name by using Save As."},
+    {IDS_FOODLIST_FKEYS_LEGEND,
+     "F1 - Help             F2 - Preview           F3 - More Search    F4 - Name Only        "
+     "F5 - Nutrient Search\r\nF6 - User Code    F7 - Recipe Only    F8 - Name/Code     "
+     "F11 - Gov. Code    F12 - Open Ingredient"},
     {IDS_MINIMUM_DATABASE_VERSION, "9.4.0"},
     {IDS_MAXIMUM_DATABASE_VERSION, "9.5.0"},
-    {IDS_INCORRECT_DATABASE_VERSION, "This application version (%1) is not compatible with the current database structure "
+    {IDS_INCORRECT_DATABASE_VERSION,
+     "This application version (%1) is not compatible with the current database structure "
      "version (%2). Continuing to open the application may cause errors."},
     {IDS_EXPORT_DATA_TITLE, "Export data to File"},
     {IDS_COLUMN_ALTERNATE_TEXT, "Alternate Text, 140"},

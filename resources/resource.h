@@ -56,6 +56,10 @@ constexpr int IDS_COLUMN_ALT = 58621;
 constexpr int IDS_COLUMN_BUN = 58622;
 constexpr int IDS_COLUMN_CREATININE = 58623;
 constexpr int IDS_COLUMN_MEDICATIONS = 58625;
+// Save refused in a window opened read-only: for want of access, and for
+// another holder's lock (%1 names the holder).
+constexpr int IDS_READ_ONLY_NO_ACCESS = 58191;
+constexpr int IDS_READ_ONLY_IN_USE = 58626;
 constexpr int IDS_COLUMN_ALTERNATE_TEXT = 59407;
 constexpr int IDS_COLUMN_FRENCH_TEXT = 59408;
 constexpr int IDS_COLUMN_SPANISH_TEXT = 59409;

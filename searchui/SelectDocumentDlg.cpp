@@ -5,6 +5,8 @@
 #include "foundation/types/SearchText.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/win/WorkstationIdentity.h"
+#include "resources/StringTable.h"
+#include "resources/resource.h"
 #include "searchui/SearchUiSettings.h"
 
 #include "app/ControlHelpers.h"
@@ -208,9 +210,8 @@ void CDeleteDocumentDlg::DeleteSelected()
     }
     if (m_selected.empty())
         return;
-    if (mfc::AfxMessageBox("This will permanently remove the items from the database.\nAre you sure want to "
-                           "delete these items?",
-                           mfc::MB_YESNO | mfc::MB_ICONWARNING, this) != mfc::IDYES)
+    if (mfc::AfxMessageBox(LoadResourceString(IDS_CONFIRM_DELETE_ITEMS), mfc::MB_YESNO | mfc::MB_ICONWARNING,
+                           this) != mfc::IDYES)
         return;
 
     CUlvoApp* app = GetUlvoApp();

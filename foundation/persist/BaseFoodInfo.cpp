@@ -4,6 +4,12 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/services/LogonUserName.h"
+#include "foundation/text/DateText.h"
+
+#include <cstdint>
+#include <ctime>
+#include <set>
+#include <utility>
 
 namespace CPersist {
 
@@ -19,7 +25,103 @@ _RecordsetPtr FoodRow(const _ConnectionPtr& connection, long key)
                                      {Variant::FromI4(static_cast<std::int32_t>(key))});
 }
 
+ItemsChangedObserver& Observer()
+{
+    static ItemsChangedObserver observer;
+    return observer;
+}
+
+// Milliseconds since 1970 of a UTC stamp, and back: stamps are stored to
+// the millisecond, and a mark must differ from the stamp it replaces.
+std::int64_t EpochMilliseconds(const SYSTEMTIME& utc)
+{
+    std::tm broken{};
+    broken.tm_year = utc.wYear - 1900;
+    broken.tm_mon = utc.wMonth - 1;
+    broken.tm_mday = utc.wDay;
+    broken.tm_hour = utc.wHour;
+    broken.tm_min = utc.wMinute;
+    broken.tm_sec = utc.wSecond;
+    return static_cast<std::int64_t>(timegm(&broken)) * 1000 + utc.wMilliseconds;
+}
+
+SYSTEMTIME FromEpochMilliseconds(std::int64_t milliseconds)
+{
+    const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
+    std::tm broken{};
+    gmtime_r(&seconds, &broken);
+    SYSTEMTIME utc{};
+    utc.wYear = static_cast<WORD>(broken.tm_year + 1900);
+    utc.wMonth = static_cast<WORD>(broken.tm_mon + 1);
+    utc.wDayOfWeek = static_cast<WORD>(broken.tm_wday);
+    utc.wDay = static_cast<WORD>(broken.tm_mday);
+    utc.wHour = static_cast<WORD>(broken.tm_hour);
+    utc.wMinute = static_cast<WORD>(broken.tm_min);
+    utc.wSecond = static_cast<WORD>(broken.tm_sec);
+    utc.wMilliseconds = static_cast<WORD>(milliseconds % 1000);
+    return utc;
+}
+
 } // namespace
+
+void MarkItemsChanged(const _ConnectionPtr& connection, const std::vector<long>& keys,
+                      const std::string& what)
+{
+    std::vector<std::pair<long, SYSTEMTIME>> marked;
+    const std::int64_t now = EpochMilliseconds(CurrentUtcSystemTime());
+    for (const long key : std::set<long>(keys.begin(), keys.end())) {
+        _RecordsetPtr rs = FoodRow(connection, key);
+        if (rs->GetEndOfFile())
+            continue;
+        SYSTEMTIME stored{};
+        daxLayer::GetField(rs, L"ModifyDate", stored);
+        // Later than the stamp it had even when the clock says otherwise
+        // (a change within the same millisecond, a clock set back).
+        const std::int64_t had = stored.wYear > 0 ? EpochMilliseconds(stored) : 0;
+        const SYSTEMTIME stamp = FromEpochMilliseconds(now > had ? now : had + 1);
+        daxLayer::SetField(rs, L"ModifyDate", stamp);
+        rs->Update();
+        marked.emplace_back(key, stamp);
+    }
+    if (!marked.empty() && Observer())
+        Observer()(marked, what);
+}
+
+void MarkItemReplaced(const _ConnectionPtr& connection, long key, const SYSTEMTIME& stampBefore,
+                      const std::string& what)
+{
+    _RecordsetPtr rs = FoodRow(connection, key);
+    if (rs->GetEndOfFile())
+        return;
+    SYSTEMTIME stored{};
+    daxLayer::GetField(rs, L"ModifyDate", stored);
+    if (stampBefore.wYear > 0 &&
+        (stored.wYear == 0 || EpochMilliseconds(stored) <= EpochMilliseconds(stampBefore))) {
+        stored = FromEpochMilliseconds(EpochMilliseconds(stampBefore) + 1);
+        daxLayer::SetField(rs, L"ModifyDate", stored);
+        rs->Update();
+    }
+    if (Observer())
+        Observer()({{key, stored}}, what);
+}
+
+std::vector<long> MarkItemsChangedWhere(const _ConnectionPtr& connection, const std::wstring& keysQuery,
+                                        const std::vector<ado::Variant>& parameters, const std::string& what)
+{
+    std::vector<long> keys;
+    for (_RecordsetPtr rs = connection->Query(keysQuery, parameters); !rs->GetEndOfFile(); rs->MoveNext()) {
+        std::int64_t key = 0;
+        if (rs->GetFields()->GetItem(0)->GetValue().ToInt64(key) && key > 0)
+            keys.push_back(static_cast<long>(key));
+    }
+    MarkItemsChanged(connection, keys, what);
+    return keys;
+}
+
+void SetItemsChangedObserver(ItemsChangedObserver observer)
+{
+    Observer() = std::move(observer);
+}
 
 int GetBaseFoodModifyDate(_ConnectionPtr connection, long key, SYSTEMTIME& modifyDate,
                           std::string& description, std::string& error)

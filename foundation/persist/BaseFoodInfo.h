@@ -6,7 +6,10 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/WinTypes.h"
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace CPersist {
 
@@ -22,6 +25,39 @@ int GetBaseFoodModifyDate(_ConnectionPtr connection, long key, SYSTEMTIME& modif
 // false for a key no row holds. 1 on failure.
 int ReadModifyDateForSave(_ConnectionPtr connection, long key, SYSTEMTIME& modifyDate, bool& found,
                           std::string& error);
+// A writer other than an item's own save (replacing an item inside recipes,
+// removing a group, a HACCP point or a nutrient that items hold) marks the
+// items whose stored rows it changed, inside its own transaction: each
+// item's modification stamp becomes later than the one it had, so that a
+// window that loaded the item before refuses to save over the change
+// (the save compares the stamp it loaded with the stored one), whichever
+// program, copy or tool holds that window. what says in a few words what
+// the writer did ("Search and Replace: ..."); it goes to the observer.
+// Keys no row holds are passed over. Data-access failures leave as
+// exceptions, for the writer's own frame to report.
+void MarkItemsChanged(const _ConnectionPtr& connection, const std::vector<long>& keys,
+                      const std::string& what);
+// The same for the items the query selects (one key column, bound
+// parameters); answers their keys.
+std::vector<long> MarkItemsChangedWhere(const _ConnectionPtr& connection, const std::wstring& keysQuery,
+                                        const std::vector<ado::Variant>& parameters, const std::string& what);
+// A writer that replaced the stored item under its key (an import): when
+// the stamp it wrote is not later than the one the item had before (a
+// file's date, older than or equal to the stored one), the stamp is moved
+// just past the old one, so that a window that loaded the item at any
+// earlier stamp still sees the change; the observer is told in any case.
+void MarkItemReplaced(const _ConnectionPtr& connection, long key, const SYSTEMTIME& stampBefore,
+                      const std::string& what);
+// Told, on the writer's thread and before its transaction ends, of every
+// set of items marked, each with the stamp the writer left: the application
+// brings its windows of those items up to date once the writer is done
+// (only where the stored stamp is still the writer's, so that a rolled-back
+// writer, or a later change by someone else, is not taken for this one).
+// Empty: nobody told.
+using ItemsChangedObserver =
+    std::function<void(const std::vector<std::pair<long, SYSTEMTIME>>& items, const std::string& what)>;
+void SetItemsChangedObserver(ItemsChangedObserver observer);
+
 // Fills the record's description, maker's code and dates (not its key or
 // second text). An unknown key answers 0 with " No key found in call to
 // GetBaseFoodInfo" appended and the record unchanged.

@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ScopedTransaction.h"
 
@@ -81,6 +82,12 @@ int DeleteUserAddedNutrient(_ConnectionPtr connection, long nutrientKey, std::st
     return Framed(connection, error, " CPersist::DeleteUserAddedNutrient ", [&] {
         RequireConnection(connection);
         detail::ScopedTransaction transaction(connection);
+        MarkItemsChangedWhere(
+            connection,
+            L"SELECT PrimaryKey FROM BaseFoodName WHERE NutrientRefNum IN (SELECT NutrientRefNum "
+            L"FROM BaseFoodNutrientData WHERE NutrientKey=?)",
+            {Variant::FromI4(static_cast<std::int32_t>(nutrientKey))},
+            "Modify Database (a nutrient of the item was removed)");
         daxLayer::DeleteFromTable(connection, nutrientKey, L"BaseFoodNutrientData", L"NutrientKey");
         daxLayer::DeleteFromTable(connection, nutrientKey, L"UNutrientInfo", L"NutrientKey");
         transaction.Commit();

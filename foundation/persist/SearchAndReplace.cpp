@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/SecurityGroups.h"
 #include "foundation/types/Quantity.h"
@@ -117,6 +118,8 @@ int DeleteGroupFromDB(_ConnectionPtr connection, long groupKey, std::string& err
         }
         connection->BeginTrans();
         begun = true;
+        MarkItemsChangedWhere(connection, L"SELECT PrimaryKey FROM BaseFoodGroup WHERE GroupKey=?",
+                              {Int(groupKey)}, "Modify Database (a group of the item was removed)");
         for (const auto& row : kRows)
             daxLayer::DeleteFromTable(connection, groupKey, row.table, row.column);
         connection->CommitTrans();
@@ -401,6 +404,31 @@ int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceI
             params.push_back(Int(row.rowId));
             daxLayer::ExecuteSQLnoResults(connection, sql, params);
         }
+        // The recipes (or the persons whose meals) changed: a window that
+        // loaded one before this must not save its old rows over the change.
+        std::vector<long> changed;
+        for (const ItemRow& row : rows) {
+            if (leftWhole.count(row.container) != 0)
+                continue;
+            if (containerKind == kRecipeContainer) {
+                changed.push_back(row.container);
+                continue;
+            }
+            _RecordsetPtr owners =
+                daxLayer::ExecuteSQLwithResults(connection,
+                                                L"SELECT DISTINCT d.DietLogKey AS Owner FROM DietLogItem d "
+                                                L"JOIN IntakeItem i ON i.IntakeKey = "
+                                                L"d.IntakeKey WHERE i.MealKey=?",
+                                                {Int(row.container)});
+            for (; !owners->GetEndOfFile(); owners->MoveNext()) {
+                long owner = 0;
+                daxLayer::GetField(owners, L"Owner", owner, 0L);
+                changed.push_back(owner);
+            }
+        }
+        MarkItemsChanged(connection, changed,
+                         "Search and Replace ('" + replacement.m_name + "' in place of '" + find.m_name +
+                             "')");
         std::vector<CReplacementPlace> done = PlacesOf(connection, rows, containerKind);
         connection->CommitTrans();
         begun = false;

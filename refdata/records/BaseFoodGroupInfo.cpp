@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ScopedTransaction.h"
 #include "foundation/persist/SecurityGroups.h"
@@ -270,6 +271,8 @@ int CBaseFoodGroupInfo::RemoveFromDB(_ConnectionPtr connection, std::string& err
             error += "The group still has groups below it: remove them first.";
             return 1;
         }
+        CPersist::MarkItemsChangedWhere(connection, L"SELECT PrimaryKey FROM BaseFoodGroup WHERE GroupKey=?",
+                                        {Int(k)}, "Modify Database (a group of the item was removed)");
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM BaseFoodGroup WHERE GroupKey=?", {Int(k)});
         // Whatever type the caller holds: no rights row outlives its group.
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM DefaultSecurityGroup WHERE GroupID=?",

@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ScopedTransaction.h"
 #include "foundation/persist/SearchAndReplace.h"
@@ -254,6 +255,9 @@ int CHACCPInfo::RemoveFromDB(_ConnectionPtr connection, std::string& error)
             error += "The HACCP item still has items below it: remove them first. CHACCPInfo::RemoveFromDB ";
             return 1;
         }
+        CPersist::MarkItemsChangedWhere(connection, L"SELECT PrimaryKey FROM BaseFoodHACCP WHERE HACCPKey=?",
+                                        {Int(m_key)},
+                                        "Modify Database (a HACCP point of the item was removed)");
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM BaseFoodHACCP WHERE HACCPKey=?",
                                       {Int(m_key)});
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM URecipeHACCPTree WHERE ChildKey=?",

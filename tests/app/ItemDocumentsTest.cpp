@@ -37,8 +37,11 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
+#include "foundation/persist/SearchAndReplace.h"
+#include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/types/LongVector.h"
 #include "foundation/types/MeasuredQuantity.h"
@@ -61,6 +64,7 @@
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"
+#include "refdata/records/HACCPInfo.h"
 #include "refdata/records/TreeItemInfo.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "resources/resource.h"
@@ -75,6 +79,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -651,6 +656,14 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     document->SetModifiedFlag(true);
     env_->messages.clear();
     EXPECT_FALSE(document->SaveItem());
+    // Ctrl+S (as File > Save) says why, with the holder, rather than nothing.
+    env_->messages.clear();
+    QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(app_->GetMainWindow()->PreTranslateMessage(&ctrlS));
+    EXPECT_EQ(env_->messages,
+              std::vector<std::string>{std::string("This record is in use by another user (") + kOtherUser +
+                                       "), and cannot be saved.\nYou can save the record to a "
+                                       "different name by using Save As."});
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Changed by a reader'"),
               0);
     // Closing says why the change cannot be saved: the holder, named as the question named it.
@@ -1944,9 +1957,13 @@ TEST_P(DocumentSaving, TwoCopiesOfTheProgramOnOneRecipeNeverLoseASavedChange)
     EXPECT_FALSE(document->SaveItem());
     EXPECT_EQ(env_->messages,
               std::vector<std::string>{
-                  "This recipe was changed by another user or in another window after you opened it, and "
-                  "cannot be saved: nothing was written.\nYou can save your changes under a different name "
-                  "by using Save As, or close this window and open the recipe again."});
+                  "The recipe \"Apple butter\" was changed after this window loaded it (by another user, "
+                  "another copy of the program or a tool at " +
+                  FormatDate(UTCToLocalSystemTime(storedRecipe()->GetModifyDate(false)),
+                             app_->GetPreferences()->GetDateFormat() + " %H:%M:%S") +
+                  "), and cannot be saved over that change: nothing was written.\nYour changes are still in "
+                  "this window; you can save them under a different name by using Save As, or close this "
+                  "window and open the recipe again."});
     EXPECT_TRUE(before == SnapshotTables(conn_));
     EXPECT_TRUE(document->IsModified());
     {
@@ -1986,7 +2003,309 @@ TEST_P(DocumentSaving, TwoCopiesOfTheProgramOnOneRecipeNeverLoseASavedChange)
     }
 }
 
-TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)
+// Every kind of writer that changes a stored recipe behind its open window
+// (this program's Search and Replace, Modify Database and Import, another
+// copy of the program, a tool that deletes), with the window unchanged or
+// holding edits of its own, and every way the window then saves: nothing
+// the writer stored is undone unasked. This program's windows are brought up
+// to date (reloaded, or asked first when they hold edits); any other save of
+// a stale window is refused, names the change, and keeps the window's edits.
+TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
+{
+    enum class Writer
+    {
+        SearchAndReplace,
+        ModifyDatabase,
+        Import,
+        AnotherCopy,
+        DeleteByTool,
+    };
+    enum class SavePath
+    {
+        Save,
+        SaveAs,
+        CloseYes,
+    };
+    constexpr long kPoint = 2100500;
+    const std::string changedFixture = [&] {
+        QFile file(QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        std::string text = file.readAll().toStdString();
+        // The first butter row of "Apple butter": 1 tbsp becomes 7.
+        const std::string row = "Apple butter,AB1,Butter,,1001,,1,tbsp,";
+        const std::size_t at = text.find(row);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            text.replace(at, row.size(), "Apple butter,AB1,Butter,,1001,,7,tbsp,");
+        return WriteFile("changed.txt", text);
+    }();
+    // What is stored of the recipe: its rows, its HACCP points, or that it is gone.
+    const auto stored = [&](long key) {
+        const ado::Variant k = ado::Variant::FromI4(static_cast<std::int32_t>(key));
+        if (conn_->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ?", {k})->GetEndOfFile())
+            return std::string("gone");
+        std::string text;
+        for (_RecordsetPtr rs = conn_->Query(L"SELECT ItemKey, ItemName, Quantity FROM RecipeItem WHERE "
+                                             L"RecipeKey = ? ORDER BY RecipeItemKey",
+                                             {k});
+             !rs->GetEndOfFile(); rs->MoveNext()) {
+            long item = 0;
+            std::string name;
+            double quantity = 0;
+            daxLayer::GetField(rs, L"ItemKey", item, 0L);
+            daxLayer::GetField(rs, L"ItemName", name, std::string());
+            daxLayer::GetField(rs, L"Quantity", quantity, 0.0);
+            text += std::to_string(item) + " " + name + " " + std::to_string(quantity) + "; ";
+        }
+        for (_RecordsetPtr rs = conn_->Query(L"SELECT HACCPKey FROM BaseFoodHACCP WHERE PrimaryKey = ?", {k});
+             !rs->GetEndOfFile(); rs->MoveNext()) {
+            long point = 0;
+            daxLayer::GetField(rs, L"HACCPKey", point, 0L);
+            text += "HACCP " + std::to_string(point) + "; ";
+        }
+        return text;
+    };
+    const long butter = MakerFoodKey(1001);
+    const long flour = MakerFoodKey(20081);
+    ASSERT_GT(butter, 0);
+    ASSERT_GT(flour, 0);
+    const auto nameOf = [&](long key) {
+        std::string name;
+        _RecordsetPtr rs = conn_->Query(L"SELECT Description FROM BaseFoodName WHERE PrimaryKey = ?",
+                                        {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+        if (!rs->GetEndOfFile())
+            daxLayer::GetField(rs, L"Description", name, std::string());
+        return name;
+    };
+    const auto write = [&](Writer writer, long key) {
+        std::string error;
+        switch (writer) {
+        case Writer::SearchAndReplace: {
+            _RecordsetPtr rs =
+                conn_->Query(L"SELECT ItemYieldKey FROM RecipeItem WHERE RecipeKey = ? AND ItemKey = ?",
+                             {ado::Variant::FromI4(static_cast<std::int32_t>(key)),
+                              ado::Variant::FromI4(static_cast<std::int32_t>(butter))});
+            long yieldKey = -1;
+            if (!rs->GetEndOfFile())
+                daxLayer::GetField(rs, L"ItemYieldKey", yieldKey, -1L);
+            CReplaceItemInfo find{nameOf(butter), 1001, 1, yieldKey, butter};
+            CReplaceItemInfo replacement{nameOf(flour), 20081, 1, yieldKey, flour};
+            EXPECT_EQ(
+                CPersist::SearchAndReplace(conn_, find, replacement, error, CPersist::kRecipeContainer, 0), 0)
+                << error;
+            break;
+        }
+        case Writer::ModifyDatabase: {
+            CHACCPInfo point(static_cast<int>(kPoint), "Cool quickly", false, 1);
+            EXPECT_EQ(point.RemoveFromDB(conn_, error), 0) << error;
+            break;
+        }
+        case Writer::Import:
+            // An import leaves alone a recipe a window holds by its lock: the
+            // window's lock is gone here (cleared by a start, or by hand), and
+            // the file's dates are those the window loaded.
+            conn_->Execute(L"DELETE FROM Locking WHERE PrimaryKey = ?",
+                           {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+            EXPECT_TRUE(ImportTextFile(changedFixture, conn_, kImportReplace, true, nullptr));
+            break;
+        case Writer::AnotherCopy: {
+            CBaseFoodInterfaceFactory factory;
+            int status = -1;
+            std::unique_ptr<CBaseFoodInterface> theirs = factory.AllocAndLoadFromDB(
+                CItemKey(static_cast<int>(key), 1, 2), false, conn_, status, nullptr);
+            ASSERT_NE(theirs, nullptr);
+            theirs->GetFoodlist()->GetFoodlistItem(1)->SetAmountQuantity(20);
+            conn_->BeginTrans();
+            EXPECT_EQ(theirs->SaveToDB(conn_, error), 0) << error;
+            conn_->CommitTrans();
+            break;
+        }
+        case Writer::DeleteByTool:
+            conn_->BeginTrans();
+            EXPECT_EQ(CPersist::DeleteRecipe(conn_, key, error), 0) << error;
+            conn_->CommitTrans();
+            break;
+        }
+    };
+    // This program's writers tell its windows; the others cannot.
+    const auto inProgram = [](Writer writer) {
+        return writer == Writer::SearchAndReplace || writer == Writer::ModifyDatabase ||
+               writer == Writer::Import;
+    };
+    const std::map<Writer, std::string> named = {
+        {Writer::SearchAndReplace,
+         "Search and Replace ('" + nameOf(flour) + "' in place of '" + nameOf(butter) + "')"},
+        {Writer::ModifyDatabase, "Modify Database"},
+        {Writer::Import, "an import"},
+        {Writer::AnotherCopy, "by another user, another copy of the program or a tool"},
+        {Writer::DeleteByTool, "was deleted from the database after this window loaded it"},
+    };
+    const auto contains = [](const std::vector<std::string>& messages, const std::string& part) {
+        return std::any_of(messages.begin(), messages.end(),
+                           [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    };
+
+    for (const Writer writer : {Writer::SearchAndReplace, Writer::ModifyDatabase, Writer::Import,
+                                Writer::AnotherCopy, Writer::DeleteByTool}) {
+        for (const bool edited : {false, true}) {
+            for (const SavePath path : {SavePath::Save, SavePath::SaveAs, SavePath::CloseYes}) {
+                SCOPED_TRACE("writer " + std::to_string(static_cast<int>(writer)) +
+                             (edited ? ", edited" : ", unchanged") + ", path " +
+                             std::to_string(static_cast<int>(path)));
+                recipeKey_ = StoreFixtureRecipes(L"Apple butter");
+                ASSERT_GT(recipeKey_, 0);
+                const ado::Variant key = ado::Variant::FromI4(static_cast<std::int32_t>(recipeKey_));
+                conn_->Execute(
+                    L"INSERT INTO URecipeHACCPInfo (HACCPKey, IsHeading, HACCPType, HACCPtxtID) VALUES (" +
+                        std::to_wstring(kPoint) + L", FALSE, 1, 0)",
+                    nullptr, 0);
+                conn_->Execute(L"INSERT INTO URecipeHACCPTree (ParentKey, ChildKey) VALUES (-1, " +
+                                   std::to_wstring(kPoint) + L")",
+                               nullptr, 0);
+                conn_->Execute(L"INSERT INTO BaseFoodHACCP (PrimaryKey, HACCPKey) VALUES (?, " +
+                                   std::to_wstring(kPoint) + L")",
+                               {key});
+                CBaseFoodDocument* document =
+                    app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
+                ASSERT_NE(document, nullptr);
+                if (edited) {
+                    document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(3);
+                    document->SetModifiedFlag(true);
+                }
+                const std::string before = stored(recipeKey_);
+                env_->messages.clear();
+                env_->messageAnswer = mfc::IDNO; // keep the window's edits when asked
+                write(writer, recipeKey_);
+                // As the writer's command does when it is done.
+                app_->BringDocumentsUpToDate();
+                const std::string theirs = stored(recipeKey_);
+                ASSERT_NE(theirs, before);
+                const std::vector<std::string> told = env_->messages;
+                SYSTEMTIME stamp{};
+                {
+                    std::string name;
+                    std::string error;
+                    CPersist::GetBaseFoodModifyDate(conn_, recipeKey_, stamp, name, error);
+                }
+                const SYSTEMTIME shown = document->GetBaseFood()->GetModifyDate(false);
+                const bool reloaded = shown.wYear == stamp.wYear && shown.wMonth == stamp.wMonth &&
+                                      shown.wDay == stamp.wDay && shown.wHour == stamp.wHour &&
+                                      shown.wMinute == stamp.wMinute && shown.wSecond == stamp.wSecond &&
+                                      shown.wMilliseconds == stamp.wMilliseconds;
+                EXPECT_EQ(reloaded, inProgram(writer) && !edited);
+                if (inProgram(writer) && !edited) {
+                    // Reloaded without a word, and shows what is stored.
+                    EXPECT_TRUE(told.empty()) << told.front();
+                    EXPECT_FALSE(document->IsModified());
+                } else if (inProgram(writer)) {
+                    ASSERT_EQ(told.size(), 1u);
+                    EXPECT_EQ(told.front().find(named.at(writer)), 0u) << told.front();
+                    if (writer == Writer::SearchAndReplace && path == SavePath::Save)
+                        SaveMessageShot(told.front(), mfc::MB_YESNO | mfc::MB_ICONQUESTION,
+                                        QStringLiteral("changed-behind-window"));
+                    EXPECT_NE(told.front().find(" changed the recipe \"Apple butter\""), std::string::npos);
+                    EXPECT_TRUE(document->IsModified());
+                } else {
+                    EXPECT_TRUE(told.empty()) << told.front();
+                }
+                const bool stale = !(inProgram(writer) && !edited);
+
+                env_->messages.clear();
+                AnswerDialogs("Saved over", "Apple butter, kept");
+                bool open = true;
+                switch (path) {
+                case SavePath::Save:
+                    document->OnFileSave();
+                    break;
+                case SavePath::SaveAs:
+                    document->OnFileSaveAs();
+                    break;
+                case SavePath::CloseYes:
+                    env_->messageAnswer = mfc::IDYES;
+                    open = !CloseWindow(document);
+                    env_->messageAnswer = mfc::IDNO;
+                    break;
+                }
+                // What the writer stored stands.
+                EXPECT_EQ(stored(recipeKey_), theirs);
+                const bool refusedSave =
+                    stale && (path == SavePath::Save || (path == SavePath::CloseYes && edited));
+                if (refusedSave) {
+                    EXPECT_TRUE(contains(env_->messages, named.at(writer)))
+                        << testing::PrintToString(env_->messages);
+                    EXPECT_TRUE(contains(env_->messages, "nothing was written"));
+                    if (edited && path == SavePath::Save && !env_->messages.empty())
+                        SaveMessageShot(
+                            env_->messages.back(), mfc::MB_ICONWARNING,
+                            QStringLiteral("stale-save-refused-%1").arg(static_cast<int>(writer)));
+                    EXPECT_TRUE(open);
+                    EXPECT_EQ(document->IsModified(), edited);
+                }
+                if (path == SavePath::SaveAs) {
+                    // The window's own content went under the new name.
+                    const long kept = QueryLong(
+                        L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Description = 'Apple butter, kept'");
+                    ASSERT_GT(kept, 0);
+                    _RecordsetPtr rs = conn_->Query(L"SELECT Quantity FROM RecipeItem WHERE RecipeKey = ? "
+                                                    L"AND ItemName = 'Apples, raw, with skin'",
+                                                    {ado::Variant::FromI4(static_cast<std::int32_t>(kept))});
+                    ASSERT_FALSE(rs->GetEndOfFile());
+                    double first = 0;
+                    daxLayer::GetField(rs, L"Quantity", first, 0.0);
+                    EXPECT_DOUBLE_EQ(first, edited ? 3 : 2);
+                    std::string error;
+                    conn_->BeginTrans();
+                    EXPECT_EQ(CPersist::DeleteRecipe(conn_, kept, error), 0) << error;
+                    conn_->CommitTrans();
+                }
+                if (open) {
+                    EXPECT_TRUE(CloseWindow(document));
+                }
+                conn_->Execute(L"DELETE FROM BaseFoodHACCP WHERE HACCPKey = " + std::to_wstring(kPoint),
+                               nullptr, 0);
+                conn_->Execute(L"DELETE FROM URecipeHACCPTree WHERE ChildKey = " + std::to_wstring(kPoint),
+                               nullptr, 0);
+                conn_->Execute(L"DELETE FROM URecipeHACCPInfo WHERE HACCPKey = " + std::to_wstring(kPoint),
+                               nullptr, 0);
+                ASSERT_TRUE(OpenDocuments().empty());
+            }
+        }
+    }
+
+    // Asked, the user may rather see the recipe as stored: the window's
+    // edits go, and it then saves over nothing.
+    recipeKey_ = StoreFixtureRecipes(L"Apple butter");
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(3);
+    document->SetModifiedFlag(true);
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDYES;
+    write(Writer::SearchAndReplace, recipeKey_);
+    app_->BringDocumentsUpToDate();
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_EQ(env_->messages.size(), 1u);
+    EXPECT_FALSE(document->IsModified());
+    CFoodlist* shown = document->GetBaseFood()->GetFoodlist();
+    ASSERT_NE(shown, nullptr);
+    std::vector<long> shownKeys;
+    for (int i = 0; i < shown->GetFoodlistItemCount(); ++i)
+        shownKeys.push_back(shown->GetFoodlistItem(i)->GetKey());
+    EXPECT_EQ(std::count(shownKeys.begin(), shownKeys.end(), flour), 2) << testing::PrintToString(shownKeys);
+    EXPECT_EQ(std::count(shownKeys.begin(), shownKeys.end(), butter), 0);
+    const std::string replaced = stored(recipeKey_);
+    AnswerDialogs("After reload");
+    env_->messages.clear();
+    document->OnFileSave();
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
+    EXPECT_EQ(stored(recipeKey_), replaced);
+    EXPECT_TRUE(CloseWindow(document));
+}
+
+// Save is offered for a changed document, and for a read-only one, whose
+// Save says why it does not save (with Save As as the way out) rather than
+// nothing.
+TEST_P(DocumentSaving, SaveIsOfferedForAChangedDocumentAndAReadOnlyOneSaysWhyItDoesNotSave)
 {
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
     ASSERT_NE(document, nullptr);
@@ -1996,8 +2315,8 @@ TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)
         bool readOnly;
         bool save;
     };
-    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false},
-                         Case{false, true, false}}) {
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, true},
+                         Case{false, true, true}}) {
         SCOPED_TRACE(testing::Message() << c.modified << c.readOnly);
         document->SetModifiedFlag(c.modified);
         document->SetReadOnly(c.readOnly);
@@ -2007,6 +2326,14 @@ TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)
         mfc::UpdateCommandUI(app_->GetMainWindow(), saveAs);
         EXPECT_EQ(save.IsEnabled(), c.save);
         EXPECT_TRUE(saveAs.IsEnabled());
+        if (c.readOnly) {
+            env_->messages.clear();
+            mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+            EXPECT_EQ(env_->messages, std::vector<std::string>{
+                                          "This item was opened read-only, and cannot be changed as you do "
+                                          "not have sufficient access permissions.\nYou can save the record "
+                                          "to a different name by using Save As."});
+        }
     }
     document->SetReadOnly(false);
     document->SetModifiedFlag(false);

@@ -251,7 +251,7 @@ TEST_P(ShellCommandsJourney, TwoRecipesGoThroughTheDatabaseMenuWithOneConfirmati
     EXPECT_EQ(rowsAfter, 0);
     ASSERT_EQ(env_->messages.size(), 1u) << "one confirmation for both";
     EXPECT_EQ(env_->messages.front(), "This will permanently remove the items from the database.\nAre you "
-                                      "sure want to delete these items?");
+                                      "sure you want to delete these items?");
     EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().headline << " " << env_->errors.front().details;
     EXPECT_TRUE(UserRecipes().empty());
     for (const long key : recipes) {

@@ -272,7 +272,7 @@ TEST_P(StatementDialogs, SelectListsSortsChoosesAndRemovesOnlyUnusedStatements)
     EXPECT_EQ(selectedAtStart, kAlone);
     EXPECT_EQ(messages_,
               (std::vector<std::string>{
-                  "This will permanently remove the items from the database.\nAre you sure want to "
+                  "This will permanently remove the items from the database.\nAre you sure you want to "
                   "delete these items?",
                   "Ingredient statement still in use"}));
     EXPECT_EQ(afterRemoval, (std::vector<std::string>{"Soup", "TOMATO SAUCE", "Tomato sauce"}));

@@ -91,8 +91,9 @@ TEST_P(DeleteAndRefine, DeleteAsksAndSkipsLockedAndUsedItems)
     DeleteRows({L"Free food"});
     EXPECT_TRUE(Exists(2000010));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "This will permanently remove the items from the database.\nAre you sure want to "
-                           "delete these items?");
+    EXPECT_EQ(messages[0],
+              "This will permanently remove the items from the database.\nAre you sure you want to "
+              "delete these items?");
 
     messages.clear();
     messageAnswer = mfc::IDYES;
