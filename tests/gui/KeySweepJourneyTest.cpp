@@ -13,7 +13,9 @@
 // Tab and Shift+Tab keep the keyboard in the program, F1 shows help, Escape
 // and Enter close no part of it, Ctrl+W and the close button close it, and
 // once it holds a change the user typed they ask first and Cancel keeps it.
-// Nothing may crash, and nothing may open a window behind a dialog.
+// Nothing may crash, and nothing may open a window behind a dialog. In each
+// dialog and window, every page of its sheets read, no button shares its
+// mnemonic with another control.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -21,6 +23,7 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
 #include "tests/gui/WholeProgram.h"
+#include "tests/gui/WindowMnemonics.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
@@ -395,6 +398,8 @@ protected:
         ++depth_;
         sweptTitle_ = title;
         ExpectControlsInside(&dialog);
+        if (pass_ == Pass::FreshKeysThenEscape)
+            ExpectOneMnemonicAKey(&dialog, title);
         if (!QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == &dialog; },
                              3000)) {
             ADD_FAILURE() << where_.toStdString() << ": \"" << title.toStdString()
@@ -506,6 +511,13 @@ protected:
         EXPECT_EQ(dialog->GetModalResult(), mfc::IDCANCEL) << key << " does not end the dialog as Cancel";
     }
 
+    void ExpectOneMnemonicAKey(QWidget* window, const QString& title)
+    {
+        const QStringList clashes =
+            windowmnemonics::Clashes(window, where_ + QStringLiteral(" \"") + title + QStringLiteral("\""));
+        EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
+    }
+
     // F1: the window's help, in front of the window it was asked from.
     void Help(QWidget& window)
     {
@@ -606,6 +618,7 @@ protected:
             TakeKeyboard(frame_);
         };
         ASSERT_NO_FATAL_FAILURE(activate());
+        ExpectOneMnemonicAKey(window, window->windowTitle());
         QWidget* field = nullptr;
         QString typed;
         if (edited) {
