@@ -1,4 +1,4 @@
-// The Skins and Style dialog: the skins of the program's styles folder and
+// The Skins and Styles dialog: the skins of the program's styles folder and
 // the built-in ones, their colour schemes and sizes from Themes.ini, and the
 // look applied the moment it is chosen. Each test unloads the skin it loaded.
 

@@ -331,10 +331,7 @@ protected:
             }
             if (!action->isEnabled() || Passed(plain))
                 continue;
-            // The look's dialog is named as the Tools menu always named it,
-            // without the dots.
-            if (plain.endsWith(QStringLiteral("...")) || reports ||
-                plain == QStringLiteral("Skins and Styles"))
+            if (plain.endsWith(QStringLiteral("...")) || reports)
                 entries << (path + QStringList{plain});
         }
         return entries;
@@ -398,8 +395,10 @@ protected:
         ++depth_;
         sweptTitle_ = title;
         ExpectControlsInside(&dialog);
-        if (pass_ == Pass::FreshKeysThenEscape)
+        if (pass_ == Pass::FreshKeysThenEscape) {
             ExpectOneMnemonicAKey(&dialog, title);
+            SaveFramedShot(&dialog, QStringLiteral("keysweep-dialog-") + where_);
+        }
         if (!QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == &dialog; },
                              3000)) {
             ADD_FAILURE() << where_.toStdString() << ": \"" << title.toStdString()
@@ -511,6 +510,22 @@ protected:
         EXPECT_EQ(dialog->GetModalResult(), mfc::IDCANCEL) << key << " does not end the dialog as Cancel";
     }
 
+    // The window with its frame as the window manager draws it (its title
+    // cut or whole), to look at.
+    static void SaveFramedShot(QWidget* window, QString name)
+    {
+        const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        if (folder.isEmpty() || window->screen() == nullptr)
+            return;
+        QTest::qWait(200);
+        QDir().mkpath(folder);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        window->screen()
+            ->grabWindow(0)
+            .copy(window->frameGeometry())
+            .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
     void ExpectOneMnemonicAKey(QWidget* window, const QString& title)
     {
         const QStringList clashes =
@@ -619,6 +634,7 @@ protected:
         };
         ASSERT_NO_FATAL_FAILURE(activate());
         ExpectOneMnemonicAKey(window, window->windowTitle());
+        SaveFramedShot(frame_, QStringLiteral("keysweep-window-") + where_);
         QWidget* field = nullptr;
         QString typed;
         if (edited) {
