@@ -9,6 +9,7 @@
 #include "platform/mfc/GuardedApplication.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/ReadOnlyLook.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WindowPlacement.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -1102,4 +1104,36 @@ TEST_F(FrameworkTest, ActiveTemplateAcceleratorsReplaceTheMainWindows)
     QTest::keyClick(edit, Qt::Key_X);
     EXPECT_EQ(edit->text(), "x") << "other keys reach the control";
     mfc::UnregisterAcceleratorTable(kMainTable);
+}
+
+// A field that cannot be typed into is drawn on the window's colour, not the
+// white of one that takes typing, through every change of its state and of
+// the program's colours.
+TEST(ReadOnlyFieldLook, AReadOnlyFieldLooksSoAndAnEditableOneDoesNot)
+{
+    mfc::InstallReadOnlyFieldLook();
+    const QPalette own = QApplication::palette();
+    QWidget window;
+    auto* line = new QLineEdit(&window);
+    auto* text = new QPlainTextEdit(&window);
+    line->setReadOnly(true);
+    text->setReadOnly(true);
+    window.show();
+    QApplication::processEvents();
+    const auto base = [](QWidget* field) { return field->palette().color(QPalette::Active, QPalette::Base); };
+    const QColor windowColour = own.color(QPalette::Active, QPalette::Window);
+    ASSERT_NE(windowColour, own.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(base(line), windowColour);
+    EXPECT_EQ(base(text), windowColour);
+    line->setReadOnly(false);
+    EXPECT_EQ(base(line), own.color(QPalette::Active, QPalette::Base)) << "an editable field is white again";
+    // Colours of another look: the read-only field follows them.
+    QPalette skin = own;
+    skin.setColor(QPalette::Window, QColor(0x20, 0x30, 0x40));
+    skin.setColor(QPalette::Base, QColor(0x50, 0x60, 0x70));
+    QApplication::setPalette(skin);
+    QApplication::processEvents();
+    EXPECT_EQ(base(text), QColor(0x20, 0x30, 0x40));
+    EXPECT_EQ(base(line), QColor(0x50, 0x60, 0x70));
+    QApplication::setPalette(own);
 }
