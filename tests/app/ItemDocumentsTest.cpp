@@ -2953,22 +2953,24 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
         emit menu->aboutToShow();
         QApplication::processEvents();
         for (QAction* action : menu->actions()) {
+            // Without their letters, which the menu gives each entry that
+            // has none as it opens.
             if (action->isVisible() && !action->isSeparator())
-                entries.emplace_back(action->text(), action->isEnabled());
+                entries.emplace_back(QString(action->text()).remove(u'&'), action->isEnabled());
         }
         return entries;
     };
     // The recipe card first; "Configure..." of the program's reports always
     // stands in the menu, here with no report whose window exists; the
     // additional reports; the export of the first view's sections.
-    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Recipe &Card"), false},
+    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Recipe Card"), false},
                                                       {QStringLiteral("Configure..."), true}};
     for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
         expected.emplace_back(QString::fromStdString(name), true);
     expected.emplace_back(QStringLiteral("Configure..."), true);
-    expected.emplace_back(QStringLiteral("E&xport Report..."), true);
+    expected.emplace_back(QStringLiteral("Export Report..."), true);
     // Export Analysis stands last, greyed: this window analyses no item.
-    expected.emplace_back(QStringLiteral("Export &Analysis..."), false);
+    expected.emplace_back(QStringLiteral("Export Analysis..."), false);
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);
@@ -2988,7 +2990,7 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
     }
     // An entry opens its report for the recipe.
     for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Recipe Spreadsheet"))
+        if (QString(action->text()).remove(u'&') == QStringLiteral("Recipe Spreadsheet"))
             action->trigger();
     }
     QApplication::processEvents();

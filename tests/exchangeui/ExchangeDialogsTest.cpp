@@ -217,7 +217,7 @@ TEST(ExportInstructions, KindsAndGroupsBecomeTheSearchCriteria)
             auto& form = dynamic_cast<CExportUserItemsDlg&>(dialog);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Export Instructions"));
             EXPECT_EQ(Find<QRadioButton>(&dialog, "IDC_IMPORT_ALL_ITEMS")->text(),
-                      QStringLiteral("Export all user items in the database."));
+                      QStringLiteral("Export &all user items in the database."));
             EXPECT_FALSE(Find<QRadioButton>(&dialog, "IDC_IMPORT_POLICY_ASK")->isVisibleTo(&dialog));
             for (const char* name : c.clicks)
                 Click(&dialog, name);
