@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -478,6 +479,24 @@ void CDialog::FitCaption()
     const int needed = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height();
     if (sizeHint().width() < needed && maximumWidth() >= needed)
         setMinimumWidth(std::max(minimumWidth(), needed));
+    FitWrappedTexts();
+}
+
+void CDialog::FitWrappedTexts()
+{
+    // A text that wraps (a word-wrapped label) takes more lines the
+    // narrower the dialog is; the layout's minimum height counts the lines
+    // of its widest form, so a dialog opened at its minimum width squeezed
+    // the controls below the text (Nutrient Search's Group buttons to
+    // slivers). The dialog is at least as tall as its width needs.
+    QLayout* own = layout();
+    if (own == nullptr || !own->hasHeightForWidth())
+        return;
+    own->activate();
+    const int width = std::max(this->width(), minimumWidth());
+    const int needed = own->totalHeightForWidth(width);
+    if (needed > minimumHeight() && needed <= maximumHeight())
+        setMinimumHeight(needed);
 }
 
 bool CDialog::DestroyWindow()
