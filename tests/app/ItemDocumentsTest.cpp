@@ -25,6 +25,7 @@
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
+#include "editors/MeasureDialogs.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/AuditHandler.h"
@@ -2282,6 +2283,12 @@ TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
     EXPECT_EQ(help::GetHelpWindow(), window);
     EXPECT_EQ(window->GetShownTopic(), IDD_AUDIT_TRAIL);
     EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("New Audit Entry")));
+    // The yield dialogs of the Yields page have topics of their own (F1 in
+    // Edit Measures and Yields opened the contents).
+    CRecipeEditMeasuresAndYieldsDialog yields(nullptr, app_->GetMainWidget());
+    yields.OnCmdMsg(ID_HELP_CONTEXT, mfc::CmdMsg::Execute, nullptr);
+    EXPECT_EQ(window->GetShownTopic(), IDD_EDIT_MEASURES_AND_YIELDS);
+    EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("Edit Measures and Yields")));
     // A window without a topic of its own gets the contents, saying so.
     window->ShowTopic(987654);
     EXPECT_EQ(window->GetShownTopic(), 0);
