@@ -476,9 +476,19 @@ void CDialog::FitCaption()
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    const int needed = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height();
-    if (sizeHint().width() < needed && maximumWidth() >= needed)
-        setMinimumWidth(std::max(minimumWidth(), needed));
+    // The icon, the three buttons and the bar's padding take about nine
+    // line heights (Openbox's bar cut "Enter userna… and password" at six).
+    const int needed = metrics.horizontalAdvance(windowTitle()) + 9 * metrics.height();
+    // A dialog with a wrapped text opens narrower than its size hint, so
+    // the minimum itself is raised; with the layout's minimum height, which
+    // a minimum set here takes the place of.
+    QLayout* own = layout();
+    if (own != nullptr)
+        own->activate();
+    if (minimumWidth() < needed && maximumWidth() >= needed) {
+        const QSize laid = own != nullptr ? own->totalMinimumSize() : minimumSize();
+        setMinimumSize(std::max(needed, laid.width()), std::max(minimumHeight(), laid.height()));
+    }
     FitWrappedTexts();
 }
 
