@@ -10,6 +10,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/ReadOnlyLook.h"
+#include "platform/mfc/TextLimit.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WindowPlacement.h"
 
@@ -21,6 +22,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1136,4 +1138,21 @@ TEST(ReadOnlyFieldLook, AReadOnlyFieldLooksSoAndAnEditableOneDoesNot)
     EXPECT_EQ(base(text), QColor(0x20, 0x30, 0x40));
     EXPECT_EQ(base(line), QColor(0x50, 0x60, 0x70));
     QApplication::setPalette(own);
+}
+
+// A whole-number field refuses "." aloud and says what it takes: "0.01"
+// typed into a tolerance became "001" without a word.
+TEST(FieldRules, ACharacterTheRuleDropsBeepsAndTheTipSaysWhatTheFieldTakes)
+{
+    mfc::InstallTextLimitSignals();
+    QWidget window;
+    auto* tolerance = new QLineEdit(&window);
+    tolerance->setValidator(new QIntValidator(0, 100, tolerance));
+    window.show();
+    tolerance->setFocus();
+    const int before = mfc::BeepsSoFar();
+    QTest::keyClicks(tolerance, QStringLiteral("0.01"));
+    EXPECT_EQ(mfc::BeepsSoFar(), before + 1) << "the dot, and only the dot";
+    EXPECT_EQ(tolerance->text(), QStringLiteral("001"));
+    EXPECT_EQ(mfc::TextLimitToolTip(tolerance), QStringLiteral("A whole number from 0 to 100."));
 }
