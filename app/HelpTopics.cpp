@@ -132,6 +132,13 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_YIELDS_PAGE, "Yields and measures",
          "The item's yields (cooked or raw, with the refuse removed) and the household measures it can be "
          "given in, with their gram weights."},
+        {IDD_EDIT_MEASURES_AND_YIELDS, "Edit Measures and Yields",
+         "One yield of the item: its % Cooked Yield and % Refuse, from which the % Total Yield follows, "
+         "and the household measures it can be given in. Add... and Edit... open Edit Measure; Remove takes "
+         "the chosen measure away. OK keeps the changes in the item, which Save then stores."},
+        {IDD_EDIT_MEASURE, "Edit Measure",
+         "A household measure of the yield: the quantity and measure (1 cup, 2 tbsp) and what it weighs, in "
+         "the weight unit chosen."},
         {IDD_COST_PAGE, "Cost",
          "What the item costs, as a price for an amount of a measure. A recipe's cost is calculated from its "
          "ingredients unless you give a price."},

@@ -89,7 +89,7 @@ std::vector<MenuEntry> MainMenu()
           {ID_ADVANCED_LABELS_MODE, QStringLiteral("Advanced &Labels")},
           separator,
           {ID_PREFERENCES, QStringLiteral("&Preferences...")},
-          {ID_SKINS_AND_STYLES, QStringLiteral("S&kins and Styles")}}},
+          {ID_SKINS_AND_STYLES, QStringLiteral("S&kins and Styles...")}}},
         {0, QStringLiteral("&Window"), {{ID_WINDOWS_DIALOG, QStringLiteral("&Windows...")}}},
         {0,
          QStringLiteral("&Help"),

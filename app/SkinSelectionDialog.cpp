@@ -46,7 +46,7 @@ QRadioButton* AddRadio(QWidget* parent, QLayout* layout, QButtonGroup* group, co
 CSkinSelectionPropertyPage::CSkinSelectionPropertyPage(CUlvoMainFrame* frame, QWidget* parent)
     : CUlvoDialog(IDD_SKINS_AND_STYLES, parent), m_frame(frame)
 {
-    setWindowTitle(QStringLiteral("Skins and Style"));
+    setWindowTitle(QStringLiteral("Skins and Styles"));
 }
 
 CSkinSelectionPropertyPage::~CSkinSelectionPropertyPage() = default;

@@ -76,15 +76,17 @@ void CSearchAndReplaceDialog::CreateControls()
 {
     setWindowTitle(QStringLiteral("Search and Replace"));
     auto* column = new QVBoxLayout(this);
-    auto addSearchBox = [&](const char* title, int editId, const char* editName, int buttonId,
-                            const char* buttonName, QLineEdit*& edit) {
+    // Each box and its button answer a letter of their own: a button sharing
+    // one with another control is pressed at once.
+    auto addSearchBox = [&](const char* title, const char* buttonText, int editId, const char* editName,
+                            int buttonId, const char* buttonName, QLineEdit*& edit) {
         auto* box = new QGroupBox(QString::fromLatin1(title), this);
         auto* row = new QHBoxLayout(box);
         edit = new QLineEdit(box);
         mfc::SetDlgCtrlID(edit, editId, editName);
         edit->setMinimumWidth(mfc::MapDialogRect(this, 0, 0, 200, 0).width());
         edit->installEventFilter(this);
-        auto* button = new QPushButton(QStringLiteral("S&earch..."), box);
+        auto* button = new QPushButton(QString::fromLatin1(buttonText), box);
         mfc::SetDlgCtrlID(button, buttonId, buttonName);
         button->setAutoDefault(false);
         row->addWidget(edit, 1);
@@ -92,10 +94,12 @@ void CSearchAndReplaceDialog::CreateControls()
         column->addWidget(box);
         return button;
     };
-    QPushButton* searchFor = addSearchBox("Search For", IDC_SNR_SEARCH_TEXT, "IDC_SNR_SEARCH_TEXT",
-                                          IDC_SNR_SEARCH, "IDC_SNR_SEARCH", m_searchEdit);
-    QPushButton* replaceWith = addSearchBox("Replace With", IDC_SNR_REPLACE_TEXT, "IDC_SNR_REPLACE_TEXT",
-                                            IDC_SNR_REPLACE_SEARCH, "IDC_SNR_REPLACE_SEARCH", m_replaceEdit);
+    QPushButton* searchFor =
+        addSearchBox("Search &For", "S&earch...", IDC_SNR_SEARCH_TEXT, "IDC_SNR_SEARCH_TEXT", IDC_SNR_SEARCH,
+                     "IDC_SNR_SEARCH", m_searchEdit);
+    QPushButton* replaceWith =
+        addSearchBox("Replace &With", "Sea&rch...", IDC_SNR_REPLACE_TEXT, "IDC_SNR_REPLACE_TEXT",
+                     IDC_SNR_REPLACE_SEARCH, "IDC_SNR_REPLACE_SEARCH", m_replaceEdit);
     m_replaceInBox = new QGroupBox(QStringLiteral("Replace In"), this);
     KORVANA_SET_ID(m_replaceInBox, IDC_SNR_REPLACE_IN_BOX);
     auto* row = new QHBoxLayout(m_replaceInBox);

@@ -79,7 +79,7 @@ void CAllergensGroupsPageXTP::CreateControls()
     m_unread->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_unread->hide();
     column->addWidget(m_unread, 1);
-    m_clear = new QPushButton(QStringLiteral("&Clear All Allergens"), this);
+    m_clear = new QPushButton(QStringLiteral("C&lear All Allergens"), this);
     KORVANA_SET_ID(m_clear, IDC_ALLERGENS_CLEAR);
     column->addWidget(m_clear, 0, Qt::AlignLeft);
     connect(m_clear, &QPushButton::clicked, this, [this] { OnClearAllAllergens(); });

@@ -119,6 +119,10 @@ void CCheckComponentsDialog::CreateControls()
     connect(m_list->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { OnHeaderClicked(section); });
     column->addWidget(m_list, 1);
+    m_outcome = new QLabel(this);
+    m_outcome->setObjectName(QStringLiteral("CheckOutcome"));
+    m_outcome->hide();
+    column->addWidget(m_outcome);
 
     auto* bottom = new QGridLayout();
     auto* toleranceLabel = new QLabel(QStringLiteral("&Tolerance"), this);
@@ -245,6 +249,7 @@ void CCheckComponentsDialog::OnOK()
     UpdateData(true);
     mfc::CWaitCursor wait;
     m_list->clear();
+    m_outcome->hide();
     CSelectionCriteria criteria;
     criteria.SetMode(5);
     criteria.SetSearchLimit(kSearchLimit);
@@ -261,6 +266,8 @@ void CCheckComponentsDialog::OnOK()
         // "No records" is an empty list, not a failure.
         if (search.GetErrorMessage() != "No records returned.")
             mfc::AfxMessageBox(search.GetErrorMessage(), mfc::MB_OK | mfc::MB_ICONERROR, this);
+        else
+            ShowOutcome(QStringLiteral("There are no items of your own to check."));
         m_exportButton->setEnabled(false);
         return;
     }
@@ -268,6 +275,7 @@ void CCheckComponentsDialog::OnOK()
         m_services.makeProgress ? m_services.makeProgress(this) : nullptr;
     if (progress)
         progress->SetRange(0, proxies.GetCount(), 1);
+    bool cancelled = false;
     for (int i = 0; i < proxies.GetCount(); ++i) {
         CProxyBaseFood proxy;
         proxies.GetAt(i, proxy);
@@ -276,8 +284,10 @@ void CCheckComponentsDialog::OnOK()
             m_services.loadItem ? m_services.loadItem(connection, proxy.GetItemKey(), progress.get(), status)
                                 : nullptr;
         if (food) {
-            if (progress && progress->ConfirmCancel(food->GetName()))
+            if (progress && progress->ConfirmCancel(food->GetName())) {
+                cancelled = true;
                 break;
+            }
             if (progress)
                 progress->Step();
             if (status == 0 && !food->IsUlvoItem())
@@ -286,8 +296,18 @@ void CCheckComponentsDialog::OnOK()
     }
     SortRows();
     progress.reset();
+    if (m_list->topLevelItemCount() == 0)
+        ShowOutcome(cancelled ? QStringLiteral(
+                                    "The check was cancelled before it found an item outside the tolerance.")
+                              : QStringLiteral("Every item checked is within the tolerance."));
     m_exportButton->setEnabled(m_list->topLevelItemCount() > 0);
     update();
+}
+
+void CCheckComponentsDialog::ShowOutcome(const QString& text)
+{
+    m_outcome->setText(text);
+    m_outcome->show();
 }
 
 void CCheckComponentsDialog::OnHeaderClicked(int column)

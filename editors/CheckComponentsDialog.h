@@ -21,6 +21,7 @@ class CPreferences;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QLabel;
 class QTreeWidget;
 
 // What the dialogs need from the program; tests fill it with a throw-away
@@ -62,6 +63,7 @@ public:
     void OnHeaderClicked(int column);
 
     QTreeWidget* GetList() const { return m_list; }
+    QLabel* GetOutcome() const { return m_outcome; }
     int GetTolerance() const { return m_tolerance; }
     int GetSortColumn() const { return m_sortColumn; }
     bool IsSortAscending() const { return m_ascending; }
@@ -86,6 +88,7 @@ protected:
     double ToleranceFraction() const { return m_tolerance / 100.0; }
 
 private:
+    void ShowOutcome(const QString& text);
     // Puts the window where the user last left it (inside the screen), once
     // the columns have set its width.
     void RestorePlacement();
@@ -99,6 +102,8 @@ private:
     int m_missingAsZero = 1;
     int m_includeRecipes = 0;
     QTreeWidget* m_list = nullptr;
+    // What a run that listed nothing found, in words.
+    QLabel* m_outcome = nullptr;
     QLineEdit* m_toleranceEdit = nullptr;
     QCheckBox* m_missingBox = nullptr;
     QCheckBox* m_recipesBox = nullptr;

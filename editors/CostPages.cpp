@@ -390,12 +390,13 @@ bool CIngredientCostPageXTP::OnInitDialog()
     CBaseFoodCostPageXTP::OnInitDialog();
     m_remove->setText(QStringLiteral("Clear"));
     m_remove->setEnabled(false);
-    // The first row is selected as the page opens; "Clear" waits for the
-    // user's own choice of a row.
+    // The first row is selected as the page opens, and the buttons follow it:
+    // a stored cost can be cleared at once.
     if (m_list->topLevelItemCount() > 0) {
         const QSignalBlocker block(m_list);
         m_list->setCurrentItem(m_list->topLevelItem(0));
     }
+    UpdateButtons();
     return false;
 }
 
@@ -415,7 +416,13 @@ void CIngredientCostPageXTP::UpdateButtons()
 {
     const bool selected = SelectedRow() >= 0;
     m_edit->setEnabled(selected);
-    m_remove->setEnabled(selected);
+    // "Clear" with a row selected, once there is a cost to clear (a yield
+    // without one starts it disabled).
+    CCost cost;
+    CBaseFoodProperty* yield = GetSelectedYield();
+    if (yield != nullptr)
+        GetCost(*yield, cost);
+    m_remove->setEnabled(selected && yield != nullptr && cost.HasCost());
 }
 
 // ---- CRecipeCostPageXTP ------------------------------------------------------

@@ -96,7 +96,7 @@ void CIngredientInfoPage::CreateControls()
     auto* grid = new QGridLayout(optional);
     int row = 0;
     m_commonNameEdit = edit(IDC_INFO_COMMON_NAME, "IDC_INFO_COMMON_NAME");
-    grid->addWidget(label("&Common Name:", m_commonNameEdit), row, 0);
+    grid->addWidget(label("C&ommon Name:", m_commonNameEdit), row, 0);
     grid->addWidget(m_commonNameEdit, row++, 1, 1, 2);
     m_userCodeEdit = edit(IDC_INFO_USER_CODE, "IDC_INFO_USER_CODE");
     grid->addWidget(label("&User Code:", m_userCodeEdit), row, 0);

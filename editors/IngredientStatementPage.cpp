@@ -70,7 +70,7 @@ void CIngredientIngrStmtPage::CreateControls()
     KORVANA_SET_ID(m_tabs, IDC_STATEMENT_PAGE_TABS);
     m_tabs->setExpanding(false);
     column->addWidget(m_tabs);
-    auto* altLabel = new QLabel(QStringLiteral("&Alternate Name:"), this);
+    auto* altLabel = new QLabel(QStringLiteral("Alter&nate Name:"), this);
     m_altName = new QLineEdit(this);
     KORVANA_SET_ID(m_altName, IDC_STATEMENT_PAGE_ALT_NAME);
     m_altName->setReadOnly(true);
@@ -95,7 +95,7 @@ void CIngredientIngrStmtPage::CreateControls()
         void (CIngredientIngrStmtPage::*handler)();
     } actions[3] = {
         {"&Edit...", IDC_STATEMENT_PAGE_EDIT, "IDC_STATEMENT_PAGE_EDIT", &CIngredientIngrStmtPage::OnEdit},
-        {"&Select...", IDC_STATEMENT_PAGE_SELECT, "IDC_STATEMENT_PAGE_SELECT",
+        {"Selec&t...", IDC_STATEMENT_PAGE_SELECT, "IDC_STATEMENT_PAGE_SELECT",
          &CIngredientIngrStmtPage::OnSelect},
         {"C&lear...", IDC_STATEMENT_PAGE_CLEAR, "IDC_STATEMENT_PAGE_CLEAR",
          &CIngredientIngrStmtPage::OnClear}};

@@ -474,7 +474,7 @@ void CBaseFoodNutrientsPageXTP::CreateControls()
     m_list->setMinimumSize(mfc::MapDialogRect(this, 0, 0, 216, 130).size());
     column->addWidget(m_list, 1);
     auto* bottom = new QGridLayout();
-    m_showAllBox = new QCheckBox(QStringLiteral("Show &All Nutrients"), this);
+    m_showAllBox = new QCheckBox(QStringLiteral("Show All &Nutrients"), this);
     KORVANA_SET_ID(m_showAllBox, IDC_NUTRIENTS_SHOW_ALL);
     m_showOverrideBox = new QCheckBox(QStringLiteral("Show Analysis &Override"), this);
     KORVANA_SET_ID(m_showOverrideBox, IDC_NUTRIENTS_SHOW_OVERRIDE);

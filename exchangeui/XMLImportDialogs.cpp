@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -105,6 +106,19 @@ void CXMLImportSummaryDlg::CreateControls()
     const QRect size = mfc::MapDialogRect(this, 0, 0, 300, 110);
     log->setMinimumSize(size.width(), size.height());
     column->addWidget(log, 1);
+    // Items left as they were (already as the file has them, or in use)
+    // are no errors: they stand under a heading of their own.
+    auto* skippedLabel = new QLabel(QStringLiteral("Skipped:"), this);
+    skippedLabel->setObjectName(QStringLiteral("ImportSkippedLabel"));
+    auto* skipped = new QPlainTextEdit(this);
+    skipped->setObjectName(QStringLiteral("ImportSkippedLog"));
+    skipped->setReadOnly(true);
+    skipped->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    skipped->setMinimumSize(size.width(), size.height() / 2);
+    skippedLabel->hide();
+    skipped->hide();
+    column->addWidget(skippedLabel);
+    column->addWidget(skipped, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     AddButton(this, buttons, "OK", mfc::IDOK, "IDOK")->setDefault(true);
@@ -117,13 +131,26 @@ bool CXMLImportSummaryDlg::OnInitDialog()
     CUlvoDialog::OnInitDialog();
     m_summaryText = FormatImportSummary(m_counters);
     SetDlgItemText(IDC_IMPORT_SUMMARY_TEXT, m_summaryText);
-    // The log's lines end in CR LF; the box shows them as lines.
-    std::string shown;
-    for (char c : m_logText)
-        if (c != '\r')
-            shown += c;
+    // The log's lines end in CR LF; the box shows them as lines, the items
+    // skipped apart from the errors.
+    QStringList errors;
+    QStringList skipped;
+    for (QString line : QString::fromStdString(m_logText).split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (line.contains(QLatin1String(" : Skipped; ")) ||
+            line.contains(QLatin1String(" : Already in the database as the file has it")))
+            skipped << line;
+        else
+            errors << line;
+    }
     if (auto* log = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_IMPORT_LOG)))
-        log->setPlainText(QString::fromStdString(shown));
+        log->setPlainText(errors.join(QLatin1Char('\n')));
+    if (!skipped.isEmpty()) {
+        findChild<QLabel*>(QStringLiteral("ImportSkippedLabel"))->show();
+        auto* box = findChild<QPlainTextEdit*>(QStringLiteral("ImportSkippedLog"));
+        box->setPlainText(skipped.join(QLatin1Char('\n')));
+        box->show();
+    }
     return true;
 }
 

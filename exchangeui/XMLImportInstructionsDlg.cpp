@@ -23,11 +23,13 @@ namespace {
 constexpr int kExportSearchMode = 5;
 constexpr int kExportSearchLimit = 1000000;
 
+// Each choice answers a letter of its own (the texts of the matching policy
+// with their mnemonics).
 const char* const kPolicyTexts[4] = {
-    "Always replace the database item with the imported item.",
-    "Always leave the database item unchanged.",
-    "Use the most recent of the two items.",
-    "Ask each time.",
+    "Always replace the &database item with the imported item.",
+    "Always leave the database item &unchanged.",
+    "Use the &most recent of the two items.",
+    "Ask &each time.",
 };
 
 CExportUserItemsDlg::GroupChooser& InstalledGroupChooser()
@@ -65,10 +67,10 @@ void CXMLImportInstructionsDlg::CreateControls()
     KORVANA_SET_ID(m_whichPrompt, IDC_IMPORT_WHICH_PROMPT);
     column->addWidget(m_whichPrompt);
     auto* which = new QButtonGroup(this);
-    m_allItems = new QRadioButton(QStringLiteral("Import all items in the file"), this);
+    m_allItems = new QRadioButton(QStringLiteral("Import &all items in the file"), this);
     KORVANA_SET_ID(m_allItems, IDC_IMPORT_ALL_ITEMS);
     mfc::SetGroupStart(m_allItems);
-    m_byType = new QRadioButton(QStringLiteral("Import by type:"), this);
+    m_byType = new QRadioButton(QStringLiteral("Import by &type:"), this);
     KORVANA_SET_ID(m_byType, IDC_IMPORT_BY_TYPE);
     which->addButton(m_allItems, 0);
     which->addButton(m_byType, 1);
@@ -83,10 +85,10 @@ void CXMLImportInstructionsDlg::CreateControls()
         connect(check, &QCheckBox::clicked, this, [this] { UpdateControls(); });
         return check;
     };
-    m_recipesBox = box("Recipes", IDC_IMPORT_RECIPES, "IDC_IMPORT_RECIPES");
-    m_ingredientsBox = box("Ingredients", IDC_IMPORT_INGREDIENTS, "IDC_IMPORT_INGREDIENTS");
-    m_labelsBox = box("Advanced Labels", IDC_IMPORT_LABELS, "IDC_IMPORT_LABELS");
-    m_personsBox = box("Persons", IDC_IMPORT_PERSONS, "IDC_IMPORT_PERSONS");
+    m_recipesBox = box("&Recipes", IDC_IMPORT_RECIPES, "IDC_IMPORT_RECIPES");
+    m_ingredientsBox = box("&Ingredients", IDC_IMPORT_INGREDIENTS, "IDC_IMPORT_INGREDIENTS");
+    m_labelsBox = box("Advanced &Labels", IDC_IMPORT_LABELS, "IDC_IMPORT_LABELS");
+    m_personsBox = box("&Persons", IDC_IMPORT_PERSONS, "IDC_IMPORT_PERSONS");
     types->addWidget(m_recipesBox, 0, 0);
     types->addWidget(m_ingredientsBox, 0, 1);
     // Persons take the place of labels when only persons are opened here.
@@ -96,7 +98,7 @@ void CXMLImportInstructionsDlg::CreateControls()
     types->setColumnStretch(2, 1);
     column->addLayout(types);
 
-    m_headingsBox = new QCheckBox(QStringLiteral("First line is field headings"), this);
+    m_headingsBox = new QCheckBox(QStringLiteral("&First line is field headings"), this);
     KORVANA_SET_ID(m_headingsBox, IDC_IMPORT_FIRST_LINE_HEADINGS);
     m_headingsBox->hide();
     column->addWidget(m_headingsBox);
@@ -130,10 +132,10 @@ void CXMLImportInstructionsDlg::CreateControls()
     KORVANA_SET_ID(m_select, IDC_EXPORT_SELECT_GROUPS);
     m_clear = new QPushButton(QStringLiteral("&Clear"), m_groupsBox);
     KORVANA_SET_ID(m_clear, IDC_EXPORT_CLEAR_GROUPS);
-    m_allGroups = new QRadioButton(QStringLiteral("Include ALL groups (AND)"), m_groupsBox);
+    m_allGroups = new QRadioButton(QStringLiteral("Include ALL &groups (AND)"), m_groupsBox);
     KORVANA_SET_ID(m_allGroups, IDC_EXPORT_ALL_GROUPS);
     mfc::SetGroupStart(m_allGroups);
-    m_anyGroup = new QRadioButton(QStringLiteral("Include ANY group (OR)"), m_groupsBox);
+    m_anyGroup = new QRadioButton(QStringLiteral("Include A&NY group (OR)"), m_groupsBox);
     KORVANA_SET_ID(m_anyGroup, IDC_EXPORT_ANY_GROUP);
     auto* andOr = new QButtonGroup(this);
     andOr->addButton(m_allGroups, 0);
@@ -258,8 +260,8 @@ bool CExportUserItemsDlg::OnInitDialog()
     CXMLImportInstructionsDlg::OnInitDialog();
     setWindowTitle(QStringLiteral("Export Instructions"));
     m_whichPrompt->setText(QStringLiteral("Which items in the database should be exported?"));
-    m_allItems->setText(QStringLiteral("Export all user items in the database."));
-    m_byType->setText(QStringLiteral("Export by type:"));
+    m_allItems->setText(QStringLiteral("Export &all user items in the database."));
+    m_byType->setText(QStringLiteral("Export by &type:"));
     m_policyPrompt->hide();
     for (QRadioButton* button : m_policyButtons)
         button->hide();

@@ -19,6 +19,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/PrintFile.h"
+#include "platform/toolkit/MenuMnemonics.h"
 #include "platform/win/WholeFile.h"
 #include "resources/resource.h"
 
@@ -1099,6 +1100,8 @@ QMenu* CLabelViewBase::CreateContextMenu()
     add(menu, ID_PRINT_AS_VECTOR, QStringLiteral("&Print as Vector"));
     // X is the Export popup's.
     add(menu, ID_EXPORT_ITEM, QStringLiteral("&Export..."));
+    toolkit::GiveFreeMnemonics(menu);
+    toolkit::GiveFreeMnemonics(zoom);
     return menu;
 }
 

@@ -60,6 +60,9 @@ bool CPrefGridPage::OnInitDialog()
     m_expanded = true;
     FillGrid();
     m_grid->Refresh();
+    // Captions whole, the deepest ones with their indentation too ("Header
+    // Bitmap Position" was cut), unless the user put the divider elsewhere.
+    m_grid->FitDividerToCaptions();
     // Where the user last put the divider between captions and values.
     m_grid->KeepViewDivider(QStringLiteral("Page %1").arg(GetTemplateId()));
     m_expandButton->setText(GetExpandCollapseCaption(!m_expanded));

@@ -106,6 +106,7 @@ CPrefsGeneralAutoOpenReportsChildGridItem::CPrefsGeneralAutoOpenReportsChildGrid
     const QString& caption, bool value, CPrefsGeneralAutoOpenReportGridItem* parent, int entry)
     : CXTPPropertyGridItemBool(caption, value), m_parent(parent), m_entry(entry)
 {
+    SetCheckBoxStyle(true);
 }
 
 void CPrefsGeneralAutoOpenReportsChildGridItem::OnValueChanged(const QString& value)
@@ -257,6 +258,9 @@ CCustomItemBase::CCustomItemBase(const QString& caption, bool value, CKeyNameLis
     : CXTPPropertyGridItemBool(caption, value), m_helpTexts(helpTexts), m_preferences(preferences)
 {
     SetTrueFalseText(QStringLiteral("TRUE"), QStringLiteral("FALSE"));
+    // Shown as a check box as the page's other flags are, not as the raw
+    // word its value holds.
+    SetCheckBoxStyle(true);
 }
 
 void CCustomItemBase::SetValue(const QString& value)

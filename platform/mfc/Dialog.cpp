@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -475,9 +476,37 @@ void CDialog::FitCaption()
     QFont bold = font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    const int needed = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height();
-    if (sizeHint().width() < needed && maximumWidth() >= needed)
-        setMinimumWidth(std::max(minimumWidth(), needed));
+    // The icon, the three buttons and the bar's padding take about nine
+    // line heights (Openbox's bar cut "Enter userna… and password" at six).
+    const int needed = metrics.horizontalAdvance(windowTitle()) + 9 * metrics.height();
+    // A dialog with a wrapped text opens narrower than its size hint, so
+    // the minimum itself is raised; with the layout's minimum height, which
+    // a minimum set here takes the place of.
+    QLayout* own = layout();
+    if (own != nullptr)
+        own->activate();
+    if (minimumWidth() < needed && maximumWidth() >= needed) {
+        const QSize laid = own != nullptr ? own->totalMinimumSize() : minimumSize();
+        setMinimumSize(std::max(needed, laid.width()), std::max(minimumHeight(), laid.height()));
+    }
+    FitWrappedTexts();
+}
+
+void CDialog::FitWrappedTexts()
+{
+    // A text that wraps (a word-wrapped label) takes more lines the
+    // narrower the dialog is; the layout's minimum height counts the lines
+    // of its widest form, so a dialog opened at its minimum width squeezed
+    // the controls below the text (Nutrient Search's Group buttons to
+    // slivers). The dialog is at least as tall as its width needs.
+    QLayout* own = layout();
+    if (own == nullptr || !own->hasHeightForWidth())
+        return;
+    own->activate();
+    const int width = std::max(this->width(), minimumWidth());
+    const int needed = own->totalHeightForWidth(width);
+    if (needed > minimumHeight() && needed <= maximumHeight())
+        setMinimumHeight(needed);
 }
 
 bool CDialog::DestroyWindow()

@@ -103,6 +103,8 @@ public:
     // Widens the dialog, when its controls leave it narrower, so that its
     // caption fits its title bar whole.
     void FitCaption();
+    // At least as tall as the dialog's wrapped texts need at its width.
+    void FitWrappedTexts();
     virtual void DoDataExchange(CDataExchange*) {}
     // save true: controls to members (with validation); false: members to
     // controls. False when the exchange failed (the user has been told).

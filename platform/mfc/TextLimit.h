@@ -1,7 +1,8 @@
 #pragma once
-// Edits that hold a limited number of characters say so: a character the
-// limit refuses (typed or pasted) sounds the beep, and the edit's tooltip
-// names the limit. Installed once for the whole program.
+// Edits that hold a limited number of characters, or a number of a range,
+// say so: a character the limit or the rule refuses (typed or pasted)
+// sounds the beep, and the edit's tooltip names the limit and what the edit
+// takes. Installed once for the whole program.
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include "platform/mfc/DocView.h"
+#include "platform/mfc/ReadOnlyLook.h"
 
 namespace mfc {
 namespace {
@@ -12,6 +13,7 @@ KORVANA_IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 CWinApp::CWinApp()
 {
     g_app = this;
+    InstallReadOnlyFieldLook();
 }
 
 CWinApp::~CWinApp()

@@ -1,4 +1,5 @@
 #include "platform/toolkit/CommandBars.h"
+#include "platform/toolkit/MenuMnemonics.h"
 
 #include "platform/mfc/CmdTarget.h"
 
@@ -518,6 +519,7 @@ void CXTPCommandBar::PreparePopup()
     if (dirty_) {
         Rebuild();
     }
+    toolkit::GiveFreeMnemonics(GetMenu());
 }
 
 // ---------------------------------------------------------------- images

@@ -9,6 +9,10 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 // ---------------------------------------------------------------- built-in skins
 
 struct BuiltInSkin
@@ -154,6 +158,50 @@ QString LeftTrimmed(const QString& text)
         ++start;
     }
     return text.mid(start);
+}
+
+int Apart(const QColor& a, const QColor& b)
+{
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+QColor Blend(const QColor& from, const QColor& to, double share)
+{
+    const auto mix = [share](int a, int b) { return static_cast<int>(a + (b - a) * share + 0.5); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+
+// The palette a skin applies: its colours over the program's own, with the
+// disabled group made from the enabled one. A skin names the colours of
+// enabled controls only; a disabled group left equal to them drew greyed
+// menu items, buttons and fields as if they could be used. Disabled text
+// stands halfway between its enabled colour and its background, so it reads
+// as greyed on light and dark skins alike (where the two are too close for
+// that, it is the text lightened or darkened); backgrounds stay as enabled.
+QPalette SkinPalette(const QPalette& skin, const QPalette& original)
+{
+    QPalette palette = skin.resolve(original);
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    for (int i = 0; i < roles.keyCount(); ++i) {
+        const auto role = static_cast<QPalette::ColorRole>(roles.value(i));
+        if (role != QPalette::NColorRoles && skin.isBrushSet(QPalette::Active, role))
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    }
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> texts[] = {
+        {QPalette::WindowText, QPalette::Window},    {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},    {QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::PlaceholderText, QPalette::Base}, {QPalette::ToolTipText, QPalette::ToolTipBase}};
+    for (const auto& [text, background] : texts) {
+        if (!skin.isBrushSet(QPalette::Active, text) && !skin.isBrushSet(QPalette::Active, background))
+            continue;
+        const QColor enabled = palette.color(QPalette::Active, text);
+        QColor greyed = Blend(enabled, palette.color(QPalette::Active, background), 0.5);
+        if (Apart(greyed, enabled) < 48)
+            greyed = Blend(enabled, enabled.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black), 0.4);
+        palette.setColor(QPalette::Disabled, text, greyed);
+    }
+    return palette;
 }
 
 bool IsPackageName(const QString& name)
@@ -377,7 +425,11 @@ bool CXTPSkinManager::LoadSkin(const QString& path, const QString& iniName)
             const auto value = found->second.find(QString::fromLatin1(roles.key(i)).toLower());
             const QColor color(value == found->second.end() ? QString() : value->second);
             if (color.isValid()) {
-                palette.setColor(static_cast<QPalette::ColorRole>(roles.value(i)), color);
+                // The INI gives the enabled colours; the disabled ones are
+                // derived when the skin is applied.
+                const auto role = static_cast<QPalette::ColorRole>(roles.value(i));
+                palette.setColor(QPalette::Active, role, color);
+                palette.setColor(QPalette::Inactive, role, color);
                 hasPalette = true;
             }
         }
@@ -481,7 +533,7 @@ void CXTPSkinManager::Apply()
     }
     if ((options_ & toolkit::xtpSkinApplyColors) != 0) {
         if (hasPalette_) {
-            QApplication::setPalette(palette_.resolve(originalPalette_));
+            QApplication::setPalette(SkinPalette(palette_, originalPalette_));
         }
         qApp->setStyleSheet(styleSheet_);
     }

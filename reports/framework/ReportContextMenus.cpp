@@ -7,6 +7,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/toolkit/MenuMnemonics.h"
 #include "reports/framework/ReportHandler.h"
 #include "resources/resource.h"
 
@@ -119,6 +120,7 @@ bool CReportControl::ShowContextMenu(QPoint point)
         else
             action->setEnabled(false);
     }
+    toolkit::GiveFreeMnemonics(&menu);
     QAction* chosen = Runner() ? Runner()(menu) : menu.exec(viewport()->mapToGlobal(point));
     if (chosen != nullptr && chosen->isEnabled() && start != nullptr)
         mfc::RouteCommand(start, chosen->data().toInt());

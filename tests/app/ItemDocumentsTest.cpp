@@ -25,6 +25,7 @@
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
+#include "editors/MeasureDialogs.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/AuditHandler.h"
@@ -2635,6 +2636,12 @@ TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
     EXPECT_EQ(help::GetHelpWindow(), window);
     EXPECT_EQ(window->GetShownTopic(), IDD_AUDIT_TRAIL);
     EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("New Audit Entry")));
+    // The yield dialogs of the Yields page have topics of their own (F1 in
+    // Edit Measures and Yields opened the contents).
+    CRecipeEditMeasuresAndYieldsDialog yields(nullptr, app_->GetMainWidget());
+    yields.OnCmdMsg(ID_HELP_CONTEXT, mfc::CmdMsg::Execute, nullptr);
+    EXPECT_EQ(window->GetShownTopic(), IDD_EDIT_MEASURES_AND_YIELDS);
+    EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("Edit Measures and Yields")));
     // A window without a topic of its own gets the contents, saying so.
     window->ShowTopic(987654);
     EXPECT_EQ(window->GetShownTopic(), 0);
@@ -3306,22 +3313,24 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
         emit menu->aboutToShow();
         QApplication::processEvents();
         for (QAction* action : menu->actions()) {
+            // Without their letters, which the menu gives each entry that
+            // has none as it opens.
             if (action->isVisible() && !action->isSeparator())
-                entries.emplace_back(action->text(), action->isEnabled());
+                entries.emplace_back(QString(action->text()).remove(u'&'), action->isEnabled());
         }
         return entries;
     };
     // The recipe card first; "Configure..." of the program's reports always
     // stands in the menu, here with no report whose window exists; the
     // additional reports; the export of the first view's sections.
-    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Recipe &Card"), false},
+    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Recipe Card"), false},
                                                       {QStringLiteral("Configure..."), true}};
     for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
         expected.emplace_back(QString::fromStdString(name), true);
     expected.emplace_back(QStringLiteral("Configure..."), true);
-    expected.emplace_back(QStringLiteral("E&xport Report..."), true);
+    expected.emplace_back(QStringLiteral("Export Report..."), true);
     // Export Analysis stands last, greyed: this window analyses no item.
-    expected.emplace_back(QStringLiteral("Export &Analysis..."), false);
+    expected.emplace_back(QStringLiteral("Export Analysis..."), false);
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);
@@ -3341,7 +3350,7 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
     }
     // An entry opens its report for the recipe.
     for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Recipe Spreadsheet"))
+        if (QString(action->text()).remove(u'&') == QStringLiteral("Recipe Spreadsheet"))
             action->trigger();
     }
     QApplication::processEvents();

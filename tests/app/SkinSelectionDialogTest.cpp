@@ -1,4 +1,4 @@
-// The Skins and Style dialog: the skins of the program's styles folder and
+// The Skins and Styles dialog: the skins of the program's styles folder and
 // the built-in ones, their colour schemes and sizes from Themes.ini, and the
 // look applied the moment it is chosen. Each test unloads the skin it loaded.
 
@@ -12,10 +12,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -147,6 +155,96 @@ TEST_F(SkinSelectionTest, ThemesOfTheChosenSkinAreAppliedAtOnce)
         EXPECT_TRUE(Texts(list).contains("Fusion"));
         EXPECT_FALSE(Texts(list).contains("Test skin"));
         EXPECT_EQ(colors.count(), 0);
+    });
+    dialog.DoModal();
+}
+
+// The option a menu draws an entry with.
+class OpenMenu : public QMenu
+{
+public:
+    using QMenu::initStyleOption;
+};
+
+// How far apart two colours are: the largest difference of a channel.
+int Apart(const QColor& a, const QColor& b)
+{
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// Whether the texts a disabled item is drawn with stand visibly apart from
+// an enabled one's: as a Text, a WindowText and a ButtonText role.
+std::string SameAsEnabled(const QPalette& enabled, const QPalette& disabled)
+{
+    std::string same;
+    for (const auto& [role, name] :
+         {std::pair{QPalette::Text, "Text"}, std::pair{QPalette::WindowText, "WindowText"},
+          std::pair{QPalette::ButtonText, "ButtonText"}}) {
+        if (Apart(enabled.color(role), disabled.color(role)) < 40)
+            same += std::string(" ") + name + " " + disabled.color(role).name().toStdString();
+    }
+    return same;
+}
+
+// The texts of a disabled menu entry, toolbar button, push button and field
+// in the look applied now, against the enabled ones'.
+void ExpectGreyed(const std::string& look)
+{
+    QWidget window;
+    OpenMenu menu;
+    QAction* enabledAction = menu.addAction(QStringLiteral("&Save"));
+    QAction* disabledAction = menu.addAction(QStringLiteral("&Close"));
+    disabledAction->setEnabled(false);
+    QStyleOptionMenuItem enabledItem;
+    QStyleOptionMenuItem disabledItem;
+    menu.initStyleOption(&enabledItem, enabledAction);
+    menu.initStyleOption(&disabledItem, disabledAction);
+    EXPECT_EQ(SameAsEnabled(enabledItem.palette, disabledItem.palette), "") << look << ": a menu entry";
+    auto* tool = new QToolButton(&window);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    auto* field = new QLineEdit(&window);
+    for (QWidget* control :
+         {static_cast<QWidget*>(tool), static_cast<QWidget*>(button), static_cast<QWidget*>(field)}) {
+        QStyleOption enabled;
+        enabled.initFrom(control);
+        control->setEnabled(false);
+        QStyleOption disabled;
+        disabled.initFrom(control);
+        EXPECT_EQ(SameAsEnabled(enabled.palette, disabled.palette), "")
+            << look << ": a " << control->metaObject()->className();
+    }
+}
+
+// Every look the dialog offers, each of its colour schemes, from the skins
+// and from the system's styles, draws what is disabled greyed; and the
+// program's own look comes back whole after them.
+TEST_F(SkinSelectionTest, EveryLookDrawsDisabledItemsGreyed)
+{
+    const QPalette own = QApplication::palette();
+    ASSERT_NO_FATAL_FAILURE(ExpectGreyed("the program's own look"));
+    CSkinSelectionPropertyPage dialog(nullptr);
+    mfc::SetDialogRunner([&](mfc::CDialog& shown) {
+        auto& skins = dynamic_cast<CSkinSelectionPropertyPage&>(shown);
+        QListWidget& list = *skins.GetList();
+        QComboBox& colors = *skins.GetColorCombo();
+        for (const char* source : {"IDC_SKINS_LOCAL_STYLES", "IDC_SKINS_SYSTEM_STYLES"}) {
+            shown.findChild<QRadioButton*>(source)->click();
+            ASSERT_GT(list.count(), 0) << source;
+            for (const QString& look : Texts(list)) {
+                Select(list, look);
+                const QStringList schemes = Texts(colors);
+                for (const QString& scheme : schemes.isEmpty() ? QStringList{QString()} : schemes) {
+                    if (!scheme.isEmpty())
+                        Choose(colors, scheme);
+                    ASSERT_NO_FATAL_FAILURE(ExpectGreyed((look + " " + scheme).toStdString()));
+                }
+            }
+        }
+        shown.findChild<QRadioButton*>("IDC_SKINS_OFFICE2007")->click();
+        shown.findChild<QRadioButton*>("IDC_SKINS_DEFAULT")->click();
+        EXPECT_EQ(QApplication::palette(), own) << "the program's own colours after the skins";
+        ExpectGreyed("the program's own look again");
     });
     dialog.DoModal();
 }

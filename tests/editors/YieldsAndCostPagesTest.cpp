@@ -370,6 +370,25 @@ TEST_P(YieldsAndCostPages, AnIngredientYieldWithoutCostShowsItsNameAndClearStart
     EXPECT_DOUBLE_EQ(cost.GetQuantity(), 0.5);
     EXPECT_EQ(cost.GetMeasureKey(), 7);
     EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("pound"));
+    EXPECT_TRUE(clear->isEnabled()) << "the selected row now holds a cost to clear";
+    Click(&page, "IDC_COST_REMOVE");
+    EXPECT_FALSE(apples->GetPropertyAt(0)->GetCost().HasCost());
+    EXPECT_FALSE(clear->isEnabled());
+}
+
+// A page opened on a stored cost: its row is selected and "Clear" is offered
+// at once, as Edit is (it stayed greyed until another click).
+TEST_P(YieldsAndCostPages, AStoredCostCanBeClearedAsThePageOpens)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    CCost cost;
+    cost.Set(1, 7, 2.5);
+    apples->GetPropertyAt(0)->SetCost(cost);
+    ASSERT_TRUE(apples->GetPropertyAt(0)->GetCost().HasCost());
+    CIngredientCostPageXTP page(false);
+    Host(page, apples.get());
+    EXPECT_TRUE(Find<QPushButton>(&page, "IDC_COST_EDIT")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(&page, "IDC_COST_REMOVE")->isEnabled());
 }
 
 TEST_P(YieldsAndCostPages, AFoodWithEveryYieldIsOfferedNoneAndOkAddsNothing)

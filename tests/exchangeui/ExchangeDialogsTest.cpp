@@ -217,7 +217,7 @@ TEST(ExportInstructions, KindsAndGroupsBecomeTheSearchCriteria)
             auto& form = dynamic_cast<CExportUserItemsDlg&>(dialog);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Export Instructions"));
             EXPECT_EQ(Find<QRadioButton>(&dialog, "IDC_IMPORT_ALL_ITEMS")->text(),
-                      QStringLiteral("Export all user items in the database."));
+                      QStringLiteral("Export &all user items in the database."));
             EXPECT_FALSE(Find<QRadioButton>(&dialog, "IDC_IMPORT_POLICY_ASK")->isVisibleTo(&dialog));
             for (const char* name : c.clicks)
                 Click(&dialog, name);
@@ -353,3 +353,33 @@ TEST(ImportSummary, ShowsTheCountersAndSavesTheLog)
 }
 
 } // namespace
+
+// Items skipped (already as the file has them, or open in a window) stand
+// under their own heading, not under "Errors reported:" beside "Errors on
+// import: 0".
+TEST(ImportSummary, SkippedItemsStandApartFromTheErrors)
+{
+    QString errors;
+    QString skipped;
+    bool headed = false;
+    Runner runner([&](mfc::CDialog& dialog) {
+        errors = Find<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
+        auto* skippedBox = dialog.findChild<QPlainTextEdit*>(QStringLiteral("ImportSkippedLog"));
+        ASSERT_NE(skippedBox, nullptr);
+        skipped = skippedBox->isVisibleTo(&dialog) ? skippedBox->toPlainText() : QString();
+        headed = dialog.findChild<QLabel*>(QStringLiteral("ImportSkippedLabel"))->isVisibleTo(&dialog);
+        Shot(&dialog, "import-summary-skipped");
+        Click(&dialog, "IDOK");
+    });
+    CXMLImportSummaryDlg dialog;
+    dialog.m_counters.processed = 3;
+    dialog.m_counters.skipped = 2;
+    dialog.m_counters.imported = 1;
+    dialog.m_logText = "Apple butter : Already in the database as the file has it; nothing to update.\r\n"
+                       "Pasta : Skipped; it is open in a window.\r\n";
+    ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
+    EXPECT_EQ(errors.trimmed(), QString());
+    EXPECT_TRUE(headed);
+    EXPECT_EQ(skipped, QStringLiteral("Apple butter : Already in the database as the file has it; nothing to "
+                                      "update.\nPasta : Skipped; it is open in a window."));
+}

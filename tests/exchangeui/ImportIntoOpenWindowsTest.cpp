@@ -85,8 +85,10 @@ protected:
                 return;
             }
             ASSERT_NE(dynamic_cast<CXMLImportSummaryDlg*>(&dialog), nullptr);
-            log = dialog.findChild<QPlainTextEdit*>(QStringLiteral("IDC_IMPORT_LOG"))
-                      ->toPlainText()
+            // The errors, then the items skipped under their own heading.
+            log = (dialog.findChild<QPlainTextEdit*>(QStringLiteral("IDC_IMPORT_LOG"))->toPlainText() +
+                   QLatin1Char('\n') +
+                   dialog.findChild<QPlainTextEdit*>(QStringLiteral("ImportSkippedLog"))->toPlainText())
                       .toStdString();
             dialog.findChild<QAbstractButton*>(QStringLiteral("IDOK"))->click();
         };

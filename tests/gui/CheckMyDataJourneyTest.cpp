@@ -19,6 +19,7 @@
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -123,6 +124,15 @@ TEST(CheckMyDataJourney, FromTheDatabaseMenuWithProgressAndCancel)
         EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("IDC_CHECK_EXPORT"))->isEnabled() ==
                     (foundBeforeCancel > 0));
         auto* tolerance = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_CHECK_TOLERANCE"));
+        // A run that finds nothing says so instead of showing an empty list.
+        tolerance->selectAll();
+        QTest::keyClicks(tolerance, QStringLiteral("100"));
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_EQ(check->GetList()->topLevelItemCount(), 0);
+        EXPECT_TRUE(check->GetOutcome()->isVisible());
+        EXPECT_EQ(check->GetOutcome()->text(), QStringLiteral("Every item checked is within the tolerance."));
+        QTest::qWait(300);
+        SaveShot(&dialog, QStringLiteral("check-my-data-weight-none"));
         tolerance->selectAll();
         QTest::keyClicks(tolerance, QStringLiteral("8"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);

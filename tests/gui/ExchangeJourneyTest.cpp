@@ -508,7 +508,8 @@ TEST(ExchangeJourney, ImportWithReplaceLeavesARecipeOpenInAWindowAsItIs)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import Summary"));
         const QString summary = Control<QLabel>(&dialog, "IDC_IMPORT_SUMMARY_TEXT")->text();
         EXPECT_TRUE(summary.contains(QStringLiteral("Updated: 1\n\tSkipped: 1"))) << summary.toStdString();
-        log = Control<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
+        // The item held by the window stands under the skipped ones.
+        log = Control<QPlainTextEdit>(&dialog, "ImportSkippedLog")->toPlainText();
         Show(&dialog, QStringLiteral("import-summary-open-recipe"));
         Click(&dialog, "IDOK");
     });

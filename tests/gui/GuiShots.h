@@ -26,7 +26,14 @@ inline void SaveShot(QWidget* window, const QString& name)
         return;
     }
     QDir().mkpath(folder);
-    GrabFromScreen(window).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    // With the frame a window manager draws (its title whole or cut), when
+    // one runs; the window alone otherwise.
+    QScreen* screen = window->screen();
+    const QImage shot =
+        screen != nullptr && window->isWindow() && window->frameGeometry() != window->geometry()
+            ? screen->grabWindow(0).copy(window->frameGeometry()).toImage()
+            : GrabFromScreen(window);
+    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 inline void ExpectControlsInside(QWidget* window)

@@ -13,7 +13,9 @@
 // Tab and Shift+Tab keep the keyboard in the program, F1 shows help, Escape
 // and Enter close no part of it, Ctrl+W and the close button close it, and
 // once it holds a change the user typed they ask first and Cancel keeps it.
-// Nothing may crash, and nothing may open a window behind a dialog.
+// Nothing may crash, and nothing may open a window behind a dialog. In each
+// dialog and window, every page of its sheets read, no button shares its
+// mnemonic with another control.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -21,6 +23,7 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
 #include "tests/gui/WholeProgram.h"
+#include "tests/gui/WindowMnemonics.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
@@ -328,10 +331,7 @@ protected:
             }
             if (!action->isEnabled() || Passed(plain))
                 continue;
-            // The look's dialog is named as the Tools menu always named it,
-            // without the dots.
-            if (plain.endsWith(QStringLiteral("...")) || reports ||
-                plain == QStringLiteral("Skins and Styles"))
+            if (plain.endsWith(QStringLiteral("...")) || reports)
                 entries << (path + QStringList{plain});
         }
         return entries;
@@ -395,6 +395,10 @@ protected:
         ++depth_;
         sweptTitle_ = title;
         ExpectControlsInside(&dialog);
+        if (pass_ == Pass::FreshKeysThenEscape) {
+            ExpectOneMnemonicAKey(&dialog, title);
+            SaveFramedShot(&dialog, QStringLiteral("keysweep-dialog-") + where_);
+        }
         if (!QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == &dialog; },
                              3000)) {
             ADD_FAILURE() << where_.toStdString() << ": \"" << title.toStdString()
@@ -506,6 +510,29 @@ protected:
         EXPECT_EQ(dialog->GetModalResult(), mfc::IDCANCEL) << key << " does not end the dialog as Cancel";
     }
 
+    // The window with its frame as the window manager draws it (its title
+    // cut or whole), to look at.
+    static void SaveFramedShot(QWidget* window, QString name)
+    {
+        const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        if (folder.isEmpty() || window->screen() == nullptr)
+            return;
+        QTest::qWait(200);
+        QDir().mkpath(folder);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        window->screen()
+            ->grabWindow(0)
+            .copy(window->frameGeometry())
+            .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    void ExpectOneMnemonicAKey(QWidget* window, const QString& title)
+    {
+        const QStringList clashes =
+            windowmnemonics::Clashes(window, where_ + QStringLiteral(" \"") + title + QStringLiteral("\""));
+        EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
+    }
+
     // F1: the window's help, in front of the window it was asked from.
     void Help(QWidget& window)
     {
@@ -606,6 +633,8 @@ protected:
             TakeKeyboard(frame_);
         };
         ASSERT_NO_FATAL_FAILURE(activate());
+        ExpectOneMnemonicAKey(window, window->windowTitle());
+        SaveFramedShot(frame_, QStringLiteral("keysweep-window-") + where_);
         QWidget* field = nullptr;
         QString typed;
         if (edited) {

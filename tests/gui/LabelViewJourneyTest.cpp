@@ -65,10 +65,11 @@ double QueryDouble(_ConnectionPtr connection, const std::wstring& sql)
     return value;
 }
 
+// The entry by its name, its letter left out.
 QAction* FindAction(QMenu* menu, const QString& text)
 {
     for (QAction* action : menu->actions()) {
-        if (action->text() == text)
+        if (QString(action->text()).remove(u'&') == text)
             return action;
         if (action->menu() != nullptr) {
             if (QAction* inner = FindAction(action->menu(), text))

@@ -82,7 +82,11 @@ inline void ChooseByArrows(const QString& text)
     QMenu* menu = OpenPopup();
     ASSERT_NE(menu, nullptr);
     for (int step = 0; step < 40; ++step) {
-        if (menu->activeAction() != nullptr && menu->activeAction()->text() == text) {
+        // An entry named without its letter (a report, a file listed) is
+        // found by its name.
+        if (menu->activeAction() != nullptr &&
+            (menu->activeAction()->text() == text ||
+             (!text.contains(u'&') && QString(menu->activeAction()->text()).remove(u'&') == text))) {
             Press(Qt::Key_Return);
             return;
         }

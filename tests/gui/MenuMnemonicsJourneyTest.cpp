@@ -67,7 +67,9 @@ QString MnemonicOf(const QString& text)
                : QKeySequence(mnemonic[0].key()).toString(QKeySequence::PortableText).toUpper();
 }
 
-// The entries that share a letter among the visible ones, as "where: A | B".
+// The entries that share a letter among the visible ones, as "where: A | B",
+// and the entries without one, as "where: A (none)": a menu the keyboard
+// cannot choose from (the Reports menu listed its reports without letters).
 void AddClashes(const QList<QAction*>& actions, const QString& where, QStringList& clashes)
 {
     QMap<QString, QStringList> byLetter;
@@ -77,6 +79,8 @@ void AddClashes(const QList<QAction*>& actions, const QString& where, QStringLis
         const QString letter = MnemonicOf(action->text());
         if (!letter.isEmpty())
             byLetter[letter] << action->text();
+        else
+            clashes << QStringLiteral("%1: %2 (none)").arg(where, action->text());
     }
     for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it) {
         if (it.value().size() > 1)
@@ -189,7 +193,7 @@ protected:
     _ConnectionPtr connection_;
 };
 
-TEST_P(MenuMnemonicsJourney, NoTwoEntriesOfAMenuShareALetter)
+TEST_P(MenuMnemonicsJourney, EveryEntryOfAMenuHasALetterOfItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(EnterContext());
     QStringList clashes;

@@ -72,12 +72,22 @@ void Click(QWidget* parent, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The picture once the window system has shown the last change.
+// The picture once the window system has shown the last change; every
+// button shown stands at least at the size its text needs (the Groups
+// buttons of Nutrient Search were squeezed to slivers).
 void Shot(QWidget* window, const QString& name)
 {
     window->repaint();
     QTest::qWait(200);
     SaveShot(window, name);
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const QSize needed = button->minimumSizeHint();
+        EXPECT_TRUE(button->width() >= needed.width() && button->height() >= needed.height())
+            << name.toStdString() << ": \"" << button->text().toStdString() << "\" is " << button->width()
+            << "x" << button->height() << ", needs " << needed.width() << "x" << needed.height();
+    }
 }
 
 std::vector<int> ItemKeys(CSelectBaseFoodDialog* dialog)

@@ -3,7 +3,7 @@
 // sheet's Groups page and saves it: the stored recipe is in that group. With
 // two windows open, Window > Windows... closes one and brings the other
 // forward; Help > Information shows the database's version record; the
-// Skins and Style dialog turns the program dark at once and OK keeps it.
+// Skins and Styles dialog turns the program dark at once and OK keeps it.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"

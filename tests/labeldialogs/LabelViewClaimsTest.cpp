@@ -44,10 +44,11 @@ public:
     bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
 };
 
+// The entry by its name, its letter left out.
 QAction* FindAction(QMenu* menu, const QString& text)
 {
     for (QAction* action : menu->actions()) {
-        if (action->text() == text)
+        if (QString(action->text()).remove(u'&') == text)
             return action;
         if (action->menu() != nullptr)
             if (QAction* inner = FindAction(action->menu(), text))

@@ -9,6 +9,8 @@
 #include "platform/mfc/GuardedApplication.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/ReadOnlyLook.h"
+#include "platform/mfc/TextLimit.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WindowPlacement.h"
 
@@ -20,10 +22,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -1102,4 +1106,53 @@ TEST_F(FrameworkTest, ActiveTemplateAcceleratorsReplaceTheMainWindows)
     QTest::keyClick(edit, Qt::Key_X);
     EXPECT_EQ(edit->text(), "x") << "other keys reach the control";
     mfc::UnregisterAcceleratorTable(kMainTable);
+}
+
+// A field that cannot be typed into is drawn on the window's colour, not the
+// white of one that takes typing, through every change of its state and of
+// the program's colours.
+TEST(ReadOnlyFieldLook, AReadOnlyFieldLooksSoAndAnEditableOneDoesNot)
+{
+    mfc::InstallReadOnlyFieldLook();
+    const QPalette own = QApplication::palette();
+    QWidget window;
+    auto* line = new QLineEdit(&window);
+    auto* text = new QPlainTextEdit(&window);
+    line->setReadOnly(true);
+    text->setReadOnly(true);
+    window.show();
+    QApplication::processEvents();
+    const auto base = [](QWidget* field) { return field->palette().color(QPalette::Active, QPalette::Base); };
+    const QColor windowColour = own.color(QPalette::Active, QPalette::Window);
+    ASSERT_NE(windowColour, own.color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(base(line), windowColour);
+    EXPECT_EQ(base(text), windowColour);
+    line->setReadOnly(false);
+    EXPECT_EQ(base(line), own.color(QPalette::Active, QPalette::Base)) << "an editable field is white again";
+    // Colours of another look: the read-only field follows them.
+    QPalette skin = own;
+    skin.setColor(QPalette::Window, QColor(0x20, 0x30, 0x40));
+    skin.setColor(QPalette::Base, QColor(0x50, 0x60, 0x70));
+    QApplication::setPalette(skin);
+    QApplication::processEvents();
+    EXPECT_EQ(base(text), QColor(0x20, 0x30, 0x40));
+    EXPECT_EQ(base(line), QColor(0x50, 0x60, 0x70));
+    QApplication::setPalette(own);
+}
+
+// A whole-number field refuses "." aloud and says what it takes: "0.01"
+// typed into a tolerance became "001" without a word.
+TEST(FieldRules, ACharacterTheRuleDropsBeepsAndTheTipSaysWhatTheFieldTakes)
+{
+    mfc::InstallTextLimitSignals();
+    QWidget window;
+    auto* tolerance = new QLineEdit(&window);
+    tolerance->setValidator(new QIntValidator(0, 100, tolerance));
+    window.show();
+    tolerance->setFocus();
+    const int before = mfc::BeepsSoFar();
+    QTest::keyClicks(tolerance, QStringLiteral("0.01"));
+    EXPECT_EQ(mfc::BeepsSoFar(), before + 1) << "the dot, and only the dot";
+    EXPECT_EQ(tolerance->text(), QStringLiteral("001"));
+    EXPECT_EQ(mfc::TextLimitToolTip(tolerance), QStringLiteral("A whole number from 0 to 100."));
 }

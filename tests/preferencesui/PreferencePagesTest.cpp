@@ -16,14 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QByteArray>
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -482,5 +485,52 @@ TEST_F(PreferencePagesTest, TheResetRowsLookLikeButtons)
         if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
             general->grab().save(QString::fromLocal8Bit(shots) +
                                  QStringLiteral("/general-page-%1.png").arg(id));
+    }
+}
+
+// Every grid page of the sheet, at the size the sheet opens at: each flag is
+// a check box (not the word "TRUE" or "FALSE") and each caption shown stands
+// whole, the deepest ones with their indentation ("Header Bitmap P...").
+TEST_F(PreferencePagesTest, FlagsAreCheckBoxesAndCaptionsStandWhole)
+{
+    sheet->resize(sheet->sizeHint());
+    for (int index = 0; index < sheet->GetPageCount(); ++index) {
+        ASSERT_TRUE(sheet->SetActivePage(index));
+        QApplication::processEvents();
+        // The grid declares no meta-object of its own: found by its type.
+        CXTPPropertyGrid* grid = nullptr;
+        for (QWidget* child : sheet->GetPage(index)->findChildren<QWidget*>()) {
+            if (grid == nullptr)
+                grid = dynamic_cast<CXTPPropertyGrid*>(child);
+        }
+        if (grid == nullptr)
+            continue;
+        const std::string page = sheet->GetPage(index)->GetCaption();
+        std::function<void(CXTPPropertyGridItems*)> flags = [&](CXTPPropertyGridItems* items) {
+            for (int i = 0; i < items->GetCount(); ++i) {
+                CXTPPropertyGridItem* item = items->GetAt(i);
+                if (auto* flag = dynamic_cast<CXTPPropertyGridItemBool*>(item)) {
+                    EXPECT_TRUE(flag->IsCheckBoxStyle()) << page << ": " << item->GetCaption().toStdString();
+                }
+                flags(item->GetChilds());
+            }
+        };
+        flags(grid->GetCategories());
+        QTreeView* view = grid->GetView();
+        const QFontMetrics metrics(view->font());
+        std::function<void(const QModelIndex&)> captions = [&](const QModelIndex& parent) {
+            for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+                const QModelIndex caption = view->model()->index(row, 0, parent);
+                const QString text = caption.data(Qt::DisplayRole).toString();
+                const QRect cell = view->visualRect(caption);
+                if (!text.isEmpty() && cell.isValid() && cell.intersects(view->viewport()->rect())) {
+                    EXPECT_LE(metrics.horizontalAdvance(text), cell.width())
+                        << page << ": \"" << text.toStdString() << "\" is cut";
+                }
+                if (view->isExpanded(caption))
+                    captions(caption);
+            }
+        };
+        captions(QModelIndex());
     }
 }

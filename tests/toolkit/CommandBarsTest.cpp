@@ -336,7 +336,8 @@ TEST_F(CommandBarsTest, DynamicControlFillsItsPopupEachTimeItOpens)
             texts << action->text();
         }
     }
-    EXPECT_EQ(texts, QStringList({"Basic.nut", "Minerals.nut"}));
+    // The files listed take letters of their own.
+    EXPECT_EQ(texts, QStringList({"&Basic.nut", "&Minerals.nut"}));
 
     // Opened again with one file: the old entries are replaced, not added to.
     files->files = {"Vitamins.nut"};
@@ -374,7 +375,7 @@ TEST_F(CommandBarsTest, TrackedPopupFillsItselfAndRunsTheChosenCommand)
     EXPECT_EQ(
         bars.TrackPopupMenu({{kFilesList, "[More]"}, {kNewLabel, "&Label"}}, frame.mapToGlobal(QPoint(5, 5))),
         kNewLabel);
-    EXPECT_EQ(shown, QStringList({"One", "Two", "&Label"}));
+    EXPECT_EQ(shown, QStringList({"&One", "&Two", "&Label"}));
     EXPECT_EQ(frame.ran, std::vector<int>{kNewLabel});
 
     // Closed without a choice: nothing runs.
