@@ -155,7 +155,7 @@ OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse
     try {
         cs = ado::ConnectionString::Parse(win::Utf8ToWide(connectionString));
     } catch (const std::exception& e) {
-        opened.problem = std::string("The connection string cannot be read: ") + e.what();
+        opened.problem = e.what();
         return opened;
     }
     switch (cs.GetProvider()) {
@@ -170,6 +170,20 @@ OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse
         break;
     }
     return opened;
+}
+
+WrittenConnection ReadWrittenConnectionString(const std::string& text)
+{
+    WrittenConnection written;
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(text));
+        written.provider = cs.GetProvider();
+        written.unsupported = win::WideToUtf8(cs.DescribeUnsupportedProvider());
+        written.problem = win::WideToUtf8(cs.DescribeWrittenPassword());
+    } catch (const ado::ComError& e) {
+        written.problem = e.what();
+    }
+    return written;
 }
 
 std::string DescribeLostConnection(const _ConnectionPtr& connection, const std::string& doing)

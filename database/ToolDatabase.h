@@ -36,6 +36,18 @@ struct OpenedDatabase
 OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse use,
                                 const std::string& tool);
 
+// A connection string given on a command line, read as the program reads
+// its connection files: a part the syntax does not allow, a key the program
+// does not read and a password (it would stand in the list of processes and
+// the shell's history) are refused, the problem saying which.
+struct WrittenConnection
+{
+    ado::Provider provider = ado::Provider::Unsupported;
+    std::string unsupported; // why the provider cannot be opened, when it cannot
+    std::string problem;     // why the text is refused; empty when it is read
+};
+WrittenConnection ReadWrittenConnectionString(const std::string& text);
+
 // When the connection to the database server is gone (the server stopped,
 // or a wait on it ran out): the sentence that says so, naming what the tool
 // was doing ("reading the database's tables"); empty otherwise.

@@ -197,6 +197,11 @@ std::string ConnectionStringOf(const RenderRequest& request, std::string& error,
                     "and --user";
             return {};
         }
+        if (const db::WrittenConnection written = db::ReadWrittenConnectionString(target);
+            !written.problem.empty()) {
+            error = written.problem;
+            return {};
+        }
         return target;
     }
     if (request.provider == "postgresql" || request.provider == "postgres") {
