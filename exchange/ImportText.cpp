@@ -1013,5 +1013,12 @@ bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int poli
     // log shown.
     if (importer.m_processedCount > 0 || importer.HasLogLines())
         importer.ShowSummary();
+    else {
+        // Only headings, or lines that hold no recipe: said as for an
+        // exchange file without items, and no success, as an empty file is not.
+        if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
+            message("No items found in file " + path + ".");
+        return false;
+    }
     return importer.m_failedCount == importer.m_noticeCount && !importer.WasCancelled();
 }

@@ -71,7 +71,6 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
 {
     ConnectionString cs;
     cs.text_ = text;
-    std::vector<std::wstring> written; // the keys as written, for the refusal of one
     bool providerSeen = false;
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -144,7 +143,7 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
                 continue;
             providerSeen = true;
         }
-        written.push_back(key);
+        cs.written_.push_back(key);
         cs.values_[canonical] = value;
     }
     const std::wstring provider = Lower(cs.GetOr(L"provider", L""));
@@ -159,8 +158,8 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
     // misspelt one leaves its setting at its default); the keys of a
     // provider it cannot open are not its to judge.
     if (cs.provider_ != Provider::Unsupported)
-        for (const std::wstring& key : written)
-            if (!KnownKey(Canonical(key)))
+        for (const std::wstring& key : cs.written_)
+            if (!IsKnownKey(key))
                 Fail(L"the key \"" + key +
                      L"\" is not one Korvana reads (Provider, Data Source, Mode, Server, Port, Database, "
                      L"User ID, Integrated Security).");
@@ -171,14 +170,24 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
     return cs;
 }
 
-std::wstring ConnectionString::DescribeWrittenPassword() const
+bool ConnectionString::IsKnownKey(const std::wstring& key)
+{
+    return KnownKey(Canonical(Trim(key)));
+}
+
+std::wstring ConnectionString::DescribeWrittenPassword(const std::wstring& subject) const
 {
     if (!values_.count(L"password"))
         return {};
-    return L"The connection string gives a password (Password=): a password written in a connection string "
-           L"or a connection file stands in clear where others can read it, so Korvana takes none from "
-           L"there. Leave it out and give it in the environment variable PGPASSWORD or in the file "
-           L"~/.pgpass.";
+    return RefuseWrittenPassword(subject);
+}
+
+std::wstring ConnectionString::RefuseWrittenPassword(const std::wstring& subject)
+{
+    return subject +
+           L" gives a password (Password=). Korvana takes no password from a connection string or a "
+           L"connection file: written there it stands in clear where others can read it. Leave it out: "
+           L"the password then comes from the environment variable PGPASSWORD or the file ~/.pgpass.";
 }
 
 std::wstring ConnectionString::DescribeUnsupportedProvider() const

@@ -42,10 +42,17 @@ public:
     std::optional<std::wstring> Get(const std::wstring& key) const;
     std::wstring GetOr(const std::wstring& key, const std::wstring& fallback) const;
 
-    // Why a text a person wrote (a command line, a connection file) is not
-    // used as written: it gives a password, which is taken from PGPASSWORD or
-    // ~/.pgpass instead; empty when it gives none.
-    std::wstring DescribeWrittenPassword() const;
+    // Why a text a person wrote (a command line, a connection file: the
+    // subject, "The connection file \"x\"") is not used as written: it gives
+    // a password, which comes from PGPASSWORD or ~/.pgpass instead; empty
+    // when it gives none.
+    std::wstring DescribeWrittenPassword(const std::wstring& subject = L"The connection string") const;
+    // That refusal of a password, whether or not this text gives one.
+    static std::wstring RefuseWrittenPassword(const std::wstring& subject);
+    // The keys as they were written, in their order.
+    const std::vector<std::wstring>& WrittenKeys() const { return written_; }
+    // Whether the program reads the key (any of its spellings).
+    static bool IsKnownKey(const std::wstring& key);
 
     // The text with any password replaced by "***", for messages.
     std::wstring Redacted() const;
@@ -61,6 +68,7 @@ public:
 private:
     Provider provider_ = Provider::SQLite;
     std::map<std::wstring, std::wstring> values_;
+    std::vector<std::wstring> written_;
     std::wstring text_;
 };
 
