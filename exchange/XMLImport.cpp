@@ -40,8 +40,11 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -1031,6 +1034,14 @@ bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int polic
     driver.SetTypeEnabled(CXMLImportExport::kIngredientType, types.ingredients);
     driver.SetTypeEnabled(CXMLImportExport::kPersonType, types.persons && types.personDocumentsSupported);
     driver.SetTypeEnabled(CXMLImportExport::kLabelType, types.labels && types.labelDocumentsSupported);
+    // A file that is not there is said so, as for a text file, not in the
+    // XML parser's words about an external entity.
+    if (std::error_code ec; !std::filesystem::exists(path, ec)) {
+        message("Error reading %s. File does not exist.");
+        if (log != nullptr)
+            log->push_back("Error reading " + path + ". File does not exist.");
+        return false;
+    }
     if (!driver.LoadFile(path, patterns)) {
         message("Error reading %s.");
         if (log != nullptr)

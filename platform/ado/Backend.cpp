@@ -839,6 +839,14 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
 
 void Physical::ApplySessionSettings()
 {
+    // The server's notices, and its words when it ends an idle session ("FATAL:
+    // terminating connection due to administrator command"), libpq prints on
+    // the standard error stream of its own accord: a tool's user read them bare
+    // before the sentence that says what failed. What fails is said once, by
+    // the statement that meets it.
+    if (PGconn* handle = PostgresHandle(Database()))
+        PQsetNoticeProcessor(
+            handle, [](void*, const char*) {}, nullptr);
     const WaitLimit limit = Bound(GetWaitLimits().connectSeconds);
     QSqlQuery q(Database());
     q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));

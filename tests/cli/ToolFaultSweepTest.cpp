@@ -9,6 +9,7 @@
 #include "tests/cli/RenderToolSupport.h"
 #include "tests/support/HoldingProxy.h"
 #include "tests/support/OwnPostgresServer.h"
+#include "tests/support/SourceTree.h"
 
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
@@ -354,6 +355,97 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
                                                      QStringLiteral(".*.qvx*"), QStringLiteral(".*.png*")},
                                                     QDir::Files | QDir::Hidden);
         EXPECT_TRUE(leftOver.isEmpty()) << leftOver.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// korvana-db create on a server restarted or frozen while it builds: a
+// database it can drop is dropped (once more on a new connection, the
+// session that made it being gone with the restart); one it cannot is named
+// with the command that drops it. Before, the empty database stayed without
+// a word of what to do, and a frozen server was waited on twice.
+TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can restart or freeze.";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config/Korvana"))));
+    {
+        QFile ini(folder.filePath(QStringLiteral("config/Korvana/KorvanaSQL.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[DatabaseConnection]\nCommandTimeout=%1\n").arg(kCommandTimeout).toUtf8());
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
+                       QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    const auto exists = [this](const std::wstring& name) {
+        return !conn_
+                    ->Query(L"SELECT datname FROM pg_database WHERE datname = ?",
+                            {ado::Variant::FromString(name)})
+                    ->GetEndOfFile();
+    };
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "server restarted" : "server frozen");
+        const std::wstring name = restart ? L"korvana_create_restarted" : L"korvana_create_frozen";
+        HoldingProxy proxy(server_->Port());
+        ASSERT_GT(proxy.Port(), 0);
+        // Held at the build's first row of reference data, on its own connection.
+        proxy.HoldAt("INSERT INTO", 1, "CREATE TABLE");
+        const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
+        const QString target = QString::fromStdWString(
+            ado::ConnectionString::Compose({{L"Provider", L"PostgreSQL"},
+                                            {L"Server", L"127.0.0.1"},
+                                            {L"Port", std::to_wstring(proxy.Port())},
+                                            {L"User ID", direct.GetOr(L"user id", L"")},
+                                            {L"Database", name}}));
+        QProcess create;
+        create.setProcessEnvironment(environment);
+        create.start(QString::fromStdString(korvana::test::DbToolPath()), {"create", target});
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!proxy.Triggered() && create.state() != QProcess::NotRunning && waiting.elapsed() < 60000)
+            QThread::msleep(20);
+        ASSERT_TRUE(proxy.Triggered()) << create.readAllStandardError().toStdString();
+        if (restart) {
+            ASSERT_TRUE(server_->Stop()) << server_->Problem();
+            ASSERT_TRUE(server_->Start()) << server_->Problem();
+        } else {
+            ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        proxy.Release();
+        const bool ended = create.waitForFinished(static_cast<int>(kRunBoundSeconds * 2000));
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        if (!ended) {
+            create.kill();
+            create.waitForFinished();
+        }
+        if (!restart) {
+            ASSERT_TRUE(server_->Thaw()) << server_->Problem();
+        }
+        const std::string err = create.readAllStandardError().toStdString();
+        RecordProperty(restart ? "create, server restarted" : "create, server frozen",
+                       std::to_string(seconds));
+        EXPECT_EQ(create.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(create.exitCode(), 1) << err;
+        EXPECT_EQ(err.rfind("korvana-db: the database \"" + win::WideToUtf8(name), 0), 0u) << err;
+        EXPECT_NE(err.find("was not created"), std::string::npos) << err;
+        if (restart) {
+            EXPECT_FALSE(exists(name)) << err;
+            EXPECT_EQ(err.find("is left on the server"), std::string::npos) << err;
+        } else {
+            // One wait and its grace, not a second one for the drop.
+            EXPECT_LT(seconds, 2.0 * (kCommandTimeout + 3)) << err;
+            EXPECT_NE(err.find("is left on the server"), std::string::npos) << err;
+            EXPECT_NE(err.find("dropdb --host=127.0.0.1 --port=" + std::to_string(proxy.Port())),
+                      std::string::npos)
+                << err;
+            EXPECT_TRUE(exists(name)) << err;
+        }
+        if (exists(name))
+            conn_->Execute(L"DROP DATABASE " + name + L" WITH (FORCE)", nullptr, ado::adExecuteNoRecords);
     }
 }
 
