@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 std::wstring W(const std::string& text)
@@ -125,6 +127,14 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
     for (const QString& raw : text.split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
+            continue;
+        // A line with no key at all, or that is no text (bytes that are no
+        // characters, control characters), is no setting: a file of other
+        // bytes is said to name no provider.
+        const bool text = std::none_of(line.begin(), line.end(), [](QChar c) {
+            return c == QChar::ReplacementCharacter || (c.category() == QChar::Other_Control && c != u'\t');
+        });
+        if (!line.contains(u'=') || !text)
             continue;
         try {
             const ado::ConnectionString parts = ado::ConnectionString::Parse(line.toStdWString());
