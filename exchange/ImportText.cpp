@@ -617,7 +617,7 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
         }
         m_processedCount += after;
         m_skippedCount += unsettled + after;
-        Log(m_connectionLost ? ImportConnectionLostText(stoppedAt, unsettled + after)
+        Log(m_connectionLost ? ImportConnectionLostText(stoppedAt, unsettled + after, m_connection)
                              : ImportStoppedText(stoppedAt, unsettled - 1 + after));
     }
     m_cancelled = cancelled;
@@ -770,7 +770,7 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
         try {
             transaction.Commit();
         } catch (const std::exception& e) {
-            return fail("Errors during import: " + ImportCommitUnansweredText(e.what()));
+            return fail("Errors during import: " + ImportCommitFailureText(connection, e.what()));
         }
     } catch (const std::exception& e) {
         return fail(std::string("Errors during import: ") + e.what());

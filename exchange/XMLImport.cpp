@@ -435,7 +435,7 @@ void CXMLImportExport::ShowSummary() const
 
 void CXMLImportExport::Fail(const std::string& line)
 {
-    m_log.push_back(line);
+    m_log.push_back(ImportFailureLine(line));
     ++m_failedCount;
 }
 
@@ -545,7 +545,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
         m_processedCount += after;
         m_skippedCount += after + (cancelled ? 1 : 0);
         m_log.push_back(cancelled ? ImportStoppedText(stoppedAt, after)
-                                  : ImportConnectionLostText(stoppedAt, after));
+                                  : ImportConnectionLostText(stoppedAt, after, connection));
     }
     return !anyError && !cancelled;
 }
@@ -568,7 +568,7 @@ bool CXMLImportExport::RunInTransaction(const _ConnectionPtr& connection, const 
             }
         } catch (const std::exception& e) {
             // Reported by the caller; the element counts as failed.
-            m_writeError = committing ? ImportCommitUnansweredText(e.what()) : e.what();
+            m_writeError = committing ? ImportCommitFailureText(connection, e.what()) : e.what();
         } catch (...) {
             m_writeError = "the database could not be written.";
         }

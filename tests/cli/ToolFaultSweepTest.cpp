@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,6 +47,21 @@ constexpr int kCommandTimeout = 2;
 // Each run ends within this, whatever the fault (a statement's limit with
 // its grace, one attempt to connect again, the tool's start and end).
 constexpr double kRunBoundSeconds = 25;
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// What the data layers add to a failure on its way out, which the tools
+// leave out of what they say: a function's catch-all, the connection's error
+// list, a function's name, an empty pair of brackets, the error handler's
+// report of a failure said again, the system's text for a result code.
+const char* const kLayersWrapping[] = {"Unknown error", "ADO Errors",         "dax ", "()",
+                                       "Reason: ",      "unspecified reason", "::"};
 
 enum class Fault
 {
@@ -319,6 +336,17 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
             for (const char* noise :
                  {"terminate called", "Unable to free statement", "QSqlQuery", "ADO Errors: 0"})
                 EXPECT_EQ(run.err.find(noise), std::string::npos) << noise << " in\n" << run.err;
+            // Each failure once, in the program's words: the database's own
+            // after them, without the layers' wrapping or a bare SQL state.
+            const std::string told = run.err + run.out;
+            for (const char* raw : kLayersWrapping)
+                EXPECT_EQ(told.find(raw), std::string::npos) << raw << " in\n" << told;
+            EXPECT_FALSE(QRegularExpression(QStringLiteral("\\(\\s*[0-9A-Z]{5}\\s*\\)"))
+                             .match(QString::fromStdString(told))
+                             .hasMatch())
+                << told;
+            EXPECT_EQ(told.find("Failed to load object"), std::string::npos) << told;
+            EXPECT_LE(Occurrences(told, "was lost"), 1u) << told;
             if (!run.output.isEmpty()) {
                 QFile file(run.output);
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -452,3 +480,148 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
 KORVANA_ON_BOTH_BACKENDS(ToolFaultSweep);
 
 } // namespace
+
+namespace {
+
+// A tool's run under a file-size limit (as on a full disk, which a test
+// cannot mount): the tools ignore the signal such a write raises and see it
+// fail as on a full disk.
+struct LimitedRun
+{
+    int status = -1;
+    std::string said; // the error stream, then the output
+};
+
+LimitedRun RunUnderFileSizeLimit(const QStringList& args, rlim_t bytes,
+                                 const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (bytes != RLIM_INFINITY)
+        process.setChildProcessModifier([bytes] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = bytes;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    process.start(QString::fromStdString(korvana::test::DbToolPath()), args);
+    LimitedRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.said = process.readAllStandardError().toStdString() + process.readAllStandardOutput().toStdString();
+    return run;
+}
+
+} // namespace
+
+// A database file that cannot grow (a full disk, a file-size limit): each
+// command says so once, naming the limit, in the program's words (before,
+// "cannot read the database's tables: dax SelectFromTable : Unknown error /
+// ADO Errors: 0", and a text import logged one "disk I/O error" per recipe
+// of the file); an import stops at the first write that cannot succeed; and
+// nothing is left beside the file (before, an index and an empty log stayed),
+// so that the next export of it works.
+TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
+                       QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    const QString made = folder.filePath(QStringLiteral("made.db"));
+    const LimitedRun create = RunUnderFileSizeLimit({"create", made}, RLIM_INFINITY, environment);
+    ASSERT_EQ(create.status, 0) << create.said;
+    const QString text = folder.filePath(QStringLiteral("loaves.txt"));
+    {
+        QString lines =
+            QStringLiteral("Recipe name,User code,Item name,Item user code,Item Ulvo code,Is Recipe,"
+                           "Quantity,Measure\n");
+        for (int i = 0; i < 300; ++i)
+            lines += QStringLiteral("Limit loaf %1,,Butter,,1001,,1,tbsp,1,,,,,,,,\n").arg(i);
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.toUtf8());
+    }
+    const QString exchange = folder.filePath(QStringLiteral("none.qvx"));
+    {
+        QFile file(exchange);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data program=\"korvana\" "
+                   "programVersion=\"9.4.0\"><ingredient description=\"Limit oat\" nutrientRefNum=\"7\" "
+                   "primaryKey=\"2400007\" version=\"2.2.0\"><Yield cookedYield=\"100\" percentRefuse=\"0\" "
+                   "yieldKey=\"1\"/><nutrientData nutrientId=\"203\" value=\"1.5\"/><nutrientData "
+                   "nutrientId=\"1001\" "
+                   "value=\"100\"/></ingredient></data>\n");
+    }
+    // An item for the export to write.
+    const LimitedRun stored =
+        RunUnderFileSizeLimit({"import", exchange, made, "--policy", "replace"}, RLIM_INFINITY, environment);
+    ASSERT_EQ(stored.status, 0) << stored.said;
+    const QByteArray bytes = [&] {
+        QFile file(made);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_FALSE(QFile::exists(made + QStringLiteral("-wal")));
+    const auto size = static_cast<rlim_t>(bytes.size());
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        rlim_t limit;
+        const char* sentence; // said once
+    };
+    const QString output = folder.filePath(QStringLiteral("out.qvx"));
+    const std::vector<Case> cases = {
+        // No room even for the log's index: the first read fails.
+        {"import of a text file, no room at all",
+         {"import", text, QString(), "--policy", "replace", "--headings"},
+         1024,
+         "file-size limit"},
+        {"import of an exchange file, no room at all",
+         {"import", exchange, QString(), "--policy", "replace"},
+         1024,
+         "file-size limit"},
+        {"export, no room at all", {"export", QString(), output}, 1024, "file-size limit"},
+        // Room for some of the recipes: the import stops at the first that
+        // does not fit.
+        {"import of a text file that fills the room",
+         {"import", text, QString(), "--policy", "replace", "--headings"},
+         size + 100 * 1024,
+         "The import stopped at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString database = folder.filePath(QStringLiteral("limited.db"));
+        QFile::remove(database);
+        {
+            QFile file(database);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QStringList args = c.args;
+        args.replace(args.indexOf(QString()), database);
+        const LimitedRun run = RunUnderFileSizeLimit(args, c.limit, environment);
+        EXPECT_EQ(run.status, 1) << run.said;
+        EXPECT_EQ(Occurrences(run.said, c.sentence), 1u) << run.said;
+        EXPECT_EQ(Occurrences(run.said, "file-size limit"), 1u) << run.said;
+        EXPECT_LE(Occurrences(run.said, "disk I/O error"), 1u) << run.said;
+        for (const char* raw : kLayersWrapping)
+            EXPECT_EQ(run.said.find(raw), std::string::npos) << raw << " in\n" << run.said;
+        EXPECT_FALSE(QFile::exists(database + QStringLiteral("-wal"))) << run.said;
+        EXPECT_FALSE(QFile::exists(database + QStringLiteral("-shm"))) << run.said;
+        EXPECT_FALSE(QFile::exists(output));
+        // The file serves the next command as before.
+        const LimitedRun after =
+            RunUnderFileSizeLimit({"export", database, output}, RLIM_INFINITY, environment);
+        EXPECT_EQ(after.status, 0) << after.said;
+        EXPECT_FALSE(QFile::exists(database + QStringLiteral("-wal"))) << after.said;
+        QFile::remove(output);
+    }
+}
