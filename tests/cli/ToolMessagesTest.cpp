@@ -10,10 +10,13 @@
 
 #include "platform/ado/ConnectionString.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +312,48 @@ TEST(ToolMessages, ServerFailuresAreSaidInTheProgramsSentencesWithTheServersWord
             EXPECT_NE(run.err.find(c.serverWords, run.err.find('\n')), std::string::npos) << run.err;
         }
     }
+}
+
+// A start killed outright (a SIGKILL, a power cut) while it builds its first
+// database leaves the build's hidden files beside where the database goes;
+// the next start clears them and builds the database whole.
+TEST(ToolMessages, AStartKilledWhileItBuildsItsDatabaseIsClearedByTheNext)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
+                       QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    const QDir folder(home.filePath(QStringLiteral("data/Korvana")));
+    const auto building = [&folder] {
+        return folder.entryList({QStringLiteral(".Korvana.db.building-*")}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList start{QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")};
+    QProcess killed;
+    killed.setProcessEnvironment(environment);
+    killed.start(QString::fromStdString(korvana::test::ProgramPath()), start);
+    ASSERT_TRUE(killed.waitForStarted(10000));
+    QElapsedTimer waiting;
+    waiting.start();
+    while (building().isEmpty() && killed.state() != QProcess::NotRunning && waiting.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_FALSE(building().isEmpty()) << killed.readAllStandardError().toStdString();
+    killed.kill();
+    killed.waitForFinished();
+    ASSERT_FALSE(building().isEmpty()) << "the kill came after the build";
+    ASSERT_FALSE(folder.exists(QStringLiteral("Korvana.db")));
+
+    QProcess next;
+    next.setProcessEnvironment(environment);
+    next.start(QString::fromStdString(korvana::test::ProgramPath()), start);
+    ASSERT_TRUE(next.waitForFinished(120000));
+    const std::string err = next.readAllStandardError().toStdString();
+    EXPECT_EQ(next.exitCode(), 0) << err;
+    EXPECT_TRUE(folder.exists(QStringLiteral("Korvana.db"))) << err;
+    EXPECT_TRUE(building().isEmpty()) << building().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
