@@ -10,6 +10,8 @@
 #include "platform/ado/ConnectionState.h"
 #include "platform/win/WorkstationIdentity.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <utility>
 
@@ -95,7 +97,11 @@ std::string ImportFailureLine(const std::string& line)
     const std::size_t at = line.find(failed);
     if (at == std::string::npos)
         return line;
-    const std::string words = DatabaseWordsIn(line.substr(at + failed.size()));
+    const std::string rest = line.substr(at + failed.size());
+    const std::string words = DatabaseWordsIn(rest);
+    // A line without the layers' wrapping stays as it was written.
+    if (words == QString::fromStdString(rest).simplified().toStdString())
+        return line;
     return line.substr(0, at + failed.size()) +
            (words.empty() ? "the database could not be written." : words);
 }

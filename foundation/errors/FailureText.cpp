@@ -17,9 +17,10 @@ QString Tidied(QString text)
         QStringLiteral("Unknown error( in \\w+)?\\.?|The operation failed for an unspecified reason\\.?|"
                        "A failure of an unknown kind\\.?|Error in TraceADOErrors\\(\\):?"));
     // An empty pair of brackets, or one around an SQL state alone ("(57P01)"),
-    // and a result number ("-2147467259").
+    // and a result number as the connection's error list prints it
+    // ("-2147467259").
     static const QRegularExpression bare(
-        QStringLiteral("\\(\\s*([0-9A-Z]{5})?\\s*\\)|(?<![\\w.])-?\\d{9,10}\\b"));
+        QStringLiteral("\\(\\s*([0-9A-Z]{5})?\\s*\\)|(?<![\\w.])-\\d{10}\\b"));
     text.replace(dax, QString());
     text.replace(catchAll, QString());
     text.replace(qualified, QString());
