@@ -945,7 +945,11 @@ bool CImportTextRecipe::ImportRecipeItems(_ConnectionPtr connection, const CImpo
         m_progress->PushText("Import Recipe Items");
     bool ok = true;
     for (const CImportRecipeItemRecord& line : record.m_items) {
-        const std::string label = "Item \"" + line.m_name + "\"";
+        // An item the line names by a code alone is named by that code.
+        const std::string label = !line.m_name.empty()       ? "Item \"" + line.m_name + "\""
+                                  : !line.m_userCode.empty() ? "The item of user code " + line.m_userCode
+                                  : !line.m_ulvoCode.empty() ? "The item of Ulvo code " + line.m_ulvoCode
+                                                             : std::string("An item without a name");
         long key = -1;
         int dataType = 0;
         if (!ResolveItem(connection, record, line, key, dataType, error)) {

@@ -26,6 +26,7 @@ QString Tidied(QString text)
     text.replace(qualified, QString());
     text.replace(bare, QString());
     text = text.simplified();
+    text.replace(QStringLiteral(" )"), QStringLiteral(")"));
     while (!text.isEmpty() &&
            (text.front() == u':' || text.front() == u';' || text.front() == u'.' || text.front() == u' '))
         text.remove(0, 1);
@@ -39,6 +40,13 @@ QString Tidied(QString text)
 std::string DatabaseWordsIn(const std::string& failure)
 {
     QString text = QString::fromStdString(failure);
+    // libpq's lines: a line after a tab that goes on with the sentence before
+    // it ("...abnormally\n\tbefore or while...") joins it; another line is a
+    // sentence of its own.
+    static const QRegularExpression continued(QStringLiteral("\\r?\\n\\t(?=[a-z])"));
+    static const QRegularExpression sentence(QStringLiteral("(?<=[a-z])\\r?\\n\\t?(?=[A-Za-z])"));
+    text.replace(continued, QStringLiteral(" "));
+    text.replace(sentence, QStringLiteral("; "));
     QStringList parts;
     // The connection's error list: "ADO Errors: n", then a line per error,
     // its description and its number after a tab. What stands before the
