@@ -2,6 +2,7 @@
 
 #include "database/SchemaCatalogue.h"
 #include "database/UsdaFoodImport.h"
+#include "foundation/errors/FailureText.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/SecurityProvider.h"
@@ -140,9 +141,12 @@ void RequireUtf8(const _ConnectionPtr& connection)
         throw BuildError("The database does not use the UTF8 encoding; Korvana keeps its texts in UTF-8.");
 }
 
+// The driver's words, without what the layers add (an empty "()", a bare
+// SQL state).
 std::string Message(const ado::ComError& e)
 {
-    return e.what();
+    const std::string words = DatabaseWordsIn(e.what());
+    return words.empty() ? std::string(e.what()) : words;
 }
 
 // The temporary files of the SQLite build in progress, kept where a signal
@@ -498,7 +502,10 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
     if (buildLost) {
         // The step said what failed; the driver's words go after it.
         if (const std::size_t failed = error.find(" failed: "); failed != std::string::npos) {
-            driverText = error.substr(failed + 9);
+            const std::string said = error.substr(failed + 9);
+            driverText = DatabaseWordsIn(said);
+            if (driverText.empty())
+                driverText = said;
             error = error.substr(0, failed) + " failed: the connection to the database server was lost (the "
                                               "server stopped, restarted or did not answer within the time "
                                               "allowed).";

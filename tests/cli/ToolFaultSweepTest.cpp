@@ -460,6 +460,8 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         EXPECT_EQ(create.exitCode(), 1) << err;
         EXPECT_EQ(err.rfind("korvana-db: the database \"" + win::WideToUtf8(name), 0), 0u) << err;
         EXPECT_NE(err.find("was not created"), std::string::npos) << err;
+        for (const char* raw : kLayersWrapping)
+            EXPECT_EQ(err.find(raw), std::string::npos) << raw << " in\n" << err;
         if (restart) {
             EXPECT_FALSE(exists(name)) << err;
             EXPECT_EQ(err.find("is left on the server"), std::string::npos) << err;
