@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 std::wstring W(const std::string& text)
@@ -115,25 +117,41 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
         else if (key == u"password" || key == u"pwd")
             read.Password = value;
     };
+    // Every line is read as a connection string of one or more parts, by the
+    // rules of one (quotes for a value holding ';'): a part the syntax does
+    // not allow, a key the program does not read and a password refuse the
+    // file, naming them.
+    const std::string named = "The connection file \"" + path + "\"";
+    bool password = false;
+    std::string unknown; // the first key the program does not read
     for (const QString& raw : text.split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
             continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
+        // A line with no key at all, or that is no text (bytes that are no
+        // characters, control characters), is no setting: a file of other
+        // bytes is said to name no provider.
+        const bool text = std::none_of(line.begin(), line.end(), [](QChar c) {
+            return c == QChar::ReplacementCharacter || (c.category() == QChar::Other_Control && c != u'\t');
+        });
+        if (!line.contains(u'=') || !text)
             continue;
-        // Several keys on the line: read as a connection string.
-        if (line.contains(u';')) {
-            try {
-                const ado::ConnectionString parts = ado::ConnectionString::Parse(line.toStdWString());
-                for (const auto& [key, value] : parts.Values())
-                    take(QString::fromStdWString(key), QString::fromStdWString(value).toStdString());
-                continue;
-            } catch (const ado::ComError&) {
-                // Not one: a value that holds a ';' (a password).
-            }
+        try {
+            const ado::ConnectionString parts = ado::ConnectionString::Parse(line.toStdWString());
+            for (const std::wstring& key : parts.WrittenKeys())
+                if (!ado::ConnectionString::IsKnownKey(key) && unknown.empty())
+                    unknown = QString::fromStdWString(key).trimmed().toStdString();
+            password = password || parts.Get(L"password").has_value();
+            for (const auto& [key, value] : parts.Values())
+                take(QString::fromStdWString(key), QString::fromStdWString(value).toStdString());
+        } catch (const ado::ComError& e) {
+            // "The connection string cannot be read: ...": what the line holds.
+            std::string reason = e.what();
+            if (const std::size_t colon = reason.find(": "); colon != std::string::npos)
+                reason = reason.substr(colon + 2);
+            error = named + " cannot be read: " + reason;
+            return false;
         }
-        take(line.left(equals), line.mid(equals + 1).trimmed().toStdString());
     }
     if (read.Provider.empty() || read.DataSource.empty()) {
         error = "The connection file \"" + path + "\" names no provider or no data source (Provider=SQLite " +
@@ -145,6 +163,20 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
             "The connection file \"" + path + "\" names a database Korvana cannot open: " + unsupported +
             " Korvana works on an SQLite database file or a PostgreSQL server: choose or write a connection "
             "file with Provider=SQLite or Provider=PostgreSQL.";
+        return false;
+    }
+    // (The keys of a provider Korvana cannot open are not its to judge.)
+    if (!unknown.empty()) {
+        error = named + " cannot be read: the key \"" + unknown +
+                "\" is not one Korvana reads (Provider, Data Source, Port, Initial Catalog, Integrated "
+                "Security, User ID).";
+        return false;
+    }
+    if (password) {
+        error = QString::fromStdWString(ado::ConnectionString::RefuseWrittenPassword(
+                                            QString::fromStdString(named).toStdWString()))
+                    .toStdString() +
+                " Or leave it out, and Korvana asks for it when it connects.";
         return false;
     }
     settings = read;

@@ -8,8 +8,10 @@
 //   Integrated Security=SSPI       (log in as the operating-system user)
 //   User ID=ann                    (or a login of its own)
 // For SQLite the data source is the database file. Lines starting with ";"
-// or "#", and "[section]" lines, are ignored. A password in the file is read
-// but the program never writes one to it, nor shows one in a message.
+// or "#", and "[section]" lines, are ignored. Each line is read as a
+// connection string (several "key=value" parts on one line, a value in
+// quotes when it holds ';'). A file that gives a password is refused: the
+// password comes from the login Korvana asks for, PGPASSWORD or ~/.pgpass.
 
 #include <string>
 
@@ -28,8 +30,9 @@ struct CConnectionFileSettings
     std::wstring ComposeConnectionString() const;
 };
 
-// Reads the file; false (with the reason) when it cannot be read or names no
-// provider or data source.
+// Reads the file; false (with the reason) when it cannot be read, names no
+// provider or data source, holds what a connection string cannot (a part
+// without "=", a key Korvana does not read) or gives a password.
 bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settings, std::string& error);
 
 // The connection string of the machine settings: SQLite names the database

@@ -2,6 +2,8 @@
 
 #include "database/SchemaCatalogue.h"
 #include "database/UsdaFoodImport.h"
+#include "foundation/errors/FailureText.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
@@ -139,9 +141,12 @@ void RequireUtf8(const _ConnectionPtr& connection)
         throw BuildError("The database does not use the UTF8 encoding; Korvana keeps its texts in UTF-8.");
 }
 
+// The driver's words, without what the layers add (an empty "()", a bare
+// SQL state).
 std::string Message(const ado::ComError& e)
 {
-    return e.what();
+    const std::string words = DatabaseWordsIn(e.what());
+    return words.empty() ? std::string(e.what()) : words;
 }
 
 // The temporary files of the SQLite build in progress, kept where a signal
@@ -376,6 +381,41 @@ std::string DescribeConnectFailure(const ado::ComError& e, const std::wstring& w
     return "Cannot reach the PostgreSQL server at " + server + ": " + message;
 }
 
+// A word for a shell: as it is when it needs no quotes, else in single ones.
+std::string ShellWord(const std::string& word)
+{
+    if (!word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                               "_-./:@") == std::string::npos)
+        return word;
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The command an administrator drops the database with, on the server and
+// as the login the connection string names.
+std::string DropCommand(const ado::ConnectionString& cs, const std::wstring& name)
+{
+    std::string command = "dropdb";
+    std::string host = win::WideToUtf8(cs.GetOr(L"server", L""));
+    std::string port = win::WideToUtf8(cs.GetOr(L"port", L""));
+    if (const std::size_t colon = host.rfind(':');
+        colon != std::string::npos && port.empty() &&
+        host.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+        port = host.substr(colon + 1);
+        host.resize(colon);
+    }
+    if (!host.empty())
+        command += " --host=" + ShellWord(host);
+    if (!port.empty())
+        command += " --port=" + ShellWord(port);
+    if (const std::string user = win::WideToUtf8(cs.GetOr(L"user id", L"")); !user.empty())
+        command += " --username=" + ShellWord(user);
+    return command + " --force " + ShellWord(win::WideToUtf8(name));
+}
+
 bool CreatePostgresDatabase(const std::string& connectionString, const Progress& progress, std::string& error,
                             const fs::path& dataDirectory)
 {
@@ -384,8 +424,9 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
     std::wstring where;
     std::wstring adminString;
     std::wstring role;
+    ado::ConnectionString cs;
     try {
-        const ado::ConnectionString cs = ado::ConnectionString::Parse(wide);
+        cs = ado::ConnectionString::Parse(wide);
         adminString = WithDatabase(cs, L"postgres");
         role = LoginRole(cs);
         if (cs.GetProvider() != Provider::PostgreSQL) {
@@ -423,8 +464,9 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
                                         {ado::Variant::FromString(name)});
         if (!rs->GetEndOfFile()) {
             error = "The database " + shownName +
-                    " already exists on the server; an existing database is never "
-                    "overwritten.";
+                    " already exists on the server; an existing database is never overwritten. Name another, "
+                    "or, when it is one a create that failed left behind, drop it first, with\n  " +
+                    DropCommand(cs, name);
             return false;
         }
         // Text folds alike on both engines only with a UTF-8 character type.
@@ -434,8 +476,9 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
         return false;
     }
 
+    _ConnectionPtr connection = ado::Connection::Create();
+    std::string driverText; // the server's or driver's own words, said on a line of their own
     try {
-        _ConnectionPtr connection = ado::Connection::Create();
         connection->Open(wide);
         BuildDatabase(connection, progress, dataDirectory);
         connection->Close();
@@ -443,16 +486,88 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
     } catch (const BuildError& e) {
         error = e.what();
     } catch (const ado::ComError& e) {
-        error = "Cannot build the database " + shownName + ": " + Message(e);
+        error = "Cannot build the database " + shownName + ".";
+        driverText = Message(e);
     } catch (const std::exception& e) {
-        error = "Cannot build the database " + shownName + ": " + e.what();
+        error = "Cannot build the database " + shownName + ".";
+        driverText = e.what();
     }
-    // The connection to the new database is closed by now: drop what was made.
+    const bool buildLost = connection->IsOpen() && ado::IsConnectionLost(*connection);
     try {
-        admin->Execute(L"DROP DATABASE IF EXISTS " + ado::sql::QuoteIdentifier(name));
-    } catch (const ado::ComError& e) {
-        error += " The incomplete database could not be dropped: " + Message(e);
+        connection->Close();
+    } catch (const ado::ComError&) {
+        // Closed all the same.
     }
+    connection = nullptr;
+    if (buildLost) {
+        // The step said what failed; the driver's words go after it.
+        if (const std::size_t failed = error.find(" failed: "); failed != std::string::npos) {
+            const std::string said = error.substr(failed + 9);
+            driverText = DatabaseWordsIn(said);
+            if (driverText.empty())
+                driverText = said;
+            error = error.substr(0, failed) + " failed: the connection to the database server was lost (the "
+                                              "server stopped, restarted or did not answer within the time "
+                                              "allowed).";
+        }
+    }
+
+    // What was made is dropped where the server lets it: on the session that
+    // made it, or, when the server ended that one (a restart), once more on a
+    // new one. A server that let the build's wait run out is not asked again
+    // (that would wait a second limit), nor one that is not there: the
+    // message names what is left and how to drop it.
+    const std::wstring drop =
+        L"DROP DATABASE IF EXISTS " + ado::sql::QuoteIdentifier(name) + L" WITH (FORCE)";
+    bool answering = true;
+    std::string dropText;
+    if (buildLost) {
+        try {
+            _ConnectionPtr probe = ado::Connection::Create();
+            probe->Open(wide);
+            probe->Close();
+        } catch (const ado::ComError& e) {
+            answering = false;
+            dropText = Message(e);
+        }
+    }
+    bool dropped = false;
+    if (answering) {
+        try {
+            admin->Execute(drop, nullptr, ado::adExecuteNoRecords);
+            dropped = true;
+        } catch (const ado::ComError& e) {
+            dropText = Message(e);
+        }
+        if (!dropped) {
+            try {
+                admin->Close();
+            } catch (const ado::ComError&) {
+                // Closed all the same.
+            }
+            try {
+                _ConnectionPtr again = ado::Connection::Create();
+                again->Open(adminString);
+                again->Execute(drop, nullptr, ado::adExecuteNoRecords);
+                again->Close();
+                dropped = true;
+            } catch (const ado::ComError& e) {
+                dropText = Message(e);
+            }
+        }
+    }
+    if (!dropped) {
+        error += "\nThe incomplete database " + shownName +
+                 " is left on the server, and a create of the same name refuses it: drop it once the server "
+                 "answers, with\n  " +
+                 DropCommand(cs, name) + "\nand run the create again.";
+        if (driverText.empty())
+            driverText = dropText;
+        else if (!dropText.empty() && dropText != driverText)
+            driverText += "\n" + dropText;
+    }
+    if (!driverText.empty())
+        error += "\n" + driverText;
     return false;
 }
 

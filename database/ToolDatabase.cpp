@@ -1,6 +1,9 @@
 #include "database/ToolDatabase.h"
 
 #include "database/DatabaseFileCheck.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/errors/FailureText.h"
+#include "foundation/services/ApplicationServices.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/DriverMessages.h"
@@ -11,10 +14,14 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace korvana::db {
 
@@ -65,6 +72,60 @@ bool ReadServerVersion(const _ConnectionPtr& connection, std::string& version, s
     }
 }
 
+// The reports the model made through the error handler on its way out of a
+// failure: the tool says that failure itself, in its own sentence, so they
+// are kept, and said only when the command ended without saying one.
+std::vector<CErrorMessage>& KeptReports()
+{
+    static std::vector<CErrorMessage> kept;
+    return kept;
+}
+
+// The database files a tool opened that had no write-ahead log or index
+// beside them: what SQLite leaves there when it could not write them (a full
+// disk, a file-size limit) goes when the command ends.
+std::vector<std::string>& FilesOpenedBare()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+
+// Whether another process has the index of the write-ahead log open: every
+// SQLite connection that uses it holds a shared lock on its byte 128 (which
+// a lock test of this process's own does not see).
+bool IndexInUse(const std::string& index)
+{
+    const int fd = ::open(index.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe
+    {
+    };
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 128;
+    probe.l_len = 1;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// An empty log (it holds no page) and its index, made by this tool beside a
+// file that had none and left by a connection that could not use them, are
+// removed unless another process works with the file.
+void ClearLeftovers()
+{
+    for (const std::string& path : FilesOpenedBare()) {
+        const QFileInfo log(QString::fromStdString(path + "-wal"));
+        const std::string index = path + "-shm";
+        if (!log.exists() || log.size() != 0 || IndexInUse(index))
+            continue;
+        ::unlink(index.c_str());
+        ::unlink((path + "-wal").c_str());
+    }
+    FilesOpenedBare().clear();
+}
+
 const char kNameAKorvanaDatabase[] =
     " Name a Korvana database on the command line (korvana-db create makes a new one).";
 
@@ -101,12 +162,21 @@ void OpenSqlite(const ado::ConnectionString& cs, DatabaseUse use, const std::str
         parts.emplace_back(L"Mode", QFileInfo::exists(QString::fromStdString(path) + QStringLiteral("-wal"))
                                         ? L"Read"
                                         : L"ReadOnly");
+    const QString file = QString::fromStdString(path);
+    if (!QFileInfo::exists(file + QStringLiteral("-wal")) &&
+        !QFileInfo::exists(file + QStringLiteral("-shm")))
+        FilesOpenedBare().push_back(path);
     try {
         opened.connection = ado::Connection::Create();
         opened.connection->Open(ado::ConnectionString::Compose(parts));
     } catch (const std::exception& e) {
         opened.connection = nullptr;
-        opened.problem = "The database file " + Quoted(path) + " cannot be opened: " + e.what();
+        opened.problem =
+            DescribeToolFailure(nullptr, "The database file " + Quoted(path) + " cannot be opened", e.what());
+        if (const std::string room = ado::DescribeMissingRoom(win::Utf8ToWide(path)); !room.empty())
+            opened.problem = "The database file " + Quoted(path) + " cannot be opened: " + room +
+                             ". Make room for it (or raise the limit) and run the command again.\n" +
+                             DatabaseWordsIn(e.what());
     }
 }
 
@@ -155,7 +225,7 @@ OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse
     try {
         cs = ado::ConnectionString::Parse(win::Utf8ToWide(connectionString));
     } catch (const std::exception& e) {
-        opened.problem = std::string("The connection string cannot be read: ") + e.what();
+        opened.problem = e.what();
         return opened;
     }
     switch (cs.GetProvider()) {
@@ -172,13 +242,40 @@ OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse
     return opened;
 }
 
-std::string DescribeLostConnection(const _ConnectionPtr& connection, const std::string& doing)
+WrittenConnection ReadWrittenConnectionString(const std::string& text)
 {
-    if (connection == nullptr || !ado::IsConnectionLost(*connection))
-        return {};
-    return "The connection to the database server was lost while " + doing +
-           " (the server stopped, or stopped answering within the time allowed); nothing was written. Run "
-           "the command again once the server answers.";
+    WrittenConnection written;
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(text));
+        written.provider = cs.GetProvider();
+        written.unsupported = win::WideToUtf8(cs.DescribeUnsupportedProvider());
+        written.problem = win::WideToUtf8(cs.DescribeWrittenPassword());
+    } catch (const ado::ComError& e) {
+        written.problem = e.what();
+    }
+    return written;
+}
+
+std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::string& what,
+                                const std::string& failure)
+{
+    // The model's report of this failure is said by this sentence.
+    KeptReports().clear();
+    std::string said = what;
+    if (connection != nullptr && ado::IsConnectionLost(*connection)) {
+        said += ": the connection to the database server was lost (the server stopped, or stopped "
+                "answering within the time allowed); nothing was written. Run the command again once the "
+                "server answers.";
+    } else if (const std::string room = connection != nullptr ? ado::DescribeMissingRoom(*connection) : "";
+               !room.empty()) {
+        said += ": the database file cannot be read or written: " + room +
+                "; nothing was written. Make room for it (or raise the limit) and run the command again.";
+    } else {
+        said += ".";
+    }
+    if (const std::string words = DatabaseWordsIn(failure); !words.empty())
+        said += "\n" + words;
+    return said;
 }
 
 void ApplyToolWaitLimits()
@@ -201,6 +298,8 @@ void PrepareTool()
     ado::InstallDriverMessageFilter();
     AdviseForCommandLine();
     ApplyToolWaitLimits();
+    GetApplicationServices().GetErrorHandler().SetDisplay(
+        [](const CErrorMessage& report) { KeptReports().push_back(report); });
 }
 
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
@@ -208,7 +307,21 @@ int RunToolCommand(const char* tool, const std::string& command, int failureStat
 {
     std::string failure;
     try {
-        return run();
+        const int status = run();
+        // A command that failed said why; one that did not says what the
+        // model reported on the way.
+        if (status == 0)
+            for (const CErrorMessage& report : KeptReports()) {
+                std::string text = report.headline;
+                if (!report.message.empty())
+                    text += ": " + report.message;
+                if (const std::string words = DatabaseWordsIn(report.details); !words.empty())
+                    text += "\n" + words;
+                std::fprintf(stderr, "%s: %s\n", tool, text.c_str());
+            }
+        KeptReports().clear();
+        ClearLeftovers();
+        return status;
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
@@ -216,9 +329,14 @@ int RunToolCommand(const char* tool, const std::string& command, int failureStat
     }
     // Whatever the command printed before it stopped comes first.
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "%s: Failed to complete the command \"%s\". The command stopped before it was done: %s\n",
-                 tool, command.c_str(), failure.c_str());
+    std::fprintf(stderr, "%s: %s\n", tool,
+                 DescribeToolFailure(nullptr,
+                                     "Failed to complete the command \"" + command +
+                                         "\". The command stopped before it was done",
+                                     failure)
+                     .c_str());
+    KeptReports().clear();
+    ClearLeftovers();
     return failureStatus;
 }
 

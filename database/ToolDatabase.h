@@ -36,10 +36,27 @@ struct OpenedDatabase
 OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse use,
                                 const std::string& tool);
 
-// When the connection to the database server is gone (the server stopped,
-// or a wait on it ran out): the sentence that says so, naming what the tool
-// was doing ("reading the database's tables"); empty otherwise.
-std::string DescribeLostConnection(const _ConnectionPtr& connection, const std::string& doing);
+// A connection string given on a command line, read as the program reads
+// its connection files: a part the syntax does not allow, a key the program
+// does not read and a password (it would stand in the list of processes and
+// the shell's history) are refused, the problem saying which.
+struct WrittenConnection
+{
+    ado::Provider provider = ado::Provider::Unsupported;
+    std::string unsupported; // why the provider cannot be opened, when it cannot
+    std::string problem;     // why the text is refused; empty when it is read
+};
+WrittenConnection ReadWrittenConnectionString(const std::string& text);
+
+// Every failure of a tool's work on its database, said once, in the
+// program's words: what failed (`what`, "the recipe 3051103 could not be
+// loaded"), why when the connection or the disk tells (the server was lost;
+// the disk is full or a file-size limit reached) with what to do, and on a
+// line after it the database's own words from the failure text, without the
+// data layers' wrapping. A report the model made of the same failure on its
+// way out (the error handler's) is not said a second time.
+std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::string& what,
+                                const std::string& failure);
 
 // The wait limits the tools and the program run with: a statement or a
 // connection attempt gives up after the CommandTimeout of the settings file

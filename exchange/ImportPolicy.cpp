@@ -1,5 +1,6 @@
 #include "exchange/ImportPolicy.h"
 
+#include "foundation/errors/FailureText.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/services/IPreferences.h"
@@ -8,6 +9,8 @@
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/win/WorkstationIdentity.h"
+
+#include <QString>
 
 #include <cstdio>
 #include <utility>
@@ -58,11 +61,25 @@ std::string ImportStoppedText(const std::string& name, long itemsAfter)
 
 bool ImportConnectionLost(const _ConnectionPtr& connection)
 {
-    return connection != nullptr && ado::IsConnectionLost(*connection);
+    return connection != nullptr &&
+           (ado::IsConnectionLost(*connection) || !ado::DescribeMissingRoom(*connection).empty());
 }
 
-std::string ImportConnectionLostText(const std::string& name, long itemsAfter)
+std::string ImportConnectionLostText(const std::string& name, long itemsAfter,
+                                     const _ConnectionPtr& connection)
 {
+    const std::string room = connection != nullptr ? ado::DescribeMissingRoom(*connection) : std::string();
+    if (!room.empty()) {
+        const std::string left = itemsAfter <= 0 ? std::string()
+                                                 : " The " + std::to_string(itemsAfter) +
+                                                       (itemsAfter == 1 ? " item" : " items") + " after it " +
+                                                       (itemsAfter == 1 ? "was" : "were") +
+                                                       " not imported (counted as skipped).";
+        return "The import stopped at " + name + ": the database file cannot be written, " + room +
+               ", so nothing more could be written." + left +
+               " The items imported before it are stored; make room (or raise the limit) and import the "
+               "file again.";
+    }
     const std::string left =
         itemsAfter <= 0
             ? std::string()
@@ -72,6 +89,30 @@ std::string ImportConnectionLostText(const std::string& name, long itemsAfter)
            ": the connection to the database was lost, so nothing more could be written." + left +
            " The items imported before it are stored; import the file again once the database server "
            "answers.";
+}
+
+std::string ImportFailureLine(const std::string& line)
+{
+    static const std::string failed = "Errors during import: ";
+    const std::size_t at = line.find(failed);
+    if (at == std::string::npos)
+        return line;
+    const std::string rest = line.substr(at + failed.size());
+    const std::string words = DatabaseWordsIn(rest);
+    // A line without the layers' wrapping stays as it was written.
+    if (words == QString::fromStdString(rest).simplified().toStdString())
+        return line;
+    return line.substr(0, at + failed.size()) +
+           (words.empty() ? "the database could not be written." : words);
+}
+
+std::string ImportCommitFailureText(const _ConnectionPtr& connection, const std::string& reason)
+{
+    // A database file's commit that fails is undone whole, and says so; only
+    // a server can fail to answer after it took the commit.
+    if (connection != nullptr && !ado::IsServerConnectionString(connection->GetConnectionString()))
+        return reason;
+    return ImportCommitUnansweredText(reason);
 }
 
 std::string ImportCommitUnansweredText(const std::string& reason)

@@ -62,14 +62,26 @@ std::string JoinImportLog(const std::vector<std::string>& log);
 // the item of the name, with the given number of the file's items after it:
 // those items are counted as skipped, so that the summary adds up to the file.
 std::string ImportStoppedText(const std::string& name, long itemsAfter);
-// Whether the connection to the database server is gone (the server stopped,
-// ended the session, or let a wait run out): every further item would fail
-// the same way, so an import stops at the item that met it.
+// Whether every further item would fail the same way: the connection to the
+// database server is gone (the server stopped, ended the session, or let a
+// wait run out), or the database file has no room to grow (a full disk, a
+// file-size limit). An import stops at the item that met it.
 bool ImportConnectionLost(const _ConnectionPtr& connection);
-// The log line of an import that stopped because the connection to the
-// database was lost at the item of the name, with the given number of the
-// file's items after it (counted as skipped, as for a stopped import).
-std::string ImportConnectionLostText(const std::string& name, long itemsAfter);
+// The log line of an import that stopped so at the item of the name, with
+// the given number of the file's items after it (counted as skipped, as for
+// a stopped import): the connection was lost, or, when the connection's file
+// says so, which room ran out.
+std::string ImportConnectionLostText(const std::string& name, long itemsAfter,
+                                     const _ConnectionPtr& connection = nullptr);
+// A log line of an item that failed ("NAME : Errors during import: ..."),
+// with the database's words alone after the program's, the data layers'
+// wrapping (function names, "Unknown error", "ADO Errors: 1", result
+// numbers) left out; "the database could not be written." when nothing is
+// left. Other lines are returned as they are.
+std::string ImportFailureLine(const std::string& line);
+// Why an item's commit failed: on a server, ImportCommitUnansweredText; a
+// database file's failed commit is undone whole, and its words say why.
+std::string ImportCommitFailureText(const _ConnectionPtr& connection, const std::string& reason);
 // Why an item failed whose commit got no answer from the database (the
 // database's words in reason): the item is stored whole or not at all, but
 // which of the two is not known.

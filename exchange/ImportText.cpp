@@ -618,7 +618,7 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
         }
         m_processedCount += after;
         m_skippedCount += unsettled + after;
-        Log(m_connectionLost ? ImportConnectionLostText(stoppedAt, unsettled + after)
+        Log(m_connectionLost ? ImportConnectionLostText(stoppedAt, unsettled + after, m_connection)
                              : ImportStoppedText(stoppedAt, unsettled - 1 + after));
     }
     m_cancelled = cancelled;
@@ -779,7 +779,7 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
         try {
             transaction.Commit();
         } catch (const std::exception& e) {
-            return fail("Errors during import: " + ImportCommitUnansweredText(e.what()));
+            return fail("Errors during import: " + ImportCommitFailureText(connection, e.what()));
         }
     } catch (const std::exception& e) {
         return fail(std::string("Errors during import: ") + e.what());
@@ -954,7 +954,11 @@ bool CImportTextRecipe::ImportRecipeItems(_ConnectionPtr connection, const CImpo
         m_progress->PushText("Import Recipe Items");
     bool ok = true;
     for (const CImportRecipeItemRecord& line : record.m_items) {
-        const std::string label = "Item \"" + line.m_name + "\"";
+        // An item the line names by a code alone is named by that code.
+        const std::string label = !line.m_name.empty()       ? "Item \"" + line.m_name + "\""
+                                  : !line.m_userCode.empty() ? "The item of user code " + line.m_userCode
+                                  : !line.m_ulvoCode.empty() ? "The item of Ulvo code " + line.m_ulvoCode
+                                                             : std::string("An item without a name");
         long key = -1;
         int dataType = 0;
         if (!ResolveItem(connection, record, line, key, dataType, error)) {
@@ -1022,5 +1026,12 @@ bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int poli
     // log shown.
     if (importer.m_processedCount > 0 || importer.HasLogLines())
         importer.ShowSummary();
+    else {
+        // Only headings, or lines that hold no recipe: said as for an
+        // exchange file without items, and no success, as an empty file is not.
+        if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
+            message("No items found in file " + path + ".");
+        return false;
+    }
     return importer.m_failedCount == importer.m_noticeCount && !importer.WasCancelled();
 }

@@ -111,7 +111,7 @@ public:
 protected:
     // Saves the item (the model's own save); false with its reason in error.
     static bool WriteItemToDB(_ConnectionPtr connection, CBaseFoodInterface& item, std::string& error);
-    void Log(std::string line) { m_log.push_back(std::move(line)); }
+    void Log(const std::string& line) { m_log.push_back(ImportFailureLine(line)); }
     void ParseFileText(const std::string& text, int policy, bool firstLineIsHeadings,
                        const std::string& encodingNote);
     void ResetCounters();

@@ -12,6 +12,7 @@
 #include "foundation/types/SelectionCriteria.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
+#include "platform/ado/ConnectionState.h"
 #include "search/Database.h"
 
 #include <algorithm>
@@ -132,6 +133,24 @@ bool CXMLImportExport::ExportItem(CBaseFoodInterface& item, _ConnectionPtr conne
     return false;
 }
 
+namespace {
+
+// Why no item more can be read: the connection to the database server is
+// gone, or its file has no room for what reading it needs (the index of its
+// log); empty when the next may be.
+std::string ExportCannotGoOn(const _ConnectionPtr& connection)
+{
+    if (connection == nullptr)
+        return {};
+    if (ado::IsConnectionLost(*connection))
+        return "the connection to the database was lost";
+    if (const std::string room = ado::DescribeMissingRoom(*connection); !room.empty())
+        return "the database file cannot be read, " + room;
+    return {};
+}
+
+} // namespace
+
 bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _ConnectionPtr connection,
                  CIProgressDisplay* progress, const CXMLImportTypes& types)
 {
@@ -149,11 +168,6 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
         CProxyBaseFood proxy;
         if (!items.GetAt(i, proxy))
             continue;
-        if (ImportConnectionLost(connection)) {
-            Show("The export stopped at " + proxy.GetName() +
-                 ": the connection to the database was lost. No file was written.");
-            return false;
-        }
         char status[96];
         std::snprintf(status, sizeof status, "Exporting item %d of %d : ", i + 1, items.GetCount());
         if (progress != nullptr) {
@@ -171,6 +185,12 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
         std::unique_ptr<CBaseFoodInterface> item =
             supported ? driver.LoadItemFromDB(proxy.GetKey(), dataType, connection) : nullptr;
         if (!item) {
+            // Every item after it would fail the same way: the export stops
+            // at the one that met it, and names it once.
+            if (const std::string why = ExportCannotGoOn(connection); !why.empty()) {
+                Show("The export stopped at " + proxy.GetName() + ": " + why + ". No file was written.");
+                return false;
+            }
             lastCode = 1;
             Show("Failed to load object. " + proxy.GetName());
             continue;
@@ -189,8 +209,8 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
     }
     // A connection lost on the way fails every item after it: a file
     // without them would pass for the whole export.
-    if (ImportConnectionLost(connection)) {
-        Show("The export stopped: the connection to the database was lost. No file was written.");
+    if (const std::string why = ExportCannotGoOn(connection); !why.empty()) {
+        Show("The export stopped: " + why + ". No file was written.");
         return false;
     }
     if (driver.WriteFile(path)) {

@@ -41,8 +41,11 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <set>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -433,7 +436,7 @@ void CXMLImportExport::ShowSummary() const
 
 void CXMLImportExport::Fail(const std::string& line)
 {
-    m_log.push_back(line);
+    m_log.push_back(ImportFailureLine(line));
     ++m_failedCount;
 }
 
@@ -543,7 +546,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
         m_processedCount += after;
         m_skippedCount += after + (cancelled ? 1 : 0);
         m_log.push_back(cancelled ? ImportStoppedText(stoppedAt, after)
-                                  : ImportConnectionLostText(stoppedAt, after));
+                                  : ImportConnectionLostText(stoppedAt, after, connection));
     }
     return !anyError && !cancelled;
 }
@@ -566,7 +569,7 @@ bool CXMLImportExport::RunInTransaction(const _ConnectionPtr& connection, const 
             }
         } catch (const std::exception& e) {
             // Reported by the caller; the element counts as failed.
-            m_writeError = committing ? ImportCommitUnansweredText(e.what()) : e.what();
+            m_writeError = committing ? ImportCommitFailureText(connection, e.what()) : e.what();
         } catch (...) {
             m_writeError = "the database could not be written.";
         }
@@ -1096,6 +1099,14 @@ bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int polic
     driver.SetTypeEnabled(CXMLImportExport::kIngredientType, types.ingredients);
     driver.SetTypeEnabled(CXMLImportExport::kPersonType, types.persons && types.personDocumentsSupported);
     driver.SetTypeEnabled(CXMLImportExport::kLabelType, types.labels && types.labelDocumentsSupported);
+    // A file that is not there is said so, as for a text file, not in the
+    // XML parser's words about an external entity.
+    if (std::error_code ec; !std::filesystem::exists(path, ec)) {
+        message("Error reading %s. File does not exist.");
+        if (log != nullptr)
+            log->push_back("Error reading " + path + ". File does not exist.");
+        return false;
+    }
     if (!driver.LoadFile(path, patterns)) {
         message("Error reading %s.");
         if (log != nullptr)

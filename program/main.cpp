@@ -68,8 +68,49 @@ const char kUsage[] =
     "The command-line tools beside it: korvana-db (databases, import and export) and\n"
     "korvana-label (labels and bar codes); \"korvana-db help\" and \"korvana-label help\" describe\n"
     "them.\n"
-    "Exit status: 0 the program ended normally; another number: it could not start, or it ended on\n"
-    "a failure (the message says why).\n";
+    "Exit status: 0 the program ended normally; 2 the command line is wrong; another number: it\n"
+    "could not start, or it ended on a failure (the message says why).\n";
+
+// The toolkit's own options (the window system's), which it takes off the
+// command line itself: those followed by a value, then those that stand alone.
+constexpr const char* kToolkitOptionsWithValue[] = {"-platform",      "-platformpluginpath",
+                                                    "-platformtheme", "-plugin",
+                                                    "-style",         "-stylesheet",
+                                                    "-session",       "-display",
+                                                    "-geometry",      "-qwindowgeometry",
+                                                    "-qwindowicon",   "-qwindowtitle",
+                                                    "-name",          "-title",
+                                                    "-qmljsdebugger"};
+constexpr const char* kToolkitFlags[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
+
+bool IsOneOf(const char* argument, const auto& options)
+{
+    for (const char* option : options)
+        if (std::strcmp(argument, option) == 0)
+            return true;
+    return false;
+}
+
+// What on the command line the program does not take; empty when all of it is.
+std::string DescribeMisuse(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--quit-after-start") == 0 || std::strcmp(argument, "--unattended") == 0 ||
+            IsOneOf(argument, kToolkitFlags))
+            continue;
+        if (IsOneOf(argument, kToolkitOptionsWithValue)) {
+            if (i + 1 >= argc)
+                return std::string(argument) + " needs a value";
+            ++i;
+            continue;
+        }
+        if (argument[0] == '-')
+            return "unknown option \"" + std::string(argument) + "\"";
+        return "unexpected argument \"" + std::string(argument) + "\": korvana takes options only";
+    }
+    return {};
+}
 
 } // namespace
 
@@ -86,6 +127,12 @@ int main(int argc, char** argv)
             std::printf("Korvana %s\n", KORVANA_VERSION);
             return 0;
         }
+    }
+    // A command line the program does not take is said before anything starts
+    // (no window, no display needed, no database touched).
+    if (const std::string misuse = DescribeMisuse(argc, argv); !misuse.empty()) {
+        std::fprintf(stderr, "korvana: %s\nRun \"korvana --help\" for the usage.\n", misuse.c_str());
+        return 2;
     }
     // A file-size limit the program was started under makes a write fail as
     // a full disk does: said, never the end of the program.

@@ -86,11 +86,9 @@ bool Open(const std::string& connectionString, DatabaseUse use, const std::strin
     connection = opened.connection;
     std::string error;
     if (!LoadExchangeModel(connection, error)) {
-        const std::string lost = DescribeLostConnection(connection, "its tables were read");
-        if (!lost.empty())
-            std::fprintf(stderr, "korvana-db: %s\n", lost.c_str());
-        else
-            std::fprintf(stderr, "korvana-db: cannot read the database's tables: %s\n", error.c_str());
+        std::fprintf(
+            stderr, "korvana-db: %s\n",
+            DescribeToolFailure(connection, "The database's tables could not be read", error).c_str());
         return false;
     }
     return true;
@@ -226,12 +224,18 @@ int RunExport(const std::string& connectionString, const std::string& file, long
     CXMLImportExport driver;
     std::unique_ptr<CBaseFoodInterface> item = driver.LoadItemFromDB(itemKey, found.DataType, connection);
     if (!item) {
-        std::fprintf(stderr, "korvana-db: cannot load the item %ld: %s\n", itemKey,
-                     driver.GetLastError().c_str());
+        std::fprintf(stderr, "korvana-db: %s\n",
+                     DescribeToolFailure(connection,
+                                         "The item " + std::to_string(itemKey) + " could not be loaded",
+                                         driver.GetLastError())
+                         .c_str());
         return 1;
     }
     if (!driver.ExportItem(*item, connection, file, error)) {
-        std::fprintf(stderr, "korvana-db: cannot export the item %ld: %s\n", itemKey, error.c_str());
+        std::fprintf(stderr, "korvana-db: %s\n",
+                     DescribeToolFailure(
+                         connection, "The item " + std::to_string(itemKey) + " could not be exported", error)
+                         .c_str());
         return 1;
     }
     std::printf("Export succeeded.\n");

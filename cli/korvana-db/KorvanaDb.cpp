@@ -132,6 +132,7 @@ int main(int argc, char** argv)
         return Usage(("unknown command \"" + command + "\"").c_str());
 
     std::string target;
+    bool targetGiven = false;
     std::vector<std::string> operands;
     std::string policy = "ask";
     bool answersFromStdin = false;
@@ -143,6 +144,10 @@ int main(int argc, char** argv)
     std::string server;
     std::string port;
     std::string user;
+    // Help asked of a command, as korvana-label's commands give it.
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (args[i] == "--help" || args[i] == "-h")
+            return Usage(nullptr);
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -181,8 +186,9 @@ int main(int argc, char** argv)
             return Usage(("unknown option " + a).c_str());
         } else if (exchangeCommand) {
             operands.push_back(a);
-        } else if (target.empty()) {
+        } else if (!targetGiven) {
             target = a;
+            targetGiven = true;
         } else {
             return Usage("more than one database given");
         }
@@ -198,30 +204,35 @@ int main(int argc, char** argv)
             return Usage("export takes DATABASE and FILE only");
         exchangeFile = command == "import" ? operands[0] : operands[1];
         target = command == "import" ? operands[1] : operands[0];
+        // An empty operand (an unset shell variable) is named as the operand it is.
+        if (exchangeFile.empty())
+            return Usage((command + (command == "import" ? " needs the FILE to import: it is empty"
+                                                         : " needs the FILE to write: it is empty"))
+                             .c_str());
+        if (target.empty())
+            return Usage((command + " needs the DATABASE: it is empty").c_str());
         importTypes.assign(operands.begin() + 2, operands.end());
         if (all && !itemKey.empty())
             return Usage("--all and --item exclude each other");
     }
-    if (target.empty())
+    if (!targetGiven && !exchangeCommand)
         return Usage("create needs the database to create");
+    if (target.empty())
+        return Usage("create needs the database to create: it is empty");
 
     korvana::db::Provider chosen = korvana::db::Provider::SQLite;
     std::string connectionOrPath = target;
     if (korvana::db::IsConnectionString(target)) {
         if (!provider.empty() || !server.empty() || !port.empty() || !user.empty())
             return Usage("a connection string already says everything; leave out the options");
-        try {
-            const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(target));
-            if (cs.GetProvider() == ado::Provider::Unsupported) {
-                std::fprintf(stderr, "korvana-db: %s\n",
-                             win::WideToUtf8(cs.DescribeUnsupportedProvider()).c_str());
-                return 1;
-            }
-            chosen = cs.GetProvider();
-        } catch (const ado::ComError& e) {
-            std::fprintf(stderr, "korvana-db: the connection string cannot be read: %s\n", e.what());
+        const korvana::db::WrittenConnection written = korvana::db::ReadWrittenConnectionString(target);
+        if (!written.problem.empty())
+            return Usage(written.problem.c_str());
+        if (written.provider == ado::Provider::Unsupported) {
+            std::fprintf(stderr, "korvana-db: %s\n", written.unsupported.c_str());
             return 1;
         }
+        chosen = written.provider;
     } else if (provider == "postgresql" || provider == "postgres") {
         chosen = korvana::db::Provider::PostgreSQL;
         // From parts: a value holding ';' or '=' stays one value.

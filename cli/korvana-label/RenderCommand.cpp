@@ -211,6 +211,11 @@ std::string ConnectionStringOf(const RenderRequest& request, std::string& error,
                     "and --user";
             return {};
         }
+        if (const db::WrittenConnection written = db::ReadWrittenConnectionString(target);
+            !written.problem.empty()) {
+            error = written.problem;
+            return {};
+        }
         return target;
     }
     if (request.provider == "postgresql" || request.provider == "postgres") {
@@ -750,8 +755,13 @@ std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection,
         factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, connection, status, nullptr);
     if (status != 0 || !food) {
         const std::string why = factory.GetErrorText();
-        error = std::string("cannot load the ") + what + " " + std::to_string(key) + ": " +
-                (why.empty() ? "the database has no item of this key" : why);
+        error = why.empty()
+                    ? std::string("cannot load the ") + what + " " + std::to_string(key) +
+                          ": the database has no item of this key"
+                    : korvana::db::DescribeToolFailure(connection,
+                                                       std::string("The ") + what + " " +
+                                                           std::to_string(key) + " could not be loaded",
+                                                       why);
         return nullptr;
     }
     // What the load noted (an item kept without its data) goes to the user.
@@ -1025,10 +1035,9 @@ int RunRenderCommand(const std::vector<std::string>& args)
     // Panels are laid out as on a screen of 96 dots per inch, whatever the
     // machine's, so that the same label always gives the same panel.
     gdi::SetScreenDpi(96);
-    if (!LoadLabelModel(connection, error)) {
-        const std::string lost = korvana::db::DescribeLostConnection(connection, "its tables were read");
-        return ReportFailure(lost.empty() ? error : lost);
-    }
+    if (!LoadLabelModel(connection, error))
+        return ReportFailure(
+            korvana::db::DescribeToolFailure(connection, "The database's tables could not be read", error));
 
     // The label, and what it stands on (a recipe shown as a label).
     std::unique_ptr<CLabel> fixtureLabel;

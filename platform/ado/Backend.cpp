@@ -927,6 +927,14 @@ void Physical::OpenServer(QSqlDatabase& db)
 
 void Physical::ApplySessionSettings()
 {
+    // The server's notices, and its words when it ends an idle session ("FATAL:
+    // terminating connection due to administrator command"), libpq prints on
+    // the standard error stream of its own accord: a tool's user read them bare
+    // before the sentence that says what failed. What fails is said once, by
+    // the statement that meets it.
+    if (PGconn* handle = PostgresHandle(Database()))
+        PQsetNoticeProcessor(
+            handle, [](void*, const char*) {}, nullptr);
     bool ok = true;
     QSqlError error;
     {

@@ -50,3 +50,17 @@ bool IsInTransaction(const Connection& connection);
 bool IsServerConnectionString(const std::wstring& connectionString);
 
 } // namespace ado
+
+namespace ado {
+
+// Whether a write to the database file fails for want of room where it lies:
+// the disk holding it is full, or the file-size limit the process runs under
+// (ulimit -f) leaves the file, its write-ahead log and their index no room
+// to grow. Asked after a write or a read failed: SQLite says only "disk I/O
+// error", and the data layers often keep none of its words. The words that
+// say which ("the disk holding it is full"); empty when there is room, and
+// for a server's database.
+std::string DescribeMissingRoom(const std::wstring& file);
+std::string DescribeMissingRoom(const Connection& connection);
+
+} // namespace ado

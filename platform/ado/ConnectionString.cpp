@@ -40,56 +40,111 @@ std::wstring Canonical(const std::wstring& key)
 
 [[noreturn]] void Fail(const std::wstring& what)
 {
-    throw ComError(E_FAIL, L"Invalid connection string: " + what, ErrorKind::Connection);
+    throw ComError(E_FAIL, L"The connection string cannot be read: " + what, ErrorKind::Connection);
+}
+
+bool Blank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+// The keys the program reads (by their canonical names); "Persist Security
+// Info" stands in every connection file a data-link editor writes and says
+// nothing the program uses.
+bool KnownKey(const std::wstring& canonical)
+{
+    for (const wchar_t* known : {L"provider", L"data source", L"mode", L"server", L"port", L"database",
+                                 L"user id", L"password", L"integrated security", L"persist security info"})
+        if (canonical == known)
+            return true;
+    return false;
 }
 
 } // namespace
 
+// As OLE DB reads them: parts "key=value" separated by ';' (an empty part
+// is nothing); blanks around keys and values do not count; a value may stand
+// in single or double quotes, which keep ';', blanks and the other quote, its
+// own quote written twice inside; a '=' in a key is written "=="; a key given
+// twice counts at its last, the provider at its first.
 ConnectionString ConnectionString::Parse(const std::wstring& text)
 {
     ConnectionString cs;
     cs.text_ = text;
+    bool providerSeen = false;
     std::size_t i = 0;
-    while (i < text.size()) {
-        const auto eq = text.find(L'=', i);
-        if (eq == std::wstring::npos) {
-            if (!Trim(text.substr(i)).empty())
-                Fail(L"\"" + Trim(text.substr(i)) + L"\" has no value.");
+    const std::size_t n = text.size();
+    while (i < n) {
+        while (i < n && Blank(text[i]))
+            ++i;
+        if (i == n)
             break;
+        if (text[i] == L';') {
+            ++i;
+            continue;
         }
-        const std::wstring key = Trim(text.substr(i, eq - i));
-        std::size_t j = eq + 1;
-        while (j < text.size() && (text[j] == L' ' || text[j] == L'\t'))
-            ++j;
-        std::wstring value;
-        if (j < text.size() && text[j] == L'"') {
-            // Up to the quote that is not doubled; a doubled one is one quote.
-            std::size_t k = j + 1;
-            for (;;) {
-                const auto close = text.find(L'"', k);
-                if (close == std::wstring::npos)
-                    Fail(L"unclosed quote in the value of \"" + key + L"\".");
-                value += text.substr(k, close - k);
-                if (close + 1 < text.size() && text[close + 1] == L'"') {
-                    value += L'"';
-                    k = close + 2;
+        // The key: up to a lone '='.
+        const std::size_t partStart = i;
+        std::wstring key;
+        bool hasEquals = false;
+        while (i < n && text[i] != L';') {
+            if (text[i] == L'=') {
+                if (i + 1 < n && text[i + 1] == L'=') {
+                    key += L'=';
+                    i += 2;
                     continue;
                 }
-                j = close + 1;
+                hasEquals = true;
+                ++i;
                 break;
             }
-            const auto semi = text.find(L';', j);
-            if (!Trim(text.substr(j, semi == std::wstring::npos ? std::wstring::npos : semi - j)).empty())
-                Fail(L"text after the quoted value of \"" + key + L"\".");
-            i = semi == std::wstring::npos ? text.size() : semi + 1;
-        } else {
-            const auto semi = text.find(L';', j);
-            value = Trim(text.substr(j, semi == std::wstring::npos ? std::wstring::npos : semi - j));
-            i = semi == std::wstring::npos ? text.size() : semi + 1;
+            key += text[i++];
         }
+        if (!hasEquals)
+            Fail(L"the part \"" + Trim(text.substr(partStart, i - partStart)) +
+                 L"\" is no key=value pair (a value holding \";\" is written in quotes, '...' or \"...\").");
+        key = Trim(key);
         if (key.empty())
-            Fail(L"a value without a key.");
-        cs.values_[Canonical(key)] = value;
+            Fail(L"a value is given without a key (\"" +
+                 Trim(text.substr(partStart, text.find(L';', partStart) - partStart)) + L"\").");
+        while (i < n && (text[i] == L' ' || text[i] == L'\t'))
+            ++i;
+        std::wstring value;
+        if (i < n && (text[i] == L'"' || text[i] == L'\'')) {
+            // Up to the same quote, not doubled; a doubled one is one quote.
+            const wchar_t quote = text[i++];
+            for (;;) {
+                if (i >= n)
+                    Fail(L"the value of \"" + key + L"\" opens a quote (" + std::wstring(1, quote) +
+                         L") that is not closed.");
+                if (text[i] == quote) {
+                    if (i + 1 < n && text[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i++];
+            }
+            while (i < n && Blank(text[i]))
+                ++i;
+            if (i < n && text[i] != L';')
+                Fail(L"the quoted value of \"" + key + L"\" is followed by more text before the next \";\".");
+        } else {
+            const std::size_t semi = text.find(L';', i);
+            value = Trim(text.substr(i, semi == std::wstring::npos ? std::wstring::npos : semi - i));
+            i = semi == std::wstring::npos ? n : semi;
+        }
+        const std::wstring canonical = Canonical(key);
+        if (canonical == L"provider") {
+            if (providerSeen)
+                continue;
+            providerSeen = true;
+        }
+        cs.written_.push_back(key);
+        cs.values_[canonical] = value;
     }
     const std::wstring provider = Lower(cs.GetOr(L"provider", L""));
     if (provider == L"sqlite" || provider == L"qsqlite") {
@@ -99,11 +154,40 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
     } else {
         cs.provider_ = Provider::Unsupported;
     }
+    // A key the program does not read would be dropped without a word (a
+    // misspelt one leaves its setting at its default); the keys of a
+    // provider it cannot open are not its to judge.
+    if (cs.provider_ != Provider::Unsupported)
+        for (const std::wstring& key : cs.written_)
+            if (!IsKnownKey(key))
+                Fail(L"the key \"" + key +
+                     L"\" is not one Korvana reads (Provider, Data Source, Mode, Server, Port, Database, "
+                     L"User ID, Integrated Security).");
     // A server's connection file names the server its "Data Source".
     if (cs.provider_ == Provider::PostgreSQL && !cs.values_.count(L"server"))
         if (const auto source = cs.values_.find(L"data source"); source != cs.values_.end())
             cs.values_[L"server"] = source->second;
     return cs;
+}
+
+bool ConnectionString::IsKnownKey(const std::wstring& key)
+{
+    return KnownKey(Canonical(Trim(key)));
+}
+
+std::wstring ConnectionString::DescribeWrittenPassword(const std::wstring& subject) const
+{
+    if (!values_.count(L"password"))
+        return {};
+    return RefuseWrittenPassword(subject);
+}
+
+std::wstring ConnectionString::RefuseWrittenPassword(const std::wstring& subject)
+{
+    return subject +
+           L" gives a password (Password=). Korvana takes no password from a connection string or a "
+           L"connection file: written there it stands in clear where others can read it. Leave it out: "
+           L"the password then comes from the environment variable PGPASSWORD or the file ~/.pgpass.";
 }
 
 std::wstring ConnectionString::DescribeUnsupportedProvider() const
@@ -142,7 +226,7 @@ std::wstring ConnectionString::Redacted() const
 
 std::wstring ConnectionString::QuoteValue(const std::wstring& value)
 {
-    const bool plain = value.find_first_of(L";\"") == std::wstring::npos && Trim(value) == value;
+    const bool plain = value.find_first_of(L";\"'") == std::wstring::npos && Trim(value) == value;
     if (plain)
         return value;
     std::wstring out = L"\"";

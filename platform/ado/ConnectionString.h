@@ -1,8 +1,11 @@
 #pragma once
-// Connection strings: "Key=Value;Key=Value". Keys are case-insensitive; a
-// value may be put in double quotes when it holds a ';' (a double quote inside
-// it is written twice). Compose builds a text from parts, quoting each value
-// that needs it, so that a path or name is never read as more keys.
+// Connection strings, written as OLE DB writes them: "Key=Value;Key=Value".
+// Keys are case-insensitive; a value may stand in single or double quotes
+// (needed when it holds a ';', starts with a quote or with blanks), its own
+// quote written twice inside. A part that is no "key=value", and a key the
+// program does not read, are refused by name. Compose builds a text from
+// parts, quoting each value that needs it, so that a path or name is never
+// read as more keys.
 //
 //   Provider=SQLite;Data Source=/path/Korvana.db[;Mode=Create or Mode=ReadOnly]
 //   Provider=PostgreSQL;Server=host[:port] or a socket folder;Port=5432;
@@ -39,6 +42,18 @@ public:
     std::optional<std::wstring> Get(const std::wstring& key) const;
     std::wstring GetOr(const std::wstring& key, const std::wstring& fallback) const;
 
+    // Why a text a person wrote (a command line, a connection file: the
+    // subject, "The connection file \"x\"") is not used as written: it gives
+    // a password, which comes from PGPASSWORD or ~/.pgpass instead; empty
+    // when it gives none.
+    std::wstring DescribeWrittenPassword(const std::wstring& subject = L"The connection string") const;
+    // That refusal of a password, whether or not this text gives one.
+    static std::wstring RefuseWrittenPassword(const std::wstring& subject);
+    // The keys as they were written, in their order.
+    const std::vector<std::wstring>& WrittenKeys() const { return written_; }
+    // Whether the program reads the key (any of its spellings).
+    static bool IsKnownKey(const std::wstring& key);
+
     // The text with any password replaced by "***", for messages.
     std::wstring Redacted() const;
     // Every key (canonical name) with its value.
@@ -53,6 +68,7 @@ public:
 private:
     Provider provider_ = Provider::SQLite;
     std::map<std::wstring, std::wstring> values_;
+    std::vector<std::wstring> written_;
     std::wstring text_;
 };
 

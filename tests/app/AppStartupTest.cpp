@@ -224,15 +224,18 @@ TEST(ConnectionFile, ReadsTheKeysAndComposesAStringNoValueCanAddKeysTo)
     const QString path = folder.filePath(QStringLiteral("server.udl"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[oledb]\n; a comment\nProvider=PostgreSQL\nData Source=db.example\nPort=5433\n"
-               "Initial Catalog=kordata\nUser ID=ann\nPassword=a;Integrated Security=SSPI;x=\"y\n");
+    file.write("[oledb]\n; a comment\nProvider=PostgreSQL\nData Source='db;example'\nPort=5433\n"
+               "Initial Catalog=kordata;User ID=\"ann\"\nPersist Security Info=False\n");
     file.close();
     CConnectionFileSettings settings;
     std::string error;
     ASSERT_TRUE(LoadConnectionFile(path.toStdString(), settings, error)) << error;
-    EXPECT_EQ(settings.DataSource, "db.example");
+    EXPECT_EQ(settings.DataSource, "db;example");
     EXPECT_EQ(settings.Catalog, "kordata");
+    EXPECT_EQ(settings.UserId, "ann");
     EXPECT_FALSE(settings.Integrated);
+    // The password entered at the login stays one value.
+    settings.Password = "a;Integrated Security=SSPI;x=\"y";
     const ado::ConnectionString parsed = ado::ConnectionString::Parse(settings.ComposeConnectionString());
     EXPECT_EQ(parsed.GetOr(L"password", L""), L"a;Integrated Security=SSPI;x=\"y");
     EXPECT_FALSE(parsed.Get(L"integrated security").has_value());
@@ -240,13 +243,43 @@ TEST(ConnectionFile, ReadsTheKeysAndComposesAStringNoValueCanAddKeysTo)
     EXPECT_EQ(parsed.GetOr(L"port", L""), L"5433");
     // Messages show the string without its password.
     EXPECT_EQ(parsed.Redacted().find(L"a;Integrated"), std::wstring::npos);
-
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("Initial Catalog=kordata\n");
-    file.close();
-    EXPECT_FALSE(LoadConnectionFile(path.toStdString(), settings, error));
     EXPECT_FALSE(
         LoadConnectionFile(folder.filePath(QStringLiteral("none.udl")).toStdString(), settings, error));
+}
+
+// What a connection string cannot hold refuses the file by name, as the
+// tools refuse it on a command line; before, a part without "=" dropped the
+// keys after it, an unknown key was ignored and a password was taken.
+TEST(ConnectionFile, RefusesWhatAConnectionStringCannotHoldByName)
+{
+    const struct
+    {
+        const char* lines;
+        const char* said;
+    } cases[] = {
+        {"Initial Catalog=kordata\n", "names no provider or no data source"},
+        {"Provider=PostgreSQL\nData Source=h\nInitial Catalog=x'; DROP TABLE t; --;User ID=postgres\n",
+         "\"DROP TABLE t\""},
+        {"Provider=PostgreSQL\nData Source=h\nBogus=1\n", "the key \"Bogus\" is not one Korvana reads"},
+        {"Provider=PostgreSQL\nData Source=h\nUser ID=ann\nPassword=secret\n", "PGPASSWORD"},
+        {"Provider=PostgreSQL;Data Source=h;PWD=secret\n", "~/.pgpass"},
+        {"Provider=PostgreSQL\nData Source=\"h\n", "not closed"},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("server.udl"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.lines);
+        file.close();
+        CConnectionFileSettings settings;
+        std::string error;
+        EXPECT_FALSE(LoadConnectionFile(path.toStdString(), settings, error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_NE(error.find(path.toStdString()), std::string::npos) << error;
+        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+    }
 }
 
 TEST(ConnectionFile, SettingsOfAPathWithSeparatorsStayOnePath)

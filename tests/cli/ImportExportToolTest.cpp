@@ -387,9 +387,24 @@ TEST_P(KorvanaDbExchange, MisuseAndFailures)
         const ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString() << "\n" << run.err;
     }
+    // A file that is not there is said so, not in the XML parser's words.
     ToolRun run = RunTool({"import", folder.filePath("missing.qvx"), TargetString(), "--policy", "leave"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Contains(run.out, "Error reading ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Error reading " + folder.filePath("missing.qvx").toStdString() +
+                                      ". File does not exist."))
+        << run.out;
+    EXPECT_FALSE(Contains(run.out + run.err, "external entity")) << run.out << run.err;
+    // A text file of headings alone holds no items, and says so.
+    const QString headings = folder.filePath(QStringLiteral("headings.txt"));
+    {
+        QFile text(headings);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(
+            "Recipe name,User code,Item name,Item user code,Item Ulvo code,Is Recipe,Quantity,Measure\n");
+    }
+    run = RunTool({"import", headings, TargetString(), "--policy", "leave", "--headings"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.out, "No items found in file " + headings.toStdString() + ".")) << run.out;
     // An empty text file is no success, with or without headings.
     const QString emptyText = folder.filePath(QStringLiteral("empty.txt"));
     QFile(emptyText).open(QIODevice::WriteOnly);

@@ -818,6 +818,10 @@ TEST_P(StoredLabelRender, LoadProblemsAreReportedAndAnItemWithoutDataFails)
               std::string::npos)
         << replaced.err;
     EXPECT_NE(replaced.err.find("Option 500: the stored text \"yes\""), std::string::npos) << replaced.err;
+    // In the tool's words, once: not the error handler's "Reason:" and
+    // "Details:" with the function that found it.
+    for (const char* raw : {"Reason: ", "Details: ", "CLabelOption::"})
+        EXPECT_EQ(replaced.err.find(raw), std::string::npos) << raw << " in\n" << replaced.err;
 
     // "cup slices" is the apples' own measure: the recipe cannot be weighed in it.
     _RecordsetPtr slices = conn_->Query(L"SELECT MeasureKey FROM UMeasureInfo WHERE Name = 'cup slices'");

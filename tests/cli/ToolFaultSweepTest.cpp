@@ -9,6 +9,7 @@
 #include "tests/cli/RenderToolSupport.h"
 #include "tests/support/HoldingProxy.h"
 #include "tests/support/OwnPostgresServer.h"
+#include "tests/support/SourceTree.h"
 
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
@@ -22,6 +23,8 @@
 #include <QRegularExpressionMatch>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,21 @@ constexpr int kCommandTimeout = 2;
 // Each run ends within this, whatever the fault (a statement's limit with
 // its grace, one attempt to connect again, the tool's start and end).
 constexpr double kRunBoundSeconds = 25;
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// What the data layers add to a failure on its way out, which the tools
+// leave out of what they say: a function's catch-all, the connection's error
+// list, a function's name, an empty pair of brackets, the error handler's
+// report of a failure said again, the system's text for a result code.
+const char* const kLayersWrapping[] = {"Unknown error", "ADO Errors",         "dax ", "()",
+                                       "Reason: ",      "unspecified reason", "::"};
 
 enum class Fault
 {
@@ -239,6 +257,17 @@ protected:
         for (const char* noise :
              {"terminate called", "Unable to free statement", "QSqlQuery", "ADO Errors: 0"})
             EXPECT_EQ(run.err.find(noise), std::string::npos) << noise << " in\n" << run.err;
+        // Each failure once, in the program's words: the database's own
+        // after them, without the layers' wrapping or a bare SQL state.
+        const std::string told = run.err + run.out;
+        for (const char* raw : kLayersWrapping)
+            EXPECT_EQ(told.find(raw), std::string::npos) << raw << " in\n" << told;
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("\\(\\s*[0-9A-Z]{5}\\s*\\)"))
+                         .match(QString::fromStdString(told))
+                         .hasMatch())
+            << told;
+        EXPECT_EQ(told.find("Failed to load object"), std::string::npos) << told;
+        EXPECT_LE(Occurrences(told, "was lost"), 1u) << told;
         if (!run.output.isEmpty()) {
             QFile file(run.output);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -480,6 +509,244 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
     CheckNothingLeftOver(folder);
 }
 
+// korvana-db create on a server restarted or frozen while it builds: a
+// database it can drop is dropped (once more on a new connection, the
+// session that made it being gone with the restart); one it cannot is named
+// with the command that drops it. Before, the empty database stayed without
+// a word of what to do, and a frozen server was waited on twice.
+TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can restart or freeze.";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config/Korvana"))));
+    {
+        QFile ini(folder.filePath(QStringLiteral("config/Korvana/KorvanaSQL.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[DatabaseConnection]\nCommandTimeout=%1\n").arg(kCommandTimeout).toUtf8());
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
+                       QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    const auto exists = [this](const std::wstring& name) {
+        return !conn_
+                    ->Query(L"SELECT datname FROM pg_database WHERE datname = ?",
+                            {ado::Variant::FromString(name)})
+                    ->GetEndOfFile();
+    };
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "server restarted" : "server frozen");
+        const std::wstring name = restart ? L"korvana_create_restarted" : L"korvana_create_frozen";
+        HoldingProxy proxy(server_->Port());
+        ASSERT_GT(proxy.Port(), 0);
+        // Held at the build's first row of reference data, on its own connection.
+        proxy.HoldAt("INSERT INTO", 1, "CREATE TABLE");
+        const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
+        const QString target = QString::fromStdWString(
+            ado::ConnectionString::Compose({{L"Provider", L"PostgreSQL"},
+                                            {L"Server", L"127.0.0.1"},
+                                            {L"Port", std::to_wstring(proxy.Port())},
+                                            {L"User ID", direct.GetOr(L"user id", L"")},
+                                            {L"Database", name}}));
+        QProcess create;
+        create.setProcessEnvironment(environment);
+        create.start(QString::fromStdString(korvana::test::DbToolPath()), {"create", target});
+        QElapsedTimer waiting;
+        waiting.start();
+        while (!proxy.Triggered() && create.state() != QProcess::NotRunning && waiting.elapsed() < 60000)
+            QThread::msleep(20);
+        ASSERT_TRUE(proxy.Triggered()) << create.readAllStandardError().toStdString();
+        if (restart) {
+            ASSERT_TRUE(server_->Stop()) << server_->Problem();
+            ASSERT_TRUE(server_->Start()) << server_->Problem();
+        } else {
+            ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        proxy.Release();
+        const bool ended = create.waitForFinished(static_cast<int>(kRunBoundSeconds * 2000));
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        if (!ended) {
+            create.kill();
+            create.waitForFinished();
+        }
+        if (!restart) {
+            ASSERT_TRUE(server_->Thaw()) << server_->Problem();
+        }
+        const std::string err = create.readAllStandardError().toStdString();
+        RecordProperty(restart ? "create, server restarted" : "create, server frozen",
+                       std::to_string(seconds));
+        EXPECT_EQ(create.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(create.exitCode(), 1) << err;
+        EXPECT_EQ(err.rfind("korvana-db: the database \"" + win::WideToUtf8(name), 0), 0u) << err;
+        EXPECT_NE(err.find("was not created"), std::string::npos) << err;
+        for (const char* raw : kLayersWrapping)
+            EXPECT_EQ(err.find(raw), std::string::npos) << raw << " in\n" << err;
+        if (restart) {
+            EXPECT_FALSE(exists(name)) << err;
+            EXPECT_EQ(err.find("is left on the server"), std::string::npos) << err;
+        } else {
+            // One wait and its grace, not a second one for the drop.
+            EXPECT_LT(seconds, 2.0 * (kCommandTimeout + 3)) << err;
+            EXPECT_NE(err.find("is left on the server"), std::string::npos) << err;
+            EXPECT_NE(err.find("dropdb --host=127.0.0.1 --port=" + std::to_string(proxy.Port())),
+                      std::string::npos)
+                << err;
+            EXPECT_TRUE(exists(name)) << err;
+        }
+        if (exists(name))
+            conn_->Execute(L"DROP DATABASE " + name + L" WITH (FORCE)", nullptr, ado::adExecuteNoRecords);
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(ToolFaultSweep);
 
 } // namespace
+
+namespace {
+
+// A tool's run under a file-size limit (as on a full disk, which a test
+// cannot mount): the tools ignore the signal such a write raises and see it
+// fail as on a full disk.
+struct LimitedRun
+{
+    int status = -1;
+    std::string said; // the error stream, then the output
+};
+
+LimitedRun RunUnderFileSizeLimit(const QStringList& args, rlim_t bytes,
+                                 const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (bytes != RLIM_INFINITY)
+        process.setChildProcessModifier([bytes] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = bytes;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    process.start(QString::fromStdString(korvana::test::DbToolPath()), args);
+    LimitedRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.said = process.readAllStandardError().toStdString() + process.readAllStandardOutput().toStdString();
+    return run;
+}
+
+} // namespace
+
+// A database file that cannot grow (a full disk, a file-size limit): each
+// command says so once, naming the limit, in the program's words (before,
+// "cannot read the database's tables: dax SelectFromTable : Unknown error /
+// ADO Errors: 0", and a text import logged one "disk I/O error" per recipe
+// of the file); an import stops at the first write that cannot succeed; and
+// nothing is left beside the file (before, an index and an empty log stayed),
+// so that the next export of it works.
+TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
+                       QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    const QString made = folder.filePath(QStringLiteral("made.db"));
+    const LimitedRun create = RunUnderFileSizeLimit({"create", made}, RLIM_INFINITY, environment);
+    ASSERT_EQ(create.status, 0) << create.said;
+    const QString text = folder.filePath(QStringLiteral("loaves.txt"));
+    {
+        QString lines =
+            QStringLiteral("Recipe name,User code,Item name,Item user code,Item Ulvo code,Is Recipe,"
+                           "Quantity,Measure\n");
+        for (int i = 0; i < 300; ++i)
+            lines += QStringLiteral("Limit loaf %1,,Butter,,1001,,1,tbsp,1,,,,,,,,\n").arg(i);
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.toUtf8());
+    }
+    const QString exchange = folder.filePath(QStringLiteral("none.qvx"));
+    {
+        QFile file(exchange);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data program=\"korvana\" "
+                   "programVersion=\"9.4.0\"><ingredient description=\"Limit oat\" nutrientRefNum=\"7\" "
+                   "primaryKey=\"2400007\" version=\"2.2.0\"><Yield cookedYield=\"100\" percentRefuse=\"0\" "
+                   "yieldKey=\"1\"/><nutrientData nutrientId=\"203\" value=\"1.5\"/><nutrientData "
+                   "nutrientId=\"1001\" "
+                   "value=\"100\"/></ingredient></data>\n");
+    }
+    // An item for the export to write.
+    const LimitedRun stored =
+        RunUnderFileSizeLimit({"import", exchange, made, "--policy", "replace"}, RLIM_INFINITY, environment);
+    ASSERT_EQ(stored.status, 0) << stored.said;
+    const QByteArray bytes = [&] {
+        QFile file(made);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_FALSE(QFile::exists(made + QStringLiteral("-wal")));
+    const auto size = static_cast<rlim_t>(bytes.size());
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        rlim_t limit;
+        const char* sentence; // said once
+    };
+    const QString output = folder.filePath(QStringLiteral("out.qvx"));
+    const std::vector<Case> cases = {
+        // No room even for the log's index: the first read fails.
+        {"import of a text file, no room at all",
+         {"import", text, QString(), "--policy", "replace", "--headings"},
+         1024,
+         "file-size limit"},
+        {"import of an exchange file, no room at all",
+         {"import", exchange, QString(), "--policy", "replace"},
+         1024,
+         "file-size limit"},
+        {"export, no room at all", {"export", QString(), output}, 1024, "file-size limit"},
+        // Room for some of the recipes: the import stops at the first that
+        // does not fit.
+        {"import of a text file that fills the room",
+         {"import", text, QString(), "--policy", "replace", "--headings"},
+         size + 100 * 1024,
+         "The import stopped at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString database = folder.filePath(QStringLiteral("limited.db"));
+        QFile::remove(database);
+        {
+            QFile file(database);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QStringList args = c.args;
+        args.replace(args.indexOf(QString()), database);
+        const LimitedRun run = RunUnderFileSizeLimit(args, c.limit, environment);
+        EXPECT_EQ(run.status, 1) << run.said;
+        EXPECT_EQ(Occurrences(run.said, c.sentence), 1u) << run.said;
+        EXPECT_EQ(Occurrences(run.said, "file-size limit"), 1u) << run.said;
+        EXPECT_LE(Occurrences(run.said, "disk I/O error"), 1u) << run.said;
+        for (const char* raw : kLayersWrapping)
+            EXPECT_EQ(run.said.find(raw), std::string::npos) << raw << " in\n" << run.said;
+        EXPECT_FALSE(QFile::exists(database + QStringLiteral("-wal"))) << run.said;
+        EXPECT_FALSE(QFile::exists(database + QStringLiteral("-shm"))) << run.said;
+        EXPECT_FALSE(QFile::exists(output));
+        // The file serves the next command as before.
+        const LimitedRun after =
+            RunUnderFileSizeLimit({"export", database, output}, RLIM_INFINITY, environment);
+        EXPECT_EQ(after.status, 0) << after.said;
+        EXPECT_FALSE(QFile::exists(database + QStringLiteral("-wal"))) << after.said;
+        QFile::remove(output);
+    }
+}

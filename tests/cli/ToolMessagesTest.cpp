@@ -10,10 +10,13 @@
 
 #include "platform/ado/ConnectionString.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,8 @@ TEST(ToolMessages, HelpAndVersionPrintAndExit)
          {"Exit status:", "  create  ", "  import  ", "  export  ",
           "no file was written: the database holds no", "  help  ", "2 the command line is wrong"}},
         {Db(), {"--help"}, {"Exit status:"}},
+        {Db(), {"import", "--help"}, {"Exit status:", "korvana-db import FILE DATABASE"}},
+        {Db(), {"export", "k.db", "x.qvx", "-h"}, {"Exit status:"}},
         {Label(), {"help"}, {"Exit status:", "  barcode  ", "  render  ", "  help  "}},
         {Label(), {"--help"}, {"Exit status:"}},
         {Label(), {"help", "render"}, {"Exit status:", "  4  a file, the database"}},
@@ -100,6 +105,7 @@ TEST(ToolMessages, HelpAndVersionPrintAndExit)
 
 TEST(ToolMessages, AMisusedOptionIsOneLineAndWhereTheUsageIs)
 {
+    const char* const kDbUsage = "Run \"korvana-db help\" for the usage.";
     const struct
     {
         QString program;
@@ -117,6 +123,39 @@ TEST(ToolMessages, AMisusedOptionIsOneLineAndWhereTheUsageIs)
          {"import", "in.qvx"},
          "import needs FILE and DATABASE",
          "Run \"korvana-db help\" for the usage."},
+        // An empty operand (an unset shell variable) is named as the one it is.
+        {Db(), {"export", "", "x.qvx"}, "export needs the DATABASE: it is empty", kDbUsage},
+        {Db(), {"export", "k2.db", ""}, "export needs the FILE to write: it is empty", kDbUsage},
+        {Db(), {"import", "", "k2.db"}, "import needs the FILE to import: it is empty", kDbUsage},
+        {Db(), {"create", ""}, "create needs the database to create: it is empty", kDbUsage},
+        // A connection string the syntax does not allow, a key nobody reads and
+        // a password: refused by name, never dropped or taken.
+        {Db(),
+         {"export", "Provider=PostgreSQL;Initial Catalog=x'; DROP TABLE t; --;User ID=postgres", "x.qvx"},
+         "The connection string cannot be read: the part \"DROP TABLE t\" is no key=value pair",
+         kDbUsage},
+        {Db(),
+         {"create", "Provider=PostgreSQL;Database=k;Bogus=1"},
+         "The connection string cannot be read: the key \"Bogus\" is not one Korvana reads",
+         kDbUsage},
+        {Db(),
+         {"import", "in.qvx", "Provider=PostgreSQL;Database=k;Password=secret"},
+         "The connection string gives a password (Password=).",
+         kDbUsage},
+        {Label(),
+         {"render", "--database", "Provider=PostgreSQL;Database=k;PWD=secret", "--recipe", "1", "--png",
+          "x.png"},
+         "The connection string gives a password (Password=).",
+         "Run \"korvana-label help render\" for the usage."},
+        // Said before anything starts, with no display to start on.
+        {QString::fromStdString(korvana::test::ProgramPath()),
+         {"--bogus"},
+         "unknown option \"--bogus\"",
+         "Run \"korvana --help\" for the usage."},
+        {QString::fromStdString(korvana::test::ProgramPath()),
+         {"--unattended", "stray"},
+         "unexpected argument \"stray\"",
+         "Run \"korvana --help\" for the usage."},
         {Label(), {}, "no command given", "Run \"korvana-label help\" for the usage."},
         {Label(), {"draw"}, "unknown command \"draw\"", "Run \"korvana-label help\" for the usage."},
         {Label(),
@@ -127,14 +166,24 @@ TEST(ToolMessages, AMisusedOptionIsOneLineAndWhereTheUsageIs)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((QFileInfo(c.program).fileName() + " " + c.args.join(' ')).toStdString());
-        const ToolRun run = RunProgram(c.program, c.args, 60000);
-        EXPECT_EQ(run.exitCode, 2);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(c.program, c.args);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        const std::string err = process.readAllStandardError().toStdString();
         const std::string tool = QFileInfo(c.program).fileName().toStdString();
-        const std::vector<std::string> lines = OwnLines(run.err);
-        ASSERT_EQ(lines.size(), 2u) << run.err;
-        EXPECT_EQ(lines[0], tool + ": " + c.problem);
+        const std::vector<std::string> lines = OwnLines(err);
+        ASSERT_EQ(lines.size(), 2u) << err;
+        // The problem as it begins (a refusal goes on to say what to do).
+        EXPECT_EQ(lines[0].rfind(tool + ": " + c.problem, 0), 0u) << lines[0];
         EXPECT_EQ(lines[1], c.where);
-        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+        EXPECT_EQ(err.find("secret"), std::string::npos) << err;
     }
 }
 
@@ -263,6 +312,48 @@ TEST(ToolMessages, ServerFailuresAreSaidInTheProgramsSentencesWithTheServersWord
             EXPECT_NE(run.err.find(c.serverWords, run.err.find('\n')), std::string::npos) << run.err;
         }
     }
+}
+
+// A start killed outright (a SIGKILL, a power cut) while it builds its first
+// database leaves the build's hidden files beside where the database goes;
+// the next start clears them and builds the database whole.
+TEST(ToolMessages, AStartKilledWhileItBuildsItsDatabaseIsClearedByTheNext)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
+                       QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    const QDir folder(home.filePath(QStringLiteral("data/Korvana")));
+    const auto building = [&folder] {
+        return folder.entryList({QStringLiteral(".Korvana.db.building-*")}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList start{QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")};
+    QProcess killed;
+    killed.setProcessEnvironment(environment);
+    killed.start(QString::fromStdString(korvana::test::ProgramPath()), start);
+    ASSERT_TRUE(killed.waitForStarted(10000));
+    QElapsedTimer waiting;
+    waiting.start();
+    while (building().isEmpty() && killed.state() != QProcess::NotRunning && waiting.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_FALSE(building().isEmpty()) << killed.readAllStandardError().toStdString();
+    killed.kill();
+    killed.waitForFinished();
+    ASSERT_FALSE(building().isEmpty()) << "the kill came after the build";
+    ASSERT_FALSE(folder.exists(QStringLiteral("Korvana.db")));
+
+    QProcess next;
+    next.setProcessEnvironment(environment);
+    next.start(QString::fromStdString(korvana::test::ProgramPath()), start);
+    ASSERT_TRUE(next.waitForFinished(120000));
+    const std::string err = next.readAllStandardError().toStdString();
+    EXPECT_EQ(next.exitCode(), 0) << err;
+    EXPECT_TRUE(folder.exists(QStringLiteral("Korvana.db"))) << err;
+    EXPECT_TRUE(building().isEmpty()) << building().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

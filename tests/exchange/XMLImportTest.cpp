@@ -565,7 +565,8 @@ TEST_P(XMLImport, RefusalsAndUserCodes)
     messages.clear();
     EXPECT_FALSE(Import(folder.path().toStdString() + "/missing.qvx", kImportReplace));
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Error reading " + folder.path().toStdString() + "/missing.qvx.");
+    EXPECT_EQ(messages.back(),
+              "Error reading " + folder.path().toStdString() + "/missing.qvx. File does not exist.");
 }
 
 // Every row of the user items' tables, keys included, as sorted texts. The

@@ -1,5 +1,6 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/OleDate.h"
+#include "platform/win/TextConversion.h"
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
@@ -662,12 +663,71 @@ TEST(ConnectionString, ParsesKeysAndRedactsThePassword)
     EXPECT_EQ(file.GetOr(L"database", L""), L"korvana");
 }
 
+// Connection strings as a database administrator writes them, read as OLE DB
+// reads them; what the syntax does not allow, and a key the program does not
+// read, are refused by name rather than dropped (a login tried as another
+// user, a setting left at its default without a word).
+TEST(ConnectionString, ReadsTheWaysOleDbWritesThemAndRefusesTheRestByName)
+{
+    const struct
+    {
+        std::wstring text;
+        std::wstring key; // read as value, when refused is empty
+        std::wstring value;
+        std::wstring refused; // what the refusal names
+    } cases[] = {
+        {L"Provider=PostgreSQL;Database='kvfull'", L"database", L"kvfull", L""},
+        {L"Provider=PostgreSQL;Database=\"kv;full\";User ID=ann", L"user id", L"ann", L""},
+        {L"Provider=PostgreSQL;Database='kv;full'", L"database", L"kv;full", L""},
+        {L"Provider=PostgreSQL;Database='it''s'", L"database", L"it's", L""},
+        {L"Provider=PostgreSQL;Database=\"say \"\"hi\"\"\"", L"database", L"say \"hi\"", L""},
+        {L"Provider=PostgreSQL;Database='a \"b\"'", L"database", L"a \"b\"", L""},
+        {L"Provider=PostgreSQL;Database=x'y", L"database", L"x'y", L""},
+        {L" Provider = PostgreSQL ;;  Database =  two words  ;", L"database", L"two words", L""},
+        {L"Provider=PostgreSQL;Database=a;database=b", L"database", L"b", L""},
+        {L"Provider=PostgreSQL;Server=h;Persist Security Info=False", L"server", L"h", L""},
+        // Every later key was dropped after a part without '=': the login
+        // went out as the operating-system user.
+        {L"Provider=PostgreSQL;Initial Catalog=x'; DROP TABLE t; --;User ID=postgres", L"", L"",
+         L"\"DROP TABLE t\""},
+        {L"Provider=PostgreSQL;Database=k;Bogus=1", L"", L"", L"\"Bogus\""},
+        {L"Provider=PostgreSQL;Database='k", L"", L"", L"\"Database\""},
+        {L"Provider=PostgreSQL;Database='k' x;Port=1", L"", L"", L"\"Database\""},
+        {L"Provider=PostgreSQL; =k", L"", L"", L"\"=k\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::WideToUtf8(c.text));
+        try {
+            const ConnectionString cs = ConnectionString::Parse(c.text);
+            EXPECT_TRUE(c.refused.empty()) << "read, not refused";
+            EXPECT_EQ(cs.GetProvider(), Provider::PostgreSQL);
+            EXPECT_EQ(cs.GetOr(c.key, L"(none)"), c.value);
+        } catch (const ComError& e) {
+            ASSERT_FALSE(c.refused.empty()) << e.what();
+            EXPECT_NE(win::Utf8ToWide(e.what()).find(c.refused), std::wstring::npos) << e.what();
+        }
+    }
+    // The first provider counts; the keys of a provider the program cannot
+    // open are not judged, so that what it names can still be said.
+    EXPECT_EQ(ConnectionString::Parse(L"Provider=SQLite;Provider=PostgreSQL;Data Source=x").GetProvider(),
+              Provider::SQLite);
+    EXPECT_EQ(ConnectionString::Parse(L"Provider=SQLOLEDB.1;Whatever=1;Data Source=x").GetProvider(),
+              Provider::Unsupported);
+    // A password a person wrote is refused with where it goes instead.
+    const std::wstring password =
+        ConnectionString::Parse(L"Provider=PostgreSQL;Database=k;PWD=secret").DescribeWrittenPassword();
+    EXPECT_NE(password.find(L"PGPASSWORD"), std::wstring::npos);
+    EXPECT_NE(password.find(L"~/.pgpass"), std::wstring::npos);
+    EXPECT_EQ(password.find(L"secret"), std::wstring::npos);
+    EXPECT_EQ(ConnectionString::Parse(L"Provider=PostgreSQL;Database=k").DescribeWrittenPassword(), L"");
+}
+
 // A value composed into a connection string reads back as itself, whatever
 // separators or quotes it holds: it never becomes further keys.
 TEST(ConnectionString, ComposedValuesReadBackWhole)
 {
     for (const std::wstring value : {L"/tmp/plain.db", L"/tmp/a;Mode=Create;b.db", L"/tmp/x=y.db",
-                                     L"/tmp/\"quoted\";x.db", L" padded ", L""}) {
+                                     L"/tmp/\"quoted\";x.db", L" padded ", L"", L"'single'", L"it's"}) {
         const auto cs = ConnectionString::Parse(
             ConnectionString::Compose({{L"Provider", L"SQLite"}, {L"Data Source", value}}));
         EXPECT_EQ(cs.GetOr(L"data source", L"?"), value);

@@ -1,0 +1,88 @@
+#include "foundation/errors/FailureText.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+QString Tidied(QString text)
+{
+    // The layers' own words: a function's name, with its class or namespace
+    // ("vdk::LoadPrimaryAllergenGroup", "CPersist::SavePreference"), glued to
+    // what follows it or not; "dax NAME : " prefixes; the catch-alls.
+    static const QRegularExpression dax(QStringLiteral("dax \\w+ :"));
+    static const QRegularExpression qualified(QStringLiteral("\\b[A-Za-z_]\\w*::\\w+"));
+    static const QRegularExpression catchAll(
+        QStringLiteral("Unknown error( in \\w+)?\\.?|The operation failed for an unspecified reason\\.?|"
+                       "A failure of an unknown kind\\.?|Error in TraceADOErrors\\(\\):?"));
+    // An empty pair of brackets, or one around an SQL state alone ("(57P01)"),
+    // and a result number as the connection's error list prints it
+    // ("-2147467259").
+    static const QRegularExpression bare(
+        QStringLiteral("\\(\\s*([0-9A-Z]{5})?\\s*\\)|(?<![\\w.])-\\d{10}\\b"));
+    text.replace(dax, QString());
+    text.replace(catchAll, QString());
+    text.replace(qualified, QString());
+    text.replace(bare, QString());
+    text = text.simplified();
+    text.replace(QStringLiteral(" )"), QStringLiteral(")"));
+    while (!text.isEmpty() &&
+           (text.front() == u':' || text.front() == u';' || text.front() == u'.' || text.front() == u' '))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == u':' || text.back() == u';' || text.back() == u' '))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+std::string DatabaseWordsIn(const std::string& failure)
+{
+    QString text = QString::fromStdString(failure);
+    // libpq's lines: a line after a tab that goes on with the sentence before
+    // it ("...abnormally\n\tbefore or while...") joins it; another line is a
+    // sentence of its own.
+    static const QRegularExpression continued(QStringLiteral("\\r?\\n\\t(?=[a-z])"));
+    static const QRegularExpression sentence(QStringLiteral("(?<=[a-z])\\r?\\n\\t?(?=[A-Za-z])"));
+    text.replace(continued, QStringLiteral(" "));
+    text.replace(sentence, QStringLiteral("; "));
+    QStringList parts;
+    // The connection's error list: "ADO Errors: n", then a line per error,
+    // its description and its number after a tab. What stands before the
+    // list is the layers' (or the database's words once more).
+    static const QRegularExpression list(QStringLiteral("ADO Errors: \\d+"));
+    const QRegularExpressionMatch listed = list.match(text);
+    QString before = text;
+    QString after;
+    if (listed.hasMatch()) {
+        before = text.left(listed.capturedStart());
+        after = text.mid(listed.capturedEnd());
+    }
+    parts << Tidied(before);
+    for (const QString& line : after.split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
+        parts << Tidied(line.section(u'\t', 0, -2, QString::SectionSkipEmpty).isEmpty()
+                            ? line
+                            : line.section(u'\t', 0, -2, QString::SectionSkipEmpty));
+    QStringList kept;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        // Said once: a sentence another one holds already goes.
+        bool held = false;
+        for (QString& other : kept) {
+            if (other.contains(part, Qt::CaseInsensitive)) {
+                held = true;
+                break;
+            }
+            if (part.contains(other, Qt::CaseInsensitive)) {
+                other = part;
+                held = true;
+                break;
+            }
+        }
+        if (!held)
+            kept << part;
+    }
+    return kept.join(QStringLiteral("; ")).toStdString();
+}
