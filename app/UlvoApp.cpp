@@ -11,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "app/SplashDialogs.h"
 #include "app/Startup.h"
+#include "app/UlvoDocument.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/ItemHelpers.h"
@@ -30,6 +31,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/TextLimit.h"
 #include "platform/mfc/WaitCursor.h"
 #include "refdata/lookups/ClaimLists.h"
@@ -48,13 +50,15 @@
 #include "settings/UserFolders.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QIcon>
 #include <QLatin1String>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStorageInfo>
 #include <QString>
 #include <QTimer>
@@ -391,6 +395,8 @@ int CUlvoApp::ExitInstance()
     }
     m_connected = 0;
     m_sessionConnection.reset();
+    // The end the system asked for is over with the close.
+    m_systemEnd.reset();
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -786,41 +792,66 @@ void CUlvoApp::TellWhatWasNotKept()
 
 void CUlvoApp::EndWithoutAsking()
 {
-    if (m_endingWithoutAsking)
+    if (m_systemEnd != nullptr)
         return;
-    m_endingWithoutAsking = true;
-    FinishEndWithoutAsking(0);
+    // From here on every question, message and dialog goes to the error
+    // stream with the answer that changes nothing, and no document asks
+    // about its changes: one state that every close consults, so that no
+    // window of any kind can hold the end with a question.
+    m_systemEnd = std::make_unique<mfc::CSystemEnd>();
+    // Every event loop ends: open dialogs and message boxes return as
+    // cancelled, and a command under way (a save waiting on the database)
+    // goes on to its end with nothing closed under it. The windows close
+    // once the program's loop has returned (CloseForTheSystem).
+    QCoreApplication::exit(0);
+    // A loop begun after this one (a dialog whose opening was under way)
+    // is ended the same way, until the program's loop has returned.
+    m_endLoops = std::make_unique<QTimer>();
+    QObject::connect(m_endLoops.get(), &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    m_endLoops->start(50);
 }
 
-void CUlvoApp::FinishEndWithoutAsking(int waited)
+bool CUlvoApp::IsEndingWithoutAsking() const
 {
-    // Open dialogs are cancelled first: the close runs once their loops
-    // have ended (a second or so at the most; a dialog that does not end is
-    // waited for no longer).
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && waited < 40) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        QTimer::singleShot(25, qApp, [this, waited] { FinishEndWithoutAsking(waited + 1); });
+    return m_systemEnd != nullptr;
+}
+
+void CUlvoApp::CloseForTheSystem()
+{
+    if (m_systemEnd == nullptr)
         return;
+    m_endLoops.reset();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    // Every window's document: those of the templates, and those a window
+    // shows on its own (a person's).
+    std::vector<mfc::CDocument*> documents = GetOpenDocuments();
+    if (mfc::CMDIFrameWnd* frame = GetMainWindow()) {
+        for (QMdiSubWindow* window : frame->MDIClient()->subWindowList()) {
+            auto* child = dynamic_cast<mfc::CMDIChildWnd*>(window);
+            mfc::CDocument* document = child != nullptr ? child->GetActiveDocument() : nullptr;
+            if (document != nullptr &&
+                std::find(documents.begin(), documents.end(), document) == documents.end())
+                documents.push_back(document);
+        }
     }
     std::string unsaved;
-    for (mfc::CDocument* document : GetOpenDocuments()) {
-        if (!document->IsModified())
+    for (mfc::CDocument* document : documents) {
+        // Typing not yet taken into the item is a change not saved too.
+        const auto* item = dynamic_cast<const CBaseFoodDocument*>(document);
+        if (!document->IsModified() && (item == nullptr || !item->HasPendingEdits()))
             continue;
         unsaved += (unsaved.empty() ? "\"" : ", \"") + document->GetTitle() + "\"";
-        document->SetModifiedFlag(false);
     }
     if (!unsaved.empty())
         MessageBox("Korvana was asked by the system to end (a logout, or a request to end it). The changes "
                    "not saved in these windows were not saved: " +
                        unsaved + ".",
                    mfc::MB_OK | mfc::MB_ICONWARNING);
+    // The close of File > Exit: the documents close (their locks go), the
+    // placement and the settings are kept.
     if (QWidget* window = GetMainWidget())
         window->close();
-    else
-        QApplication::quit();
 }
 
 bool CUlvoApp::IsDatabaseFileDamaged() const

@@ -8,6 +8,7 @@
 
 #include "foundation/types/MeasureInfo.h"
 #include "platform/ado/Ado.h"
+#include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/WorkstationIdentity.h"
@@ -15,6 +16,8 @@
 #include "refdata/records/NutrientSelection.h"
 
 #include "foundation/types/ItemKey.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -125,7 +128,11 @@ public:
     // that held them are named in a message; the settings and the window
     // placement are kept and the item locks released as at every close.
     void EndWithoutAsking();
-    bool IsEndingWithoutAsking() const { return m_endingWithoutAsking; }
+    bool IsEndingWithoutAsking() const;
+    // Once the event loop has returned for the system's request: names the
+    // windows whose changes were not saved and closes the main window as
+    // File > Exit does, asking nothing. ExitInstance then puts the rest away.
+    void CloseForTheSystem();
     // A new connection of the slot's string; null on failure, with the failure
     // added to the error reporter (not shown: the caller decides).
     _ConnectionPtr OpenDatabaseConnection(int slot = 0);
@@ -558,7 +565,9 @@ protected:
     int m_connected = 0;
     bool m_settingsNotKeptTold = false;
     bool m_closing = false;
-    bool m_endingWithoutAsking = false;
+    // The end the system asked for, while it is under way.
+    std::unique_ptr<mfc::CSystemEnd> m_systemEnd;
+    std::unique_ptr<QTimer> m_endLoops;
     // What the close could not keep: each part's words, the failure, and
     // the file it was to go to.
     struct CNotKept
@@ -575,7 +584,6 @@ private:
     bool ReportLoad(bool loaded, const std::string& action, const std::string& details);
     // Says in one message what the close could not keep.
     void TellWhatWasNotKept();
-    void FinishEndWithoutAsking(int waited);
 
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CAppSplashDialog> m_splash;

@@ -6,6 +6,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/support/CapturedErrors.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/SourceTree.h"
@@ -1496,16 +1497,29 @@ TEST_P(DocumentSaving, TheSystemsRequestToEndClosesAsExitAskingNothingAndSavingN
     window->setGeometry(80, 90, 700, 560);
     env_->messages.clear();
     env_->dialogs.clear();
-    // The request comes while a dialog of the user's is open.
+    // The request comes while a dialog of the user's is open, in the
+    // program's loop; the windows close once it has returned, as main does.
     QDialog open(window);
-    QTimer::singleShot(0, &open, [this] { app_->EndWithoutAsking(); });
-    EXPECT_EQ(open.exec(), QDialog::Rejected);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    int answered = -1;
+    std::string said;
+    {
+        korvana::test::CapturedErrors errors;
+        QTimer::singleShot(0, window, [&] {
+            QTimer::singleShot(0, &open, [this] { app_->EndWithoutAsking(); });
+            answered = open.exec();
+        });
+        QApplication::exec();
+        app_->CloseForTheSystem();
+        said = errors.Text();
+    }
+    EXPECT_EQ(answered, QDialog::Rejected);
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(app_->CountOpenDocuments(), 0);
     EXPECT_TRUE(env_->dialogs.empty()) << "nothing asked (no audit comment for a save)";
-    ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_NE(env_->messages[0].find("were not saved: \"Apple butter\""), std::string::npos)
-        << env_->messages[0];
+    // Nobody is at the screen: the message is on the error stream.
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_NE(said.find("[message] Korvana was asked by the system to end"), std::string::npos) << said;
+    EXPECT_NE(said.find("were not saved: \"Apple butter\""), std::string::npos) << said;
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, spiced'"),
               0);
     EXPECT_FALSE(IsLocked(recipeKey_));
