@@ -591,6 +591,78 @@ TEST_F(StartupSettings, ASettingsFileOfEachEncodingIsReadAndWrittenBackInIt)
     }
 }
 
+// A connection file of each encoding a user may hold opens the database it
+// names, as the settings file does; bytes that are UTF-8 but for one byte
+// (a value typed in another editor) are said as such, with the line, before
+// any path of the file is used, in a settings file and in a connection file.
+TEST_F(StartupSettings, AConnectionFileOfEachEncodingIsReadAsTheSettingsFileIs)
+{
+    {
+        const ProgramRun first = RunProgram();
+        ASSERT_EQ(first.exitCode, 0) << first.errors;
+    }
+    const QString folder = QString::fromStdString(env.Path("Crème ü ñ"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + QStringLiteral("/Crème.db");
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(env.DefaultDatabase()), database));
+    const QString connection = folder + QStringLiteral("/Crème.udl");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const QByteArray settings =
+        "[DatabaseConnection]\r\nUsesUDLFileConnection=1\r\nUDLFilePathString=" + connection.toUtf8() +
+        "\r\n";
+    const QString named = QStringLiteral("[oledb]\r\nProvider=SQLite\r\nData Source=%1\r\n").arg(database);
+    for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "Windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        ASSERT_NO_FATAL_FAILURE(write(QString::fromStdString(env.IniPath()), settings));
+        const QByteArray file = Encoded(named, encoding);
+        ASSERT_NO_FATAL_FAILURE(write(connection, file));
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(run.started) << run.errors;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+        QFile read(connection);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), file) << "the connection file is the user's";
+    }
+    // One byte of Windows-1252 in a UTF-8 file, on its fourth line.
+    const QByteArray mixed = "[DatabaseConnection]\nProvider=SQLite\nDatabaseName=" + database.toUtf8() +
+                             "\nGlobalSettingsOwnerName=Ren\xE9\n";
+    struct Mixed
+    {
+        const char* what;
+        QString path;
+        QByteArray settings;
+        QByteArray connection;
+    };
+    const Mixed cases[] = {
+        {"settings file", QString::fromStdString(env.IniPath()), mixed, Encoded(named, "UTF-8")},
+        {"connection file", connection, settings, Encoded(named, "UTF-8") + "; Ren\xE9\r\n"},
+    };
+    for (const Mixed& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(write(QString::fromStdString(env.IniPath()), c.settings));
+        ASSERT_NO_FATAL_FAILURE(write(connection, c.connection));
+        const ProgramRun run = RunProgram();
+        EXPECT_FALSE(run.started) << run.errors;
+        EXPECT_NE(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.errors.find("\"" + c.path.toStdString() +
+                                  "\" cannot be read as text: it is neither UTF-8 "
+                                  "nor plainly Windows-1252"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find("line 4 holds a byte (0xE9)"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("does not exist"), std::string::npos) << run.errors;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+        QFile read(c.path);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), c.path == connection ? c.connection : c.settings) << "left as it was";
+    }
+}
+
 // The program run without a screen (the offscreen platform, as a scripted
 // check runs it) keeps no window placement: a later start on a screen would
 // open its window where nobody had put it.
