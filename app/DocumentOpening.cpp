@@ -463,25 +463,46 @@ void CUlvoApp::LoadRecentFileList(int maximum)
     for (int i = 1; i <= maximum; ++i) {
         std::string entry;
         m_preferences->ReadString(kRecentSection, "File" + std::to_string(i), entry, std::string());
-        if (!entry.empty())
+        // A list written twice over by earlier versions may name an item
+        // twice: it is listed once.
+        if (!entry.empty() &&
+            std::none_of(m_recentFiles.begin(), m_recentFiles.end(), [&](const std::string& listed) {
+                return itempath::SameDocumentPath(listed, entry);
+            }))
             m_recentFiles.push_back(entry);
     }
 }
 
-namespace {
-
-void StoreRecentFiles(CPreferences* preferences, const std::vector<std::string>& files, int maximum)
+void CUlvoApp::StoreRecentFiles()
 {
-    if (preferences == nullptr || !preferences->HasFileName())
+    if (m_preferences == nullptr || !m_preferences->HasFileName())
         return;
-    for (int i = 0; i < maximum; ++i) {
-        preferences->WriteString(kRecentSection, "File" + std::to_string(i + 1),
-                                 i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)]
-                                                                    : std::string());
+    // The entries go to File1, File2, ... in their order; one the file cannot
+    // take (a name its encoding has no letter for) is refused with its
+    // reason and the next takes its place, so that no slot keeps an older
+    // entry beside a later copy of it.
+    int slot = 1;
+    for (const std::string& entry : m_recentFiles) {
+        if (slot > m_recentFileMaximum)
+            break;
+        if (m_preferences->WriteString(kRecentSection, "File" + std::to_string(slot), entry) == 1) {
+            ++slot;
+            continue;
+        }
+        const std::string why = m_preferences->GetWriteFailure();
+        if (std::find(m_recentRefused.begin(), m_recentRefused.end(), entry) != m_recentRefused.end())
+            continue;
+        m_recentRefused.push_back(entry);
+        MessageBox("\"" + RecentFileDisplayName(entry) +
+                       "\" is not kept in the list of recent files for the next start: " +
+                       (why.empty()
+                            ? "the settings file \"" + m_preferences->GetFileName() + "\" cannot be written."
+                            : why),
+                   mfc::MB_OK | mfc::MB_ICONINFORMATION);
     }
+    for (; slot <= m_recentFileMaximum; ++slot)
+        m_preferences->WriteString(kRecentSection, "File" + std::to_string(slot), std::string());
 }
-
-} // namespace
 
 void CUlvoApp::AddToRecentFileList(const std::string& path)
 {
@@ -494,7 +515,7 @@ void CUlvoApp::AddToRecentFileList(const std::string& path)
     m_recentFiles.insert(m_recentFiles.begin(), path);
     if (static_cast<int>(m_recentFiles.size()) > m_recentFileMaximum)
         m_recentFiles.resize(static_cast<std::size_t>(m_recentFileMaximum));
-    StoreRecentFiles(m_preferences.get(), m_recentFiles, m_recentFileMaximum);
+    StoreRecentFiles();
 }
 
 void CUlvoApp::RemoveFromRecentFileList(const std::string& path)
@@ -505,7 +526,7 @@ void CUlvoApp::RemoveFromRecentFileList(const std::string& path)
                        [&](const std::string& entry) { return itempath::SameDocumentPath(entry, path); }),
         m_recentFiles.end());
     if (m_recentFiles.size() != before)
-        StoreRecentFiles(m_preferences.get(), m_recentFiles, m_recentFileMaximum);
+        StoreRecentFiles();
 }
 
 std::string CUlvoApp::RecentFileDisplayName(const std::string& path)

@@ -335,6 +335,8 @@ public:
     void LoadRecentFileList(int maximum);
     void AddToRecentFileList(const std::string& path);
     void RemoveFromRecentFileList(const std::string& path);
+    // Writes the list to the settings file's [Recent File List].
+    void StoreRecentFiles();
     const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
     // The text a recent-file entry shows (at most 30 characters).
     static std::string RecentFileDisplayName(const std::string& path);
@@ -616,6 +618,8 @@ private:
     _ConnectionPtr m_sessionConnection;
 
     std::vector<std::string> m_recentFiles;
+    // Entries the settings file refused this session (said once each).
+    std::vector<std::string> m_recentRefused;
     // Set while one of the Open commands runs.
     bool m_openCommandRunning = false;
     int m_recentFileMaximum = 0;

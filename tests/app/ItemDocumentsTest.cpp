@@ -1447,6 +1447,46 @@ TEST_P(DocumentSaving, ARenamedItemTakesItsOldPlaceInTheRecentFilesUnderItsWhole
     EXPECT_EQ(reopened->GetItemName(), name);
 }
 
+// A name the settings file's encoding cannot hold (a Windows-1252 file and a
+// Chinese letter) is refused for the recent-file list with the reason, and
+// the list stored holds every other entry once, in its order.
+TEST_P(DocumentSaving, ARecentFileTheSettingsFileCannotHoldIsRefusedWithItsReason)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const std::string file = app_->GetPreferences()->GetFileName();
+    {
+        // The file of a Windows program: Windows-1252, no mark.
+        QFile settings(QString::fromStdString(file));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("; Ren\xE9's settings\n");
+    }
+    const std::vector<std::string> before = app_->GetRecentFiles();
+    ASSERT_FALSE(before.empty());
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+            dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "\u9EC4 Butter");
+        else
+            dialog.SetDlgItemText(IDC_AUDIT_TRAIL_COMMENT, "Copied");
+        dialog.OnOK();
+    };
+    env_->messages.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_AS);
+    ASSERT_EQ(document->GetItemName(), "\u9EC4 Butter");
+    const auto refusal =
+        std::find_if(env_->messages.begin(), env_->messages.end(), [](const std::string& text) {
+            return text.find("is not kept in the list of recent files") != std::string::npos;
+        });
+    ASSERT_NE(refusal, env_->messages.end()) << ::testing::PrintToString(env_->messages);
+    EXPECT_EQ(
+        refusal->rfind("\"\u9EC4 Butter\" is not kept in the list of recent files for the next start: ", 0),
+        0u)
+        << *refusal;
+    EXPECT_NE(refusal->find("Windows-1252 has no \"\u9EC4\""), std::string::npos) << *refusal;
+    app_->LoadRecentFileList(5);
+    EXPECT_EQ(app_->GetRecentFiles(), before) << "every other entry once, in its order";
+}
+
 TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
 {
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
