@@ -331,13 +331,21 @@ public:
     CBaseFoodDocument* OpenDiskDocument(const std::string& path);
     // The Open from File command: the file dialog, then OpenDiskDocument.
     void OnOpenFromFile();
-    // The recent-file list: at most maximum entries, most recent first.
+    // The recent-file list: at most maximum entries, most recent first. Each
+    // entry remembers the database it came from (DatabaseN beside FileN);
+    // the list shows the entries of the database open now, and keeps the
+    // others for when it is open again.
     void LoadRecentFileList(int maximum);
     void AddToRecentFileList(const std::string& path);
     void RemoveFromRecentFileList(const std::string& path);
     // Writes the list to the settings file's [Recent File List].
     void StoreRecentFiles();
-    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    // The entries of the database open now (and the files on disk).
+    std::vector<std::string> GetRecentFiles() const;
+    // The database an entry of the path belongs to, as the list stores it
+    // ("SQLite <file>", "PostgreSQL <server>/<database>"); empty for a file
+    // on disk or where no database is open.
+    std::string RecentFileDatabase(const std::string& path) const;
     // The text a recent-file entry shows (at most 30 characters).
     static std::string RecentFileDisplayName(const std::string& path);
     // The item read from an exchange file that the document being opened
@@ -618,6 +626,12 @@ private:
     _ConnectionPtr m_sessionConnection;
 
     std::vector<std::string> m_recentFiles;
+    // The database of each entry of m_recentFiles.
+    std::vector<std::string> m_recentDatabases;
+    // Whether the entry at the index belongs to the database open now.
+    bool IsOfThisDatabase(std::size_t index) const;
+    // Takes this database's entries of the path off the list; true when one was.
+    bool RemoveRecentEntries(const std::string& path);
     // Entries the settings file refused this session (said once each).
     std::vector<std::string> m_recentRefused;
     // Set while one of the Open commands runs.

@@ -998,8 +998,8 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     EXPECT_EQ(env_->messages[0],
               "\"Apple butter\" is no longer in the database: it was deleted after it was last "
               "opened. It is taken off the list of recent files.");
-    EXPECT_TRUE(std::find(app_->GetRecentFiles().begin(), app_->GetRecentFiles().end(), gone) ==
-                app_->GetRecentFiles().end());
+    const std::vector<std::string> recent = app_->GetRecentFiles();
+    EXPECT_TRUE(std::find(recent.begin(), recent.end(), gone) == recent.end());
 }
 
 // Recipes open in the window of their item list.
@@ -1485,6 +1485,47 @@ TEST_P(DocumentSaving, ARecentFileTheSettingsFileCannotHoldIsRefusedWithItsReaso
     EXPECT_NE(refusal->find("Windows-1252 has no \"\u9EC4\""), std::string::npos) << *refusal;
     app_->LoadRecentFileList(5);
     EXPECT_EQ(app_->GetRecentFiles(), before) << "every other entry once, in its order";
+}
+
+// The recent-file list belongs to a database: an entry of another database
+// (the settings were switched to it and back) is not shown here, is never
+// called deleted nor dropped, and comes back with its database.
+TEST_P(DocumentSaving, TheRecentFilesOfAnotherDatabaseAreKeptForIt)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const std::vector<std::string> here = app_->GetRecentFiles();
+    ASSERT_EQ(here.size(), 1u);
+    const std::string elsewhere = app_->BuildDocumentPath(CItemKey(2'999'999, 1, 2), "RvSaves Ing1");
+    const std::string other = "SQLite /elsewhere/Other.db";
+    CPreferences* preferences = app_->GetPreferences();
+    ASSERT_EQ(preferences->WriteString("Recent File List", "File2", elsewhere), 1);
+    ASSERT_EQ(preferences->WriteString("Recent File List", "Database2", other), 1);
+    app_->LoadRecentFileList(5);
+    EXPECT_EQ(app_->GetRecentFiles(), here);
+    // Another item opened here goes first; the other database's entry stays
+    // stored with its database.
+    EXPECT_TRUE(CloseWindow(document));
+    ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
+    const long pasta = QueryLong(
+        L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Pasta, Large'");
+    env_->messages.clear();
+    ASSERT_NE(app_->OpenDocumentByKey(CItemKey(static_cast<int>(pasta), 1, 2)), nullptr);
+    EXPECT_EQ(app_->GetRecentFiles().size(), 2u);
+    std::map<std::string, std::string> stored;
+    for (int i = 1; i <= 5; ++i) {
+        std::string file;
+        std::string database;
+        preferences->ReadString("Recent File List", "File" + std::to_string(i), file, "");
+        preferences->ReadString("Recent File List", "Database" + std::to_string(i), database, "");
+        if (!file.empty())
+            stored[file] = database;
+    }
+    ASSERT_EQ(stored.size(), 3u) << ::testing::PrintToString(stored);
+    EXPECT_EQ(stored[elsewhere], other);
+    EXPECT_EQ(stored[here.front()], app_->RecentFileDatabase(here.front()));
+    for (const std::string& message : env_->messages)
+        EXPECT_EQ(message.find("no longer in the database"), std::string::npos) << message;
 }
 
 TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
