@@ -739,6 +739,8 @@ int CBaseFoodDocument::SaveItemAs()
             if (lockConnection != nullptr)
                 CPersist::LockItem(lockConnection, request, false);
         }
+        // The windows show the copy: its name in the sheet as in the title.
+        UpdateAllViews(nullptr);
         NotifyMainFrame();
         return 1;
     }

@@ -239,11 +239,28 @@ bool CUlvoApp::InitInstance()
 bool CUlvoApp::CheckSingleInstance()
 {
     m_instance = std::make_unique<CSingleInstance>(QString::fromStdString(GetWindowClassName()));
-    if (m_instance->ActivateRunningInstance()) {
+    std::string waiting;
+    if (m_instance->ActivateRunningInstance(2000, &waiting)) {
         m_instance.reset();
+        // The copy that runs cannot come forward with a main window: it asks
+        // a question of its own first, which the user may not see.
+        if (!waiting.empty())
+            mfc::AfxMessageBox("Korvana is already running: the copy started before is waiting for an answer "
+                               "in its window \"" +
+                                   waiting +
+                                   "\". Answer it there; start Korvana again if that copy does not go on.",
+                               mfc::MB_OK | mfc::MB_ICONINFORMATION);
         return true;
     }
-    m_classRegistered = m_instance->Listen([this] { ActivateMainWindow(); }) ? 1 : 0;
+    m_classRegistered = m_instance->Listen([this] { ActivateMainWindow(); },
+                                           [this] {
+                                               QWidget* modal = QApplication::activeModalWidget();
+                                               return GetMainWidget() == nullptr && modal != nullptr
+                                                          ? modal->windowTitle().toStdString()
+                                                          : std::string();
+                                           })
+                            ? 1
+                            : 0;
     return false;
 }
 
@@ -701,14 +718,8 @@ void CUlvoApp::WatchForDamagedDatabaseFile()
     });
 }
 
-namespace {
-
-const char* const kSettingsFileParts =
-    "the window's size and place, the recent files and the database to use";
-
-} // namespace
-
-void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& failure)
+void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& failure,
+                                   const std::string& parts)
 {
     const QFileInfo info(QString::fromStdString(file));
     std::string why = failure;
@@ -719,18 +730,25 @@ void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& f
               (QFileInfo(info.absolutePath()).isWritable() ? "." : ", and its folder cannot be written to.");
     if (m_closing) {
         // The placement and the other settings go to the file apart: one
-        // file not kept is said once.
-        const std::string what = std::string(kSettingsFileParts) + " (in the settings file \"" + file + "\")";
-        if (std::none_of(m_notKept.begin(), m_notKept.end(),
-                         [&what](const CNotKept& notKept) { return notKept.what == what; }))
-            m_notKept.push_back({what, why, file});
+        // file not kept is said once, with every part of it that was not.
+        const std::string suffix = " (in the settings file \"" + file + "\")";
+        for (CNotKept& notKept : m_notKept) {
+            if (notKept.file != file || notKept.what.size() < suffix.size() ||
+                notKept.what.compare(notKept.what.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string listed = notKept.what.substr(0, notKept.what.size() - suffix.size());
+            if (listed.find(parts) == std::string::npos)
+                notKept.what = listed + ", " + parts + suffix;
+            return;
+        }
+        m_notKept.push_back({parts + suffix, why, file});
         return;
     }
     if (m_settingsNotKeptTold)
         return;
     m_settingsNotKeptTold = true;
-    MessageBox("Korvana could not keep this session's settings (" + std::string(kSettingsFileParts) +
-                   "): " + why + "\n\nThe next start uses the settings as they were. " +
+    MessageBox("Korvana could not keep this session's settings (" + parts + "): " + why +
+                   "\n\nThe next start uses the settings as they were. " +
                    (SaysDiskFull(why) || DiskFullAt(file)
                         ? "Make room on the disk to keep them."
                         : "Make the file and its folder writable to keep them."),

@@ -114,7 +114,8 @@ public:
     // not kept for the next start. failure is the writer's sentence (the file
     // and why). While the program closes, what was not kept is gathered
     // instead and said once at the end (see BeginClosing).
-    void TellSettingsNotKept(const std::string& file, const std::string& failure);
+    // what names the parts not kept ("the window's size and place").
+    void TellSettingsNotKept(const std::string& file, const std::string& failure, const std::string& what);
     // The user settings the database did not take (error: its words).
     void TellUserSettingsNotKept(const std::string& error);
     // From here until ExitInstance has put everything away, what could not

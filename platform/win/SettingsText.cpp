@@ -367,6 +367,13 @@ bool UpdateSettingsText(const std::string& path, const std::function<bool(std::s
             NotWrittenText(path, WriteFailureReason(QFileInfo::exists(folder) ? ENOTDIR : EACCES), false));
     const std::unique_ptr<QLockFile> lock = Lock(filePath);
     if (!lock) {
+        // A change that changes nothing needs no lock: the file holds it
+        // already, and is kept (a full disk then fails only what changed).
+        if (const std::optional<std::string> current = ReadSettingsText(path)) {
+            std::string text = *current;
+            if (!edit(text) || text == *current)
+                return true;
+        }
         // No lock file could be made beside it (a full disk), or another
         // program held the lock all the while.
         const int why = WhyNoFileBeside(filePath);

@@ -34,6 +34,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -751,7 +752,12 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
         said.contains(QStringLiteral("The disk is full: Korvana could not keep this session's settings.")))
         << run.errors;
     EXPECT_TRUE(said.contains(QStringLiteral("your preferences"))) << run.errors;
-    EXPECT_EQ(said.count(settings), 1) << run.errors;
+    // Only what was not kept: the database choice did not change, and a run
+    // without a screen keeps no placement, so nothing of the settings file
+    // was lost and it is not named.
+    EXPECT_FALSE(said.contains(QStringLiteral("the database to use"))) << run.errors;
+    EXPECT_FALSE(said.contains(QStringLiteral("size and place"))) << run.errors;
+    EXPECT_EQ(said.count(settings), 0) << run.errors;
     EXPECT_FALSE(said.contains(QStringLiteral("writable"))) << run.errors;
     EXPECT_FALSE(said.contains(QStringLiteral("SaveUserSettings"))) << run.errors;
     EXPECT_EQ(bytes(settings), settingsBefore);
@@ -762,6 +768,47 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
 // fails the settings file's write as a full disk does: the close says so
 // once, names the file, ends as a close does and leaves the file whole.
 // Before, the system ended the program in the middle of the write.
+// Started under a file-size limit of nothing, the program cannot read its
+// database (SQLite cannot make its working files): the message names the
+// limit, ends as a sentence, and a second start while the first still shows
+// it says that a copy is running and waits for an answer.
+TEST_F(StartupSettings, AStartUnderAFileSizeLimitNamesItAndASecondStartSaysTheFirstWaits)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    const auto limited = [] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    };
+    const ProgramRun run = RunProgram({}, {}, limited);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("cannot be read: disk I/O error. Korvana was started under a limit on the size "
+                              "of the files it writes (0 bytes, as a shell's \"ulimit -f\" sets)"),
+              std::string::npos)
+        << run.errors;
+    // The first copy with its message on the screen, nobody answering it.
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    first.setProcessEnvironment(environment);
+    first.setChildProcessModifier(limited);
+    first.start(QString::fromStdString(korvana::test::ProgramPath()), QStringList());
+    ASSERT_TRUE(first.waitForStarted(10000));
+    std::string said;
+    for (int attempt = 0; attempt < 50 && said.find("already running") == std::string::npos; ++attempt) {
+        QThread::msleep(100);
+        said = RunProgram().errors;
+    }
+    first.kill();
+    first.waitForFinished();
+    EXPECT_NE(said.find("Korvana is already running: the copy started before is waiting for an answer in "
+                        "its window"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(StartupSettings, AFileSizeLimitAtTheCloseIsSaidAndLeavesTheSettingsFileWhole)
 {
     ASSERT_EQ(RunProgram().exitCode, 0);
