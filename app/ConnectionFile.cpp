@@ -2,6 +2,7 @@
 
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/win/SettingsText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -90,15 +91,16 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
             "The connection file \"" + path + "\" cannot be read: " + file.errorString().toStdString() + ".";
         return false;
     }
-    const QByteArray bytes = file.read(1 << 20);
-    // Connection files of earlier versions were written in UTF-16 with
-    // every key on one line ("Provider=...;Data Source=...").
-    QString text;
-    if (bytes.startsWith("\xff\xfe"))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                  (bytes.size() - 2) / 2);
-    else
-        text = QString::fromUtf8(bytes);
+    // Read as the settings file is, in whichever encoding the file is in
+    // (UTF-16 with its mark as earlier versions wrote it, UTF-8, Windows-1252).
+    std::string decoded;
+    win::SettingsEncoding encoding = win::SettingsEncoding::Utf8;
+    std::string problem;
+    if (!win::DecodeSettingsBytes(file.read(1 << 20), decoded, encoding, problem)) {
+        error = "The connection file \"" + path + "\" cannot be read as text: " + problem + ".";
+        return false;
+    }
+    const QString text = QString::fromStdString(decoded);
     CConnectionFileSettings read;
     const auto take = [&read](const QString& rawKey, const std::string& value) {
         const QString key = rawKey.trimmed().toLower();

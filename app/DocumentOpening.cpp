@@ -286,8 +286,8 @@ mfc::CDocument* CUlvoApp::OpenDocumentFile(const std::string& requested)
     // An item deleted since its path was kept (a recent file) is said once to
     // be gone, instead of the failures of loading it one table after another.
     if (CItemKey key; docTemplate != nullptr && itempath::ReadItemKey(path, key) && !IsItemStored(key)) {
-        const bool listed =
-            std::find(m_recentFiles.begin(), m_recentFiles.end(), path) != m_recentFiles.end();
+        const std::vector<std::string> recent = GetRecentFiles();
+        const bool listed = std::find(recent.begin(), recent.end(), path) != recent.end();
         RemoveFromRecentFileList(path);
         MessageBox("\"" + RecentFileDisplayName(path) +
                        "\" is no longer in the database: it was deleted after it was last opened." +
@@ -454,58 +454,125 @@ void CUlvoApp::OnOpenFromFile()
 
 // ---- the recent-file list ---------------------------------------------------------------------
 
+std::string CUlvoApp::RecentFileDatabase(const std::string& path) const
+{
+    // A file on disk is the same file whichever database is open.
+    if (itempath::GetDiskDocumentFlags(path) != 0 || (m_serverName.empty() && m_databaseName.empty()))
+        return std::string();
+    return m_serverName.empty() ? "SQLite " + m_databaseName
+                                : "PostgreSQL " + m_serverName + "/" + m_databaseName;
+}
+
+bool CUlvoApp::IsOfThisDatabase(std::size_t index) const
+{
+    const std::string& database = m_recentDatabases[index];
+    return database.empty() || database == RecentFileDatabase(m_recentFiles[index]);
+}
+
+std::vector<std::string> CUlvoApp::GetRecentFiles() const
+{
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < m_recentFiles.size(); ++i)
+        if (IsOfThisDatabase(i))
+            files.push_back(m_recentFiles[i]);
+    return files;
+}
+
 void CUlvoApp::LoadRecentFileList(int maximum)
 {
     m_recentFileMaximum = maximum;
     m_recentFiles.clear();
+    m_recentDatabases.clear();
     if (maximum <= 0 || m_preferences == nullptr || !m_preferences->HasFileName())
         return;
     for (int i = 1; i <= maximum; ++i) {
         std::string entry;
         m_preferences->ReadString(kRecentSection, "File" + std::to_string(i), entry, std::string());
-        if (!entry.empty())
+        // The database the entry came from, beside it: an entry of an earlier
+        // version has none and is taken for the database open now.
+        std::string database;
+        m_preferences->ReadString(kRecentSection, "Database" + std::to_string(i), database, std::string());
+        if (database.empty())
+            database = RecentFileDatabase(entry);
+        // A list written twice over by earlier versions may name an item
+        // twice: it is listed once.
+        bool listed = false;
+        for (std::size_t k = 0; k < m_recentFiles.size() && !listed; ++k)
+            listed = m_recentDatabases[k] == database && itempath::SameDocumentPath(m_recentFiles[k], entry);
+        if (!entry.empty() && !listed) {
             m_recentFiles.push_back(entry);
+            m_recentDatabases.push_back(database);
+        }
     }
 }
 
-namespace {
-
-void StoreRecentFiles(CPreferences* preferences, const std::vector<std::string>& files, int maximum)
+void CUlvoApp::StoreRecentFiles()
 {
-    if (preferences == nullptr || !preferences->HasFileName())
+    if (m_preferences == nullptr || !m_preferences->HasFileName())
         return;
-    for (int i = 0; i < maximum; ++i) {
-        preferences->WriteString(kRecentSection, "File" + std::to_string(i + 1),
-                                 i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)]
-                                                                    : std::string());
+    // The entries go to File1, File2, ... in their order, each with its
+    // database beside it; one the file cannot take (a name its encoding has
+    // no letter for) is refused with its reason and the next takes its
+    // place, so that no slot keeps an older entry beside a later copy of it.
+    int slot = 1;
+    for (std::size_t i = 0; i < m_recentFiles.size() && slot <= m_recentFileMaximum; ++i) {
+        const std::string& entry = m_recentFiles[i];
+        const std::string number = std::to_string(slot);
+        if (m_preferences->WriteString(kRecentSection, "File" + number, entry) == 1) {
+            m_preferences->WriteString(kRecentSection, "Database" + number, m_recentDatabases[i]);
+            ++slot;
+            continue;
+        }
+        const std::string why = m_preferences->GetWriteFailure();
+        if (std::find(m_recentRefused.begin(), m_recentRefused.end(), entry) != m_recentRefused.end())
+            continue;
+        m_recentRefused.push_back(entry);
+        MessageBox("\"" + RecentFileDisplayName(entry) +
+                       "\" is not kept in the list of recent files for the next start: " +
+                       (why.empty()
+                            ? "the settings file \"" + m_preferences->GetFileName() + "\" cannot be written."
+                            : why),
+                   mfc::MB_OK | mfc::MB_ICONINFORMATION);
+    }
+    for (; slot <= m_recentFileMaximum; ++slot) {
+        m_preferences->WriteString(kRecentSection, "File" + std::to_string(slot), std::string());
+        m_preferences->WriteString(kRecentSection, "Database" + std::to_string(slot), std::string());
     }
 }
-
-} // namespace
 
 void CUlvoApp::AddToRecentFileList(const std::string& path)
 {
     if (m_recentFileMaximum <= 0 || path.empty())
         return;
-    m_recentFiles.erase(
-        std::remove_if(m_recentFiles.begin(), m_recentFiles.end(),
-                       [&](const std::string& entry) { return itempath::SameDocumentPath(entry, path); }),
-        m_recentFiles.end());
+    RemoveRecentEntries(path);
     m_recentFiles.insert(m_recentFiles.begin(), path);
-    if (static_cast<int>(m_recentFiles.size()) > m_recentFileMaximum)
+    m_recentDatabases.insert(m_recentDatabases.begin(), RecentFileDatabase(path));
+    if (static_cast<int>(m_recentFiles.size()) > m_recentFileMaximum) {
         m_recentFiles.resize(static_cast<std::size_t>(m_recentFileMaximum));
-    StoreRecentFiles(m_preferences.get(), m_recentFiles, m_recentFileMaximum);
+        m_recentDatabases.resize(static_cast<std::size_t>(m_recentFileMaximum));
+    }
+    StoreRecentFiles();
+}
+
+bool CUlvoApp::RemoveRecentEntries(const std::string& path)
+{
+    // Only this database's entries: the same key in another database is
+    // another item.
+    bool removed = false;
+    for (std::size_t i = m_recentFiles.size(); i-- > 0;) {
+        if (IsOfThisDatabase(i) && itempath::SameDocumentPath(m_recentFiles[i], path)) {
+            m_recentFiles.erase(m_recentFiles.begin() + static_cast<std::ptrdiff_t>(i));
+            m_recentDatabases.erase(m_recentDatabases.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+        }
+    }
+    return removed;
 }
 
 void CUlvoApp::RemoveFromRecentFileList(const std::string& path)
 {
-    const auto before = m_recentFiles.size();
-    m_recentFiles.erase(
-        std::remove_if(m_recentFiles.begin(), m_recentFiles.end(),
-                       [&](const std::string& entry) { return itempath::SameDocumentPath(entry, path); }),
-        m_recentFiles.end());
-    if (m_recentFiles.size() != before)
-        StoreRecentFiles(m_preferences.get(), m_recentFiles, m_recentFileMaximum);
+    if (RemoveRecentEntries(path))
+        StoreRecentFiles();
 }
 
 std::string CUlvoApp::RecentFileDisplayName(const std::string& path)

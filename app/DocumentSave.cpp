@@ -32,6 +32,7 @@
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/toolkit/ReportControl.h"
 #include "platform/win/TextConversion.h"
@@ -344,6 +345,10 @@ bool CBaseFoodDocument::SaveItem()
 
 bool CBaseFoodDocument::SaveModified()
 {
+    // Ending for the system nobody answers, and a save nobody asked for
+    // could store half-made work: the changes are named and left.
+    if (mfc::IsEndingForTheSystem())
+        return true;
     // Typing not yet taken is a change the user may lose: it asks too.
     if (!IsModified() && !HasPendingEdits())
         return true;
@@ -776,6 +781,8 @@ int CBaseFoodDocument::SaveItemAs()
             if (lockConnection != nullptr)
                 CPersist::LockItem(lockConnection, request, false);
         }
+        // The windows show the copy: its name in the sheet as in the title.
+        UpdateAllViews(nullptr);
         NotifyMainFrame();
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 
@@ -204,6 +205,13 @@ void CErrorMessageDialog::Resize()
 CErrorDisplayInstallation::CErrorDisplayInstallation()
 {
     GetApplicationServices().GetErrorHandler().SetDisplay([this](const CErrorMessage& texts) {
+        // Ending for the system, nobody reads the dialog: the stream keeps the words.
+        if (mfc::IsEndingForTheSystem()) {
+            mfc::WriteForTheSystemEnd(
+                "error", texts.headline + "\n" + texts.message +
+                             (texts.details.empty() ? std::string() : "\nDetails: " + texts.details));
+            return;
+        }
         // The dialog has no parent window: a window that closes between two
         // reports must not take the dialog with it (this object owns it).
         if (!m_dialog) {

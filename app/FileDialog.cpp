@@ -1,5 +1,7 @@
 #include "app/FileDialog.h"
 
+#include "platform/mfc/SystemEnd.h"
+
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintFile.h"
@@ -157,6 +159,11 @@ int CFileDialog::DoModal()
         ConfigureDialog(dialog);
         AddControls(dialog);
         int result = mfc::IDCANCEL;
+        if (mfc::IsEndingForTheSystem()) {
+            mfc::WriteForTheSystemEnd("dialog",
+                                      dialog.windowTitle().toStdString() + " (a file to choose), cancelled");
+            return mfc::IDCANCEL;
+        }
         if (Runner()) {
             const FileDialogRunner runner = Runner();
             result = runner(*this, dialog);

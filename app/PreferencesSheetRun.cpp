@@ -16,7 +16,8 @@ void StorePreferences(CUlvoApp& application)
     if (preferences == nullptr)
         return;
     if (preferences->WriteMachineSettings() != 1)
-        application.TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure());
+        application.TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure(),
+                                        preferences->GetNotKeptParts());
     if (!application.IsConnected() || application.IsDatabaseFileDamaged())
         return;
     _ConnectionPtr connection = application.OpenDatabaseConnection(0);

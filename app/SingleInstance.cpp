@@ -2,9 +2,12 @@
 
 #include "settings/PreferenceFile.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
+#include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QString>
 
 #include <unistd.h>
 
@@ -12,6 +15,7 @@ namespace {
 
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+const QByteArray kWaiting = QByteArrayLiteral("waiting ");
 
 } // namespace
 
@@ -35,7 +39,7 @@ CSingleInstance::~CSingleInstance()
     Close();
 }
 
-bool CSingleInstance::ActivateRunningInstance(int timeoutMs)
+bool CSingleInstance::ActivateRunningInstance(int timeoutMs, std::string* waiting)
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);
@@ -50,13 +54,27 @@ bool CSingleInstance::ActivateRunningInstance(int timeoutMs)
         if (!socket.waitForReadyRead(timeoutMs))
             return false;
     }
-    return socket.readAll().startsWith(kAnswer);
+    QByteArray reply = socket.readAll();
+    if (!reply.startsWith(kAnswer))
+        return false;
+    // What the copy waits for, on a line of its own before it hangs up.
+    if (waiting != nullptr) {
+        if (socket.state() == QLocalSocket::ConnectedState)
+            socket.waitForDisconnected(timeoutMs);
+        reply += socket.readAll();
+        const QList<QByteArray> lines = reply.split('\n');
+        waiting->clear();
+        if (lines.size() > 1 && lines[1].startsWith(kWaiting))
+            *waiting = QString::fromUtf8(lines[1].mid(kWaiting.size())).toStdString();
+    }
+    return true;
 }
 
-bool CSingleInstance::Listen(std::function<void()> activate)
+bool CSingleInstance::Listen(std::function<void()> activate, std::function<std::string()> waiting)
 {
     Close();
     m_activate = std::move(activate);
+    m_waiting = std::move(waiting);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {
@@ -78,6 +96,8 @@ bool CSingleInstance::Listen(std::function<void()> activate)
                 const QByteArray request = socket->readLine();
                 if (request == kActivate) {
                     socket->write(kAnswer);
+                    if (const std::string what = m_waiting ? m_waiting() : std::string(); !what.empty())
+                        socket->write(kWaiting + QByteArray::fromStdString(what) + '\n');
                     socket->flush();
                     if (m_activate)
                         m_activate();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QLocalServer;
 
@@ -20,11 +21,15 @@ public:
     explicit CSingleInstance(const QString& className, QObject* parent = nullptr);
     ~CSingleInstance() override;
 
-    // Asks a running copy to come forward; true when one answered.
-    bool ActivateRunningInstance(int timeoutMs = 2000);
-    // Listens for later copies; each request runs the handler. False when the
-    // name cannot be taken (a stale socket of a crashed copy is removed first).
-    bool Listen(std::function<void()> activate);
+    // Asks a running copy to come forward; true when one answered. waiting,
+    // when given, receives what the copy waits for an answer in (the title
+    // of a message it shows before its main window), empty when nothing.
+    bool ActivateRunningInstance(int timeoutMs = 2000, std::string* waiting = nullptr);
+    // Listens for later copies; each request runs the handler. waiting, when
+    // given, says what this copy waits for an answer in (empty: nothing).
+    // False when the name cannot be taken (a stale socket of a crashed copy
+    // is removed first).
+    bool Listen(std::function<void()> activate, std::function<std::string()> waiting = {});
     bool IsListening() const;
     void Close();
 
@@ -32,4 +37,5 @@ private:
     QString m_name;
     QLocalServer* m_server = nullptr;
     std::function<void()> m_activate;
+    std::function<std::string()> m_waiting;
 };

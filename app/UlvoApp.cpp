@@ -11,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "app/SplashDialogs.h"
 #include "app/Startup.h"
+#include "app/UlvoDocument.h"
 #include "database/DatabaseBuilder.h"
 #include "database/UsdaFoodImport.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -31,6 +32,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/TextLimit.h"
 #include "platform/mfc/WaitCursor.h"
 #include "refdata/lookups/ClaimLists.h"
@@ -49,13 +51,15 @@
 #include "settings/UserFolders.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QIcon>
 #include <QLatin1String>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStorageInfo>
 #include <QString>
 #include <QTimer>
@@ -239,11 +243,28 @@ bool CUlvoApp::InitInstance()
 bool CUlvoApp::CheckSingleInstance()
 {
     m_instance = std::make_unique<CSingleInstance>(QString::fromStdString(GetWindowClassName()));
-    if (m_instance->ActivateRunningInstance()) {
+    std::string waiting;
+    if (m_instance->ActivateRunningInstance(2000, &waiting)) {
         m_instance.reset();
+        // The copy that runs cannot come forward with a main window: it asks
+        // a question of its own first, which the user may not see.
+        if (!waiting.empty())
+            mfc::AfxMessageBox("Korvana is already running: the copy started before is waiting for an answer "
+                               "in its window \"" +
+                                   waiting +
+                                   "\". Answer it there; start Korvana again if that copy does not go on.",
+                               mfc::MB_OK | mfc::MB_ICONINFORMATION);
         return true;
     }
-    m_classRegistered = m_instance->Listen([this] { ActivateMainWindow(); }) ? 1 : 0;
+    m_classRegistered = m_instance->Listen([this] { ActivateMainWindow(); },
+                                           [this] {
+                                               QWidget* modal = QApplication::activeModalWidget();
+                                               return GetMainWidget() == nullptr && modal != nullptr
+                                                          ? modal->windowTitle().toStdString()
+                                                          : std::string();
+                                           })
+                            ? 1
+                            : 0;
     return false;
 }
 
@@ -396,6 +417,8 @@ int CUlvoApp::ExitInstance()
     }
     m_connected = 0;
     m_sessionConnection.reset();
+    // The end the system asked for is over with the close.
+    m_systemEnd.reset();
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -703,14 +726,8 @@ void CUlvoApp::WatchForDamagedDatabaseFile()
     });
 }
 
-namespace {
-
-const char* const kSettingsFileParts =
-    "the window's size and place, the recent files and the database to use";
-
-} // namespace
-
-void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& failure)
+void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& failure,
+                                   const std::string& parts)
 {
     const QFileInfo info(QString::fromStdString(file));
     std::string why = failure;
@@ -721,18 +738,25 @@ void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& f
               (QFileInfo(info.absolutePath()).isWritable() ? "." : ", and its folder cannot be written to.");
     if (m_closing) {
         // The placement and the other settings go to the file apart: one
-        // file not kept is said once.
-        const std::string what = std::string(kSettingsFileParts) + " (in the settings file \"" + file + "\")";
-        if (std::none_of(m_notKept.begin(), m_notKept.end(),
-                         [&what](const CNotKept& notKept) { return notKept.what == what; }))
-            m_notKept.push_back({what, why, file});
+        // file not kept is said once, with every part of it that was not.
+        const std::string suffix = " (in the settings file \"" + file + "\")";
+        for (CNotKept& notKept : m_notKept) {
+            if (notKept.file != file || notKept.what.size() < suffix.size() ||
+                notKept.what.compare(notKept.what.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string listed = notKept.what.substr(0, notKept.what.size() - suffix.size());
+            if (listed.find(parts) == std::string::npos)
+                notKept.what = listed + ", " + parts + suffix;
+            return;
+        }
+        m_notKept.push_back({parts + suffix, why, file});
         return;
     }
     if (m_settingsNotKeptTold)
         return;
     m_settingsNotKeptTold = true;
-    MessageBox("Korvana could not keep this session's settings (" + std::string(kSettingsFileParts) +
-                   "): " + why + "\n\nThe next start uses the settings as they were. " +
+    MessageBox("Korvana could not keep this session's settings (" + parts + "): " + why +
+                   "\n\nThe next start uses the settings as they were. " +
                    (SaysDiskFull(why) || DiskFullAt(file)
                         ? "Make room on the disk to keep them."
                         : "Make the file and its folder writable to keep them."),
@@ -794,41 +818,66 @@ void CUlvoApp::TellWhatWasNotKept()
 
 void CUlvoApp::EndWithoutAsking()
 {
-    if (m_endingWithoutAsking)
+    if (m_systemEnd != nullptr)
         return;
-    m_endingWithoutAsking = true;
-    FinishEndWithoutAsking(0);
+    // From here on every question, message and dialog goes to the error
+    // stream with the answer that changes nothing, and no document asks
+    // about its changes: one state that every close consults, so that no
+    // window of any kind can hold the end with a question.
+    m_systemEnd = std::make_unique<mfc::CSystemEnd>();
+    // Every event loop ends: open dialogs and message boxes return as
+    // cancelled, and a command under way (a save waiting on the database)
+    // goes on to its end with nothing closed under it. The windows close
+    // once the program's loop has returned (CloseForTheSystem).
+    QCoreApplication::exit(0);
+    // A loop begun after this one (a dialog whose opening was under way)
+    // is ended the same way, until the program's loop has returned.
+    m_endLoops = std::make_unique<QTimer>();
+    QObject::connect(m_endLoops.get(), &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    m_endLoops->start(50);
 }
 
-void CUlvoApp::FinishEndWithoutAsking(int waited)
+bool CUlvoApp::IsEndingWithoutAsking() const
 {
-    // Open dialogs are cancelled first: the close runs once their loops
-    // have ended (a second or so at the most; a dialog that does not end is
-    // waited for no longer).
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && waited < 40) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        QTimer::singleShot(25, qApp, [this, waited] { FinishEndWithoutAsking(waited + 1); });
+    return m_systemEnd != nullptr;
+}
+
+void CUlvoApp::CloseForTheSystem()
+{
+    if (m_systemEnd == nullptr)
         return;
+    m_endLoops.reset();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    // Every window's document: those of the templates, and those a window
+    // shows on its own (a person's).
+    std::vector<mfc::CDocument*> documents = GetOpenDocuments();
+    if (mfc::CMDIFrameWnd* frame = GetMainWindow()) {
+        for (QMdiSubWindow* window : frame->MDIClient()->subWindowList()) {
+            auto* child = dynamic_cast<mfc::CMDIChildWnd*>(window);
+            mfc::CDocument* document = child != nullptr ? child->GetActiveDocument() : nullptr;
+            if (document != nullptr &&
+                std::find(documents.begin(), documents.end(), document) == documents.end())
+                documents.push_back(document);
+        }
     }
     std::string unsaved;
-    for (mfc::CDocument* document : GetOpenDocuments()) {
-        if (!document->IsModified())
+    for (mfc::CDocument* document : documents) {
+        // Typing not yet taken into the item is a change not saved too.
+        const auto* item = dynamic_cast<const CBaseFoodDocument*>(document);
+        if (!document->IsModified() && (item == nullptr || !item->HasPendingEdits()))
             continue;
         unsaved += (unsaved.empty() ? "\"" : ", \"") + document->GetTitle() + "\"";
-        document->SetModifiedFlag(false);
     }
     if (!unsaved.empty())
         MessageBox("Korvana was asked by the system to end (a logout, or a request to end it). The changes "
                    "not saved in these windows were not saved: " +
                        unsaved + ".",
                    mfc::MB_OK | mfc::MB_ICONWARNING);
+    // The close of File > Exit: the documents close (their locks go), the
+    // placement and the settings are kept.
     if (QWidget* window = GetMainWidget())
         window->close();
-    else
-        QApplication::quit();
 }
 
 bool CUlvoApp::IsDatabaseFileDamaged() const

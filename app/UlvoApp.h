@@ -8,6 +8,7 @@
 
 #include "foundation/types/MeasureInfo.h"
 #include "platform/ado/Ado.h"
+#include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/WorkstationIdentity.h"
@@ -15,6 +16,8 @@
 #include "refdata/records/NutrientSelection.h"
 
 #include "foundation/types/ItemKey.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -111,7 +114,8 @@ public:
     // not kept for the next start. failure is the writer's sentence (the file
     // and why). While the program closes, what was not kept is gathered
     // instead and said once at the end (see BeginClosing).
-    void TellSettingsNotKept(const std::string& file, const std::string& failure);
+    // what names the parts not kept ("the window's size and place").
+    void TellSettingsNotKept(const std::string& file, const std::string& failure, const std::string& what);
     // The user settings the database did not take (error: its words).
     void TellUserSettingsNotKept(const std::string& error);
     // From here until ExitInstance has put everything away, what could not
@@ -125,7 +129,11 @@ public:
     // that held them are named in a message; the settings and the window
     // placement are kept and the item locks released as at every close.
     void EndWithoutAsking();
-    bool IsEndingWithoutAsking() const { return m_endingWithoutAsking; }
+    bool IsEndingWithoutAsking() const;
+    // Once the event loop has returned for the system's request: names the
+    // windows whose changes were not saved and closes the main window as
+    // File > Exit does, asking nothing. ExitInstance then puts the rest away.
+    void CloseForTheSystem();
     // A new connection of the slot's string; null on failure, with the failure
     // added to the error reporter (not shown: the caller decides).
     _ConnectionPtr OpenDatabaseConnection(int slot = 0);
@@ -324,11 +332,21 @@ public:
     CBaseFoodDocument* OpenDiskDocument(const std::string& path);
     // The Open from File command: the file dialog, then OpenDiskDocument.
     void OnOpenFromFile();
-    // The recent-file list: at most maximum entries, most recent first.
+    // The recent-file list: at most maximum entries, most recent first. Each
+    // entry remembers the database it came from (DatabaseN beside FileN);
+    // the list shows the entries of the database open now, and keeps the
+    // others for when it is open again.
     void LoadRecentFileList(int maximum);
     void AddToRecentFileList(const std::string& path);
     void RemoveFromRecentFileList(const std::string& path);
-    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    // Writes the list to the settings file's [Recent File List].
+    void StoreRecentFiles();
+    // The entries of the database open now (and the files on disk).
+    std::vector<std::string> GetRecentFiles() const;
+    // The database an entry of the path belongs to, as the list stores it
+    // ("SQLite <file>", "PostgreSQL <server>/<database>"); empty for a file
+    // on disk or where no database is open.
+    std::string RecentFileDatabase(const std::string& path) const;
     // The text a recent-file entry shows (at most 30 characters).
     static std::string RecentFileDisplayName(const std::string& path);
     // The item read from an exchange file that the document being opened
@@ -572,7 +590,9 @@ protected:
     int m_connected = 0;
     bool m_settingsNotKeptTold = false;
     bool m_closing = false;
-    bool m_endingWithoutAsking = false;
+    // The end the system asked for, while it is under way.
+    std::unique_ptr<mfc::CSystemEnd> m_systemEnd;
+    std::unique_ptr<QTimer> m_endLoops;
     // What the close could not keep: each part's words, the failure, and
     // the file it was to go to.
     struct CNotKept
@@ -589,7 +609,6 @@ private:
     bool ReportLoad(bool loaded, const std::string& action, const std::string& details);
     // Says in one message what the close could not keep.
     void TellWhatWasNotKept();
-    void FinishEndWithoutAsking(int waited);
 
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CAppSplashDialog> m_splash;
@@ -627,6 +646,14 @@ private:
     _ConnectionPtr m_sessionConnection;
 
     std::vector<std::string> m_recentFiles;
+    // The database of each entry of m_recentFiles.
+    std::vector<std::string> m_recentDatabases;
+    // Whether the entry at the index belongs to the database open now.
+    bool IsOfThisDatabase(std::size_t index) const;
+    // Takes this database's entries of the path off the list; true when one was.
+    bool RemoveRecentEntries(const std::string& path);
+    // Entries the settings file refused this session (said once each).
+    std::vector<std::string> m_recentRefused;
     // Set while one of the Open commands runs.
     bool m_openCommandRunning = false;
     int m_recentFileMaximum = 0;

@@ -11,6 +11,7 @@
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
 #include "platform/win/WinTypes.h"
 #include "resources/resource.h"
 
@@ -383,16 +384,20 @@ bool CBaseFoodDocument::CanCloseFrame(mfc::CFrameWnd* frame)
 {
     mfc::CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
     auto* ulvoView = dynamic_cast<CUlvoView*>(view);
-    if (ulvoView != nullptr && ulvoView->IsInPrintPreview()) {
+    // Ending for the system, nothing keeps the window: no preview to leave
+    // first, no question about the view or the changes.
+    const bool ending = mfc::IsEndingForTheSystem();
+    if (ulvoView != nullptr && ulvoView->IsInPrintPreview() && !ending) {
         ulvoView->SetInPrintPreview(false);
         ulvoView->SetPreviewClosing(false);
         return false;
     }
     if (m_keepOpen != 0) {
         m_keepOpen = 0;
-        return false;
+        if (!ending)
+            return false;
     }
-    if (ulvoView != nullptr && !ulvoView->IsViewValid()) {
+    if (ulvoView != nullptr && !ulvoView->IsViewValid() && !ending) {
         if (mfc::AfxMessageBox("The view is invalid. It cannot be saved.Do you still want to close it?",
                                mfc::MB_YESNO) != mfc::IDYES)
             return false;

@@ -412,7 +412,8 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
         stored ? !fileHoldsOne || preferences->WriteString(kPlacementSection, kPlacementName, "") == 1
                : preferences->WritePlacement(kPlacementSection, kPlacementName, placement) == 1;
     if (!kept && !stored)
-        app->TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure());
+        app->TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure(),
+                                 "the window's size and place");
 }
 
 void CUlvoMainFrame::closeEvent(QCloseEvent* event)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -132,7 +133,19 @@ std::string DescribeUnreadableVersion(const std::string& database, const std::st
     if (error.empty())
         return "The database " + Quoted(database) +
                " is damaged or not a Korvana database: its version record is missing.";
-    return "The version record of the database " + Quoted(database) + " cannot be read: " + error;
+    std::string text = "The version record of the database " + Quoted(database) + " cannot be read: " + error;
+    if (text.back() != '.')
+        text += '.';
+    // SQLite cannot make the working files it reads through past the size
+    // limit the program was started under, and calls that a disk I/O error.
+    rlimit size{};
+    if (Contains(error, "disk I/O") && ::getrlimit(RLIMIT_FSIZE, &size) == 0 &&
+        size.rlim_cur != RLIM_INFINITY)
+        text += " Korvana was started under a limit on the size of the files it writes (" +
+                Bytes(static_cast<qint64>(size.rlim_cur)) +
+                ", as a shell's \"ulimit -f\" sets), which the database's working files need more room than: "
+                "start it without the limit.";
+    return text;
 }
 
 namespace {

@@ -20,8 +20,11 @@
 #include "foundation/text/NumberText.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "platform/win/SettingsText.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "search/Database.h"
+
+#include <QByteArray>
 
 #include <cctype>
 #include <cmath>
@@ -65,79 +68,6 @@ std::string Trimmed(std::string text)
 bool ParseReal(const std::string& text, double& value)
 {
     return CXMLDataNode::ParseDecimal(Trimmed(text), value);
-}
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates
-// or code points beyond U+10FFFF).
-bool IsValidUtf8(const std::string& bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        char32_t point = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            point = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            point = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            point = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
-            (point >= 0xD800 && point <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-void AppendUtf8(char32_t point, std::string& text)
-{
-    if (point < 0x80) {
-        text.push_back(static_cast<char>(point));
-    } else if (point < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (point >> 6)));
-        text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xE0 | (point >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    }
-}
-
-// Windows-1252, the code page the recipe files were first written in: the
-// Latin-1 range with typographic characters at 0x80..0x9F (the five codes it
-// leaves free stay the C1 code points of the same number).
-std::string Windows1252ToUtf8(const std::string& bytes)
-{
-    static constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    for (char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        AppendUtf8(c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c, text);
-    }
-    return text;
 }
 
 // The first control character of the line (a tab is a blank), or -1.
@@ -252,11 +182,20 @@ bool CImportText::ImportFromFile(const std::string& path, int policy, bool first
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open())
         return false;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string read((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     m_empty = false;
+    m_readProblem.clear();
     ResetCounters();
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
+    // Read as the settings file is: UTF-8 or UTF-16 by its mark, UTF-8,
+    // else the Windows-1252 the format was first written in (the log says
+    // so); bytes of no one encoding are said, with the line.
+    std::string bytes;
+    win::SettingsEncoding encoding = win::SettingsEncoding::Utf8;
+    std::string problem;
+    if (!win::DecodeSettingsBytes(QByteArray::fromStdString(read), bytes, encoding, problem)) {
+        m_readProblem = "The file \"" + path + "\" cannot be read as text: " + problem + ".";
+        return false;
+    }
     if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
         // Nothing to import is no success: the user chose the wrong file.
         m_empty = true;
@@ -267,15 +206,10 @@ bool CImportText::ImportFromFile(const std::string& path, int policy, bool first
     // Each record's name check seeks the folded-name index, which an older
     // database gains here.
     daxLayer::UpgradeSchema(m_connection);
-    // UTF-8 when the bytes are UTF-8; otherwise the file is taken for the
-    // Windows-1252 the format was first written in, and the log says so.
-    if (!IsValidUtf8(bytes)) {
-        bytes = Windows1252ToUtf8(bytes);
-        ParseFileText(bytes, policy, firstLineIsHeadings,
-                      "The file is not UTF-8 text: it was read as Windows-1252.");
-        return true;
-    }
-    ParseFileText(bytes, policy, firstLineIsHeadings, std::string());
+    ParseFileText(bytes, policy, firstLineIsHeadings,
+                  encoding == win::SettingsEncoding::Windows1252
+                      ? "The file is not UTF-8 text: it was read as Windows-1252."
+                      : std::string());
     return true;
 }
 
@@ -1013,7 +947,8 @@ bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int poli
     CImportTextRecipe importer(std::move(connection), progress);
     if (!importer.ImportFromFile(path, policy, firstLineIsHeadings)) {
         if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
-            message("Error reading " + path + ". File does not exist.");
+            message(importer.GetReadProblem().empty() ? "Error reading " + path + ". File does not exist."
+                                                      : importer.GetReadProblem());
         return false;
     }
     if (importer.IsEmptyFile())

@@ -75,12 +75,16 @@ public:
     // policy (an EImportPolicy).
     virtual void ParseFile(std::istream& file, int policy, bool firstLineIsHeadings) = 0;
 
-    // False when the file cannot be opened for reading. A file of nothing
-    // but blanks is reported as "File is empty." (IsEmptyFile). Otherwise
-    // the text is taken as UTF-8 when it is well-formed UTF-8, else as
-    // Windows-1252 (the log's first line says so), and ParseFile reads it.
+    // False when the file cannot be opened for reading, or is no text of
+    // one encoding (GetReadProblem says why, with the line). A file of
+    // nothing but blanks is reported as "File is empty." (IsEmptyFile).
+    // Otherwise the text is read as the settings file is (UTF-16 or UTF-8 by
+    // its mark, UTF-8, else Windows-1252, which the log's first line says),
+    // and ParseFile reads it.
     bool ImportFromFile(const std::string& path, int policy, bool firstLineIsHeadings);
     bool IsEmptyFile() const { return m_empty; }
+    // Why the file read is no text (empty when it is, or was not there).
+    const std::string& GetReadProblem() const { return m_readProblem; }
 
     // Cuts the next field off the front of rest. A field opening with "|"
     // ends at the first "," after its closing "|"; one leading and one
@@ -123,6 +127,7 @@ protected:
     // The import stopped because the connection to the database was lost.
     bool m_connectionLost = false;
     bool m_empty = false;
+    std::string m_readProblem;
 };
 
 // What the importers of base foods share: finding the stored items a line

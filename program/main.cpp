@@ -197,13 +197,8 @@ int main(int argc, char** argv)
         return startCode;
     }
     // The system's request to end (a logout, a kill) ends the program as
-    // File > Exit does, with nobody there to answer: every question and
-    // message goes to the standard error stream from then on.
-    const CEndSignals endSignals([&application, &unattendedRun](int) {
-        if (!unattendedRun)
-            unattendedRun.emplace();
-        application.EndWithoutAsking();
-    });
+    // File > Exit does, with nobody there to answer (see EndWithoutAsking).
+    const CEndSignals endSignals([&application](int) { application.EndWithoutAsking(); });
     // Said only once a request to end is taken so: a script that ends the
     // program when it reads this must not meet the default ending.
     std::printf("Korvana %s started.\n", KORVANA_VERSION);
@@ -219,6 +214,9 @@ int main(int argc, char** argv)
     const int loop = QApplication::exec();
     int code = 1;
     try {
+        // The system's request ended the loop: the windows close now, with
+        // nothing of theirs on the stack any more.
+        application.CloseForTheSystem();
         code = application.ExitInstance();
     } catch (...) {
         TellFailure("close the program",

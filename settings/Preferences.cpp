@@ -270,23 +270,33 @@ int CPreferences::WriteMachineSettings()
     const bool writePdfPrinter = holds(kApplicationSection, "NovaPdfPrinterName");
     int ok = 1;
     std::string firstFailure;
-    const auto kept = [&](int written) {
+    // A value the file holds already is not written again: only what
+    // changed can fail, and only that is said not to be kept.
+    bool databaseKept = true;
+    bool programKept = true;
+    const auto kept = [&](int written, bool& part) {
         if (written == 0 && ok != 0)
             firstFailure = GetWriteFailure();
         ok &= written != 0 ? 1 : 0;
+        part = part && written != 0;
     };
-    kept(WriteInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection));
-    kept(WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString));
-    kept(WriteString(kDatabaseSection, "Provider", Provider));
-    kept(WriteString(kDatabaseSection, "DatabaseName", DatabaseName));
+    kept(WriteInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection), databaseKept);
+    kept(WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString), databaseKept);
+    kept(WriteString(kDatabaseSection, "Provider", Provider), databaseKept);
+    kept(WriteString(kDatabaseSection, "DatabaseName", DatabaseName), databaseKept);
     if (writeServer)
-        kept(WriteString(kDatabaseSection, "ServerName", ServerName));
-    kept(WriteInt(kApplicationSection, "UseGlobalSettings", UseGlobalSettings));
-    kept(WriteInt(kApplicationSection, "GlobalSettingsOwnerId", GlobalSettingsOwnerId));
-    kept(WriteString(kApplicationSection, "GlobalSettingsOwnerName", GlobalSettingsOwnerName));
-    kept(WriteInt(kApplicationSection, "CheckForUpdates", CheckForUpdates));
+        kept(WriteString(kDatabaseSection, "ServerName", ServerName), databaseKept);
+    kept(WriteInt(kApplicationSection, "UseGlobalSettings", UseGlobalSettings), programKept);
+    kept(WriteInt(kApplicationSection, "GlobalSettingsOwnerId", GlobalSettingsOwnerId), programKept);
+    kept(WriteString(kApplicationSection, "GlobalSettingsOwnerName", GlobalSettingsOwnerName), programKept);
+    kept(WriteInt(kApplicationSection, "CheckForUpdates", CheckForUpdates), programKept);
     if (writePdfPrinter)
-        kept(WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName));
+        kept(WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName), programKept);
+    m_notKeptParts = !databaseKept && !programKept
+                         ? "the database to use and the settings shared by every user"
+                     : !databaseKept ? "the database to use"
+                     : !programKept  ? "the settings shared by every user"
+                                     : "";
     if (ok == 0)
         SetWriteFailure(firstFailure);
     return ok;

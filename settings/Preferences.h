@@ -96,8 +96,11 @@ public:
     // the defaults read in their place must not be written over it.
     virtual int ReadMachineSettings();
     // 0 when a setting could not be written; GetWriteFailure then says why
-    // the first could not.
+    // the first could not, and GetNotKeptParts what was not kept.
     virtual int WriteMachineSettings();
+    // What the last WriteMachineSettings could not keep, in the user's words
+    // ("the database to use", ...), those written to the file only.
+    const std::string& GetNotKeptParts() const { return m_notKeptParts; }
     const std::string& GetSettingsFileProblem() const { return m_settingsFileProblem; }
     // Loads the settings that belong to the product (the display columns).
     virtual int LoadProductUserSettings(_ConnectionPtr connection, long ownerId, std::string& error);
@@ -343,4 +346,5 @@ private:
 
     std::set<std::string> m_unreadKeys;
     std::string m_settingsFileProblem;
+    std::string m_notKeptParts;
 };

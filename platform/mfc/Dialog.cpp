@@ -1,5 +1,7 @@
 #include "platform/mfc/Dialog.h"
 
+#include "platform/mfc/SystemEnd.h"
+
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogHelp.h"
 #include "platform/mfc/FrameworkStrings.h"
@@ -419,6 +421,12 @@ int CDialog::DoModal()
     // A dialog that ended while it was set up (a first step the user
     // cancelled) is never shown.
     if (m_nModalResult != -1) {
+        return m_nModalResult;
+    }
+    if (IsEndingForTheSystem()) {
+        WriteForTheSystemEnd("dialog", windowTitle().toStdString() + " (" + std::to_string(m_nIDTemplate) +
+                                           "), cancelled");
+        EndDialog(IDCANCEL);
         return m_nModalResult;
     }
     if (Runner()) {

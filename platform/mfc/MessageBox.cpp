@@ -1,5 +1,7 @@
 #include "platform/mfc/MessageBox.h"
 
+#include "platform/mfc/SystemEnd.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -164,6 +166,19 @@ int ShowMessageBox(MessageBoxRequest& request)
     if (Held().depth > 0 && (request.style & 0xF) == MB_OK && request.checkText.empty()) {
         Held().messages.push_back({request, QPointer<QWidget>(request.parent)});
         return IDOK;
+    }
+    // Nobody is there to answer: what would have asked changes nothing.
+    if (IsEndingForTheSystem()) {
+        WriteForTheSystemEnd("message", request.text);
+        switch (request.style & 0xF) {
+        case MB_YESNO:
+            return IDNO;
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+        }
     }
     if (Handler()) {
         return Handler()(request);

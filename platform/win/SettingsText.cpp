@@ -14,11 +14,17 @@
 #include <QStringEncoder>
 #include <QThread>
 
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <fcntl.h>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace win {
@@ -69,6 +75,51 @@ bool Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, QString& 
             return false;
     }
     return true;
+}
+
+// The length of the UTF-8 sequence at i (2 to 4 bytes, no overlong form, no
+// surrogate, nothing past U+10FFFF), or 0 where none begins.
+std::size_t Utf8SequenceAt(QByteArrayView bytes, qsizetype i)
+{
+    const auto at = [&bytes](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = at(i);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || i + static_cast<qsizetype>(length) > bytes.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((at(i + static_cast<qsizetype>(k)) & 0xC0) != 0x80)
+            return 0;
+    const unsigned char second = at(i + 1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+// Where bytes that are mostly UTF-8 (at least one sequence of it) hold a byte
+// that is none: the offset of the first such byte.
+std::optional<qsizetype> StrayByteInUtf8(QByteArrayView bytes)
+{
+    bool utf8 = false;
+    std::optional<qsizetype> stray;
+    for (qsizetype i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        if (const std::size_t length = Utf8SequenceAt(bytes, i); length > 0) {
+            utf8 = true;
+            i += static_cast<qsizetype>(length);
+            continue;
+        }
+        if (!stray)
+            stray = i;
+        ++i;
+    }
+    return utf8 ? stray : std::nullopt;
 }
 
 std::string FromWindows1252(QByteArrayView bytes)
@@ -236,6 +287,19 @@ bool DecodeSettingsBytes(const QByteArray& bytes, std::string& text, SettingsEnc
         text = bytes.toStdString();
         return true;
     }
+    // Not UTF-8 throughout. Bytes that are Windows-1252 alone read as such;
+    // a file that is UTF-8 but for a few bytes was written by two programs,
+    // and no reading of it is the user's text: said, with the line.
+    if (const auto stray = StrayByteInUtf8(bytes)) {
+        const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<qsizetype>(*stray), '\n');
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(bytes[*stray])));
+        problem = "it is neither UTF-8 nor plainly Windows-1252: it is UTF-8 text, but line " +
+                  std::to_string(line) + " holds a byte (" + hex +
+                  ") that is no UTF-8; save the file again as UTF-8 in a text editor";
+        return false;
+    }
     encoding = SettingsEncoding::Windows1252;
     text = FromWindows1252(bytes);
     return true;
@@ -303,6 +367,13 @@ bool UpdateSettingsText(const std::string& path, const std::function<bool(std::s
             NotWrittenText(path, WriteFailureReason(QFileInfo::exists(folder) ? ENOTDIR : EACCES), false));
     const std::unique_ptr<QLockFile> lock = Lock(filePath);
     if (!lock) {
+        // A change that changes nothing needs no lock: the file holds it
+        // already, and is kept (a full disk then fails only what changed).
+        if (const std::optional<std::string> current = ReadSettingsText(path)) {
+            std::string text = *current;
+            if (!edit(text) || text == *current)
+                return true;
+        }
         // No lock file could be made beside it (a full disk), or another
         // program held the lock all the while.
         const int why = WhyNoFileBeside(filePath);

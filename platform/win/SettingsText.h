@@ -8,7 +8,10 @@
 // The files are read in the encoding they are in, as other programs write
 // them: UTF-16 (little or big end first) or UTF-8 when they begin with that
 // encoding's byte-order mark; without one, UTF-8 when the bytes are UTF-8,
-// else Windows-1252. A change is written back in the file's own encoding, with
+// Windows-1252 when no byte sequence of them is UTF-8; bytes that are UTF-8
+// but for a few are no text of either, and are said so with the line. Every
+// file a user brings (the settings, connection files, text imports) is read
+// here. A change is written back in the file's own encoding, with
 // its mark, so the file stays of one encoding.
 
 #include <QByteArray>
@@ -34,7 +37,7 @@ std::string SettingsEncodingName(SettingsEncoding encoding);
 // The bytes' text in UTF-8 and the encoding they were in. False, with why in
 // problem, when the bytes are not text of their encoding (a byte-order mark
 // followed by bytes the encoding does not have, a UTF-16 file of an odd
-// number of bytes).
+// number of bytes, UTF-8 holding a byte that is none).
 bool DecodeSettingsBytes(const QByteArray& bytes, std::string& text, SettingsEncoding& encoding,
                          std::string& problem);
 // The UTF-8 text in the encoding, its byte-order mark first where it has one.

@@ -6,6 +6,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/support/CapturedErrors.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/SourceTree.h"
@@ -1037,8 +1038,8 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     EXPECT_EQ(env_->messages[0],
               "\"Apple butter\" is no longer in the database: it was deleted after it was last "
               "opened. It is taken off the list of recent files.");
-    EXPECT_TRUE(std::find(app_->GetRecentFiles().begin(), app_->GetRecentFiles().end(), gone) ==
-                app_->GetRecentFiles().end());
+    const std::vector<std::string> recent = app_->GetRecentFiles();
+    EXPECT_TRUE(std::find(recent.begin(), recent.end(), gone) == recent.end());
 }
 
 // Recipes open in the window of their item list.
@@ -1486,6 +1487,87 @@ TEST_P(DocumentSaving, ARenamedItemTakesItsOldPlaceInTheRecentFilesUnderItsWhole
     EXPECT_EQ(reopened->GetItemName(), name);
 }
 
+// A name the settings file's encoding cannot hold (a Windows-1252 file and a
+// Chinese letter) is refused for the recent-file list with the reason, and
+// the list stored holds every other entry once, in its order.
+TEST_P(DocumentSaving, ARecentFileTheSettingsFileCannotHoldIsRefusedWithItsReason)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const std::string file = app_->GetPreferences()->GetFileName();
+    {
+        // The file of a Windows program: Windows-1252, no mark.
+        QFile settings(QString::fromStdString(file));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("; Ren\xE9's settings\n");
+    }
+    const std::vector<std::string> before = app_->GetRecentFiles();
+    ASSERT_FALSE(before.empty());
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+            dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "\u9EC4 Butter");
+        else
+            dialog.SetDlgItemText(IDC_AUDIT_TRAIL_COMMENT, "Copied");
+        dialog.OnOK();
+    };
+    env_->messages.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_AS);
+    ASSERT_EQ(document->GetItemName(), "\u9EC4 Butter");
+    const auto refusal =
+        std::find_if(env_->messages.begin(), env_->messages.end(), [](const std::string& text) {
+            return text.find("is not kept in the list of recent files") != std::string::npos;
+        });
+    ASSERT_NE(refusal, env_->messages.end()) << ::testing::PrintToString(env_->messages);
+    EXPECT_EQ(
+        refusal->rfind("\"\u9EC4 Butter\" is not kept in the list of recent files for the next start: ", 0),
+        0u)
+        << *refusal;
+    EXPECT_NE(refusal->find("Windows-1252 has no \"\u9EC4\""), std::string::npos) << *refusal;
+    app_->LoadRecentFileList(5);
+    EXPECT_EQ(app_->GetRecentFiles(), before) << "every other entry once, in its order";
+}
+
+// The recent-file list belongs to a database: an entry of another database
+// (the settings were switched to it and back) is not shown here, is never
+// called deleted nor dropped, and comes back with its database.
+TEST_P(DocumentSaving, TheRecentFilesOfAnotherDatabaseAreKeptForIt)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const std::vector<std::string> here = app_->GetRecentFiles();
+    ASSERT_EQ(here.size(), 1u);
+    const std::string elsewhere = app_->BuildDocumentPath(CItemKey(2'999'999, 1, 2), "RvSaves Ing1");
+    const std::string other = "SQLite /elsewhere/Other.db";
+    CPreferences* preferences = app_->GetPreferences();
+    ASSERT_EQ(preferences->WriteString("Recent File List", "File2", elsewhere), 1);
+    ASSERT_EQ(preferences->WriteString("Recent File List", "Database2", other), 1);
+    app_->LoadRecentFileList(5);
+    EXPECT_EQ(app_->GetRecentFiles(), here);
+    // Another item opened here goes first; the other database's entry stays
+    // stored with its database.
+    EXPECT_TRUE(CloseWindow(document));
+    ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
+    const long pasta = QueryLong(
+        L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Pasta, Large'");
+    env_->messages.clear();
+    ASSERT_NE(app_->OpenDocumentByKey(CItemKey(static_cast<int>(pasta), 1, 2)), nullptr);
+    EXPECT_EQ(app_->GetRecentFiles().size(), 2u);
+    std::map<std::string, std::string> stored;
+    for (int i = 1; i <= 5; ++i) {
+        std::string file;
+        std::string database;
+        preferences->ReadString("Recent File List", "File" + std::to_string(i), file, "");
+        preferences->ReadString("Recent File List", "Database" + std::to_string(i), database, "");
+        if (!file.empty())
+            stored[file] = database;
+    }
+    ASSERT_EQ(stored.size(), 3u) << ::testing::PrintToString(stored);
+    EXPECT_EQ(stored[elsewhere], other);
+    EXPECT_EQ(stored[here.front()], app_->RecentFileDatabase(here.front()));
+    for (const std::string& message : env_->messages)
+        EXPECT_EQ(message.find("no longer in the database"), std::string::npos) << message;
+}
+
 TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
 {
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
@@ -1536,16 +1618,29 @@ TEST_P(DocumentSaving, TheSystemsRequestToEndClosesAsExitAskingNothingAndSavingN
     window->setGeometry(80, 90, 700, 560);
     env_->messages.clear();
     env_->dialogs.clear();
-    // The request comes while a dialog of the user's is open.
+    // The request comes while a dialog of the user's is open, in the
+    // program's loop; the windows close once it has returned, as main does.
     QDialog open(window);
-    QTimer::singleShot(0, &open, [this] { app_->EndWithoutAsking(); });
-    EXPECT_EQ(open.exec(), QDialog::Rejected);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    int answered = -1;
+    std::string said;
+    {
+        korvana::test::CapturedErrors errors;
+        QTimer::singleShot(0, window, [&] {
+            QTimer::singleShot(0, &open, [this] { app_->EndWithoutAsking(); });
+            answered = open.exec();
+        });
+        QApplication::exec();
+        app_->CloseForTheSystem();
+        said = errors.Text();
+    }
+    EXPECT_EQ(answered, QDialog::Rejected);
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(app_->CountOpenDocuments(), 0);
     EXPECT_TRUE(env_->dialogs.empty()) << "nothing asked (no audit comment for a save)";
-    ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_NE(env_->messages[0].find("were not saved: \"Apple butter\""), std::string::npos)
-        << env_->messages[0];
+    // Nobody is at the screen: the message is on the error stream.
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_NE(said.find("[message] Korvana was asked by the system to end"), std::string::npos) << said;
+    EXPECT_NE(said.find("were not saved: \"Apple butter\""), std::string::npos) << said;
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, spiced'"),
               0);
     EXPECT_FALSE(IsLocked(recipeKey_));

@@ -34,6 +34,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -591,6 +592,78 @@ TEST_F(StartupSettings, ASettingsFileOfEachEncodingIsReadAndWrittenBackInIt)
     }
 }
 
+// A connection file of each encoding a user may hold opens the database it
+// names, as the settings file does; bytes that are UTF-8 but for one byte
+// (a value typed in another editor) are said as such, with the line, before
+// any path of the file is used, in a settings file and in a connection file.
+TEST_F(StartupSettings, AConnectionFileOfEachEncodingIsReadAsTheSettingsFileIs)
+{
+    {
+        const ProgramRun first = RunProgram();
+        ASSERT_EQ(first.exitCode, 0) << first.errors;
+    }
+    const QString folder = QString::fromStdString(env.Path("Crème ü ñ"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString database = folder + QStringLiteral("/Crème.db");
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(env.DefaultDatabase()), database));
+    const QString connection = folder + QStringLiteral("/Crème.udl");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const QByteArray settings =
+        "[DatabaseConnection]\r\nUsesUDLFileConnection=1\r\nUDLFilePathString=" + connection.toUtf8() +
+        "\r\n";
+    const QString named = QStringLiteral("[oledb]\r\nProvider=SQLite\r\nData Source=%1\r\n").arg(database);
+    for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "Windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        ASSERT_NO_FATAL_FAILURE(write(QString::fromStdString(env.IniPath()), settings));
+        const QByteArray file = Encoded(named, encoding);
+        ASSERT_NO_FATAL_FAILURE(write(connection, file));
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(run.started) << run.errors;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+        QFile read(connection);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), file) << "the connection file is the user's";
+    }
+    // One byte of Windows-1252 in a UTF-8 file, on its fourth line.
+    const QByteArray mixed = "[DatabaseConnection]\nProvider=SQLite\nDatabaseName=" + database.toUtf8() +
+                             "\nGlobalSettingsOwnerName=Ren\xE9\n";
+    struct Mixed
+    {
+        const char* what;
+        QString path;
+        QByteArray settings;
+        QByteArray connection;
+    };
+    const Mixed cases[] = {
+        {"settings file", QString::fromStdString(env.IniPath()), mixed, Encoded(named, "UTF-8")},
+        {"connection file", connection, settings, Encoded(named, "UTF-8") + "; Ren\xE9\r\n"},
+    };
+    for (const Mixed& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(write(QString::fromStdString(env.IniPath()), c.settings));
+        ASSERT_NO_FATAL_FAILURE(write(connection, c.connection));
+        const ProgramRun run = RunProgram();
+        EXPECT_FALSE(run.started) << run.errors;
+        EXPECT_NE(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.errors.find("\"" + c.path.toStdString() +
+                                  "\" cannot be read as text: it is neither UTF-8 "
+                                  "nor plainly Windows-1252"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find("line 4 holds a byte (0xE9)"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("does not exist"), std::string::npos) << run.errors;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+        QFile read(c.path);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), c.path == connection ? c.connection : c.settings) << "left as it was";
+    }
+}
+
 // The program run without a screen (the offscreen platform, as a scripted
 // check runs it) keeps no window placement: a later start on a screen would
 // open its window where nobody had put it.
@@ -679,7 +752,12 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
         said.contains(QStringLiteral("The disk is full: Korvana could not keep this session's settings.")))
         << run.errors;
     EXPECT_TRUE(said.contains(QStringLiteral("your preferences"))) << run.errors;
-    EXPECT_EQ(said.count(settings), 1) << run.errors;
+    // Only what was not kept: the database choice did not change, and a run
+    // without a screen keeps no placement, so nothing of the settings file
+    // was lost and it is not named.
+    EXPECT_FALSE(said.contains(QStringLiteral("the database to use"))) << run.errors;
+    EXPECT_FALSE(said.contains(QStringLiteral("size and place"))) << run.errors;
+    EXPECT_EQ(said.count(settings), 0) << run.errors;
     EXPECT_FALSE(said.contains(QStringLiteral("writable"))) << run.errors;
     EXPECT_FALSE(said.contains(QStringLiteral("SaveUserSettings"))) << run.errors;
     EXPECT_EQ(bytes(settings), settingsBefore);
@@ -690,6 +768,47 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
 // fails the settings file's write as a full disk does: the close says so
 // once, names the file, ends as a close does and leaves the file whole.
 // Before, the system ended the program in the middle of the write.
+// Started under a file-size limit of nothing, the program cannot read its
+// database (SQLite cannot make its working files): the message names the
+// limit, ends as a sentence, and a second start while the first still shows
+// it says that a copy is running and waits for an answer.
+TEST_F(StartupSettings, AStartUnderAFileSizeLimitNamesItAndASecondStartSaysTheFirstWaits)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    const auto limited = [] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    };
+    const ProgramRun run = RunProgram({}, {}, limited);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("cannot be read: disk I/O error. Korvana was started under a limit on the size "
+                              "of the files it writes (0 bytes, as a shell's \"ulimit -f\" sets)"),
+              std::string::npos)
+        << run.errors;
+    // The first copy with its message on the screen, nobody answering it.
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    first.setProcessEnvironment(environment);
+    first.setChildProcessModifier(limited);
+    first.start(QString::fromStdString(korvana::test::ProgramPath()), QStringList());
+    ASSERT_TRUE(first.waitForStarted(10000));
+    std::string said;
+    for (int attempt = 0; attempt < 50 && said.find("already running") == std::string::npos; ++attempt) {
+        QThread::msleep(100);
+        said = RunProgram().errors;
+    }
+    first.kill();
+    first.waitForFinished();
+    EXPECT_NE(said.find("Korvana is already running: the copy started before is waiting for an answer in "
+                        "its window"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(StartupSettings, AFileSizeLimitAtTheCloseIsSaidAndLeavesTheSettingsFileWhole)
 {
     ASSERT_EQ(RunProgram().exitCode, 0);

@@ -23,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QProcess>
+#include <QString>
+#include <QStringConverter>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -463,6 +467,31 @@ TEST_P(ImportText, EightBitFilesControlCharactersAndNumbers)
             ASSERT_EQ(CPersist::DeleteRecipe(conn_, KeyOf(name), error), 0) << error;
         }
     }
+}
+
+// A file is read as the settings file is: UTF-16 by its mark too; a file that
+// is UTF-8 but for one byte is no text of one encoding, and is said with its
+// line before anything of it is stored.
+TEST_P(ImportText, AFileIsReadInItsEncodingOrSaidToBeOfNone)
+{
+    const std::string line = "Cr\xC3\xA8me,C1,Flour,,20081,,2,cup,,,,,,,,,\r\n";
+    QStringEncoder wide(QStringConverter::Utf16BE);
+    const QByteArray utf16 = "\xFE\xFF" + QByteArray(wide.encode(QString::fromStdString(line)));
+    CImportTextRecipe& import = Import(utf16.toStdString());
+    EXPECT_TRUE(import.GetLog().empty()) << Log();
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Crème'"), 1);
+    std::string error;
+    ASSERT_EQ(CPersist::DeleteRecipe(conn_, KeyOf("Crème"), error), 0) << error;
+
+    CImportTextRecipe mixed(conn_, nullptr);
+    const std::string path = WriteFile(line + "Ren\xE9,C2,Flour,,20081,,2,cup,,,,,,,,,\r\n");
+    EXPECT_FALSE(mixed.ImportFromFile(path, kImportReplace, false));
+    EXPECT_EQ(mixed.GetReadProblem(),
+              "The file \"" + path +
+                  "\" cannot be read as text: it is neither UTF-8 nor plainly Windows-1252: "
+                  "it is UTF-8 text, but line 2 holds a byte (0xE9) that is no UTF-8; save "
+                  "the file again as UTF-8 in a text editor.");
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2"), 0);
 }
 
 TEST_P(ImportText, ACancelKeepsTheRecipesWrittenBeforeAndNothingOfTheCurrentOne)

@@ -1,0 +1,497 @@
+// The system's request to end (SIGTERM at a logout or from `kill`, SIGHUP,
+// SIGINT) on a real display, taken as the program's executable takes it:
+// with a window of every kind open (a recipe with its report, its label view
+// and a graph; an ingredient; an advanced label; a person), changed or not,
+// with a modal dialog or a property sheet over them, or while a save waits on
+// a database another holder keeps locked. Each time the program ends within
+// a few seconds asking nothing, names every window whose changes were not
+// saved, keeps its window placement and leaves no item locked; once it is
+// over, messages are shown to the user again. The ingredient's typing not yet
+// taken into the item once asked "Save changes to Ingredient: …?" of nobody
+// and kept the program running.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuKeys.h"
+#include "tests/gui/WholeProgram.h"
+#include "tests/support/CapturedErrors.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/ServerWaitWindow.h"
+#include "app/TaskPanel.h"
+#include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
+#include "editors/FoodEditorSheets.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foundation/persist/RecordLocks.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelview/LabelViewCommands.h"
+#include "persons/Person.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
+#include "platform/toolkit/TaskPanel.h"
+#include "program/EndSignals.h"
+#include "program/ProgramInstallation.h"
+#include "reports/items/IngredientReport.h"
+#include "reports/items/PersonReportView.h"
+#include "resources/resource.h"
+#include "settings/PreferenceFile.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace system_end {
+
+constexpr int kIngredient = 1;
+constexpr int kRecipe = 2;
+constexpr int kLabel = 18;
+
+class CEndApp : public CKorvanaApp
+{
+public:
+    std::wstring connection;
+
+    bool CheckSingleInstance() override { return false; }
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+};
+
+enum class State
+{
+    Unchanged,
+    Changed,
+    ModalDialog,
+    PropertySheet,
+    ServerWait
+};
+
+const char* StateName(State state)
+{
+    switch (state) {
+    case State::Unchanged:
+        return "unchanged";
+    case State::Changed:
+        return "changed";
+    case State::ModalDialog:
+        return "a modal dialog open";
+    case State::PropertySheet:
+        return "a property sheet open";
+    case State::ServerWait:
+        return "during a wait on the database";
+    }
+    return "";
+}
+
+class SystemEndJourney : public korvana::test::BackendTest
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // As the program starts: its statements wait off the interface thread.
+        wait_.emplace();
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        env_ = std::make_unique<CAppEnvironment>();
+        env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
+        // The user's label of the recipe, made and stored as the user makes
+        // it, in a first start.
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
+                                   kImportReplace, true, nullptr));
+        keys_[kRecipe] = QueryKey(
+            conn_,
+            L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+        keys_[kIngredient] = QueryKey(
+            conn_,
+            L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND Description = 'Butter, salted'");
+        ASSERT_GT(keys_[kRecipe], 0);
+        ASSERT_GT(keys_[kIngredient], 0);
+        env_->dialogAction = [](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Leaving label");
+            dialog.OnOK();
+        };
+        CBaseFoodDocument* recipe =
+            app_->OpenDocumentByKey(CItemKey(static_cast<int>(keys_[kRecipe]), 1, kRecipe));
+        ASSERT_NE(recipe, nullptr);
+        CBaseFoodDocument* label = app_->NewDocumentOfType(kLabel);
+        ASSERT_NE(label, nullptr);
+        auto* labelItem = dynamic_cast<CLabelInterface*>(label->GetBaseFood());
+        ASSERT_NE(labelItem, nullptr);
+        labelItem->AddFoodItem(*recipe->GetBaseFood());
+        ASSERT_TRUE(label->SaveItem());
+        keys_[kLabel] = label->GetBaseFood()->GetKey();
+        for (const auto& [kind, key] : keys_)
+            ASSERT_GT(key, 0) << "kind " << kind;
+        ASSERT_NO_FATAL_FAILURE(Stop());
+    }
+
+    void TearDown() override
+    {
+        if (app_ != nullptr)
+            Stop();
+        env_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+        wait_.reset();
+    }
+
+    void Start()
+    {
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+        env_->messageAnswer = mfc::IDOK;
+        app_ = std::make_unique<CEndApp>();
+        app_->connection = Database().ConnectionString();
+        InstallProgram(*app_);
+        ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
+        frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    }
+
+    // The program's end as a journey's: what is open closes without a question.
+    void Stop()
+    {
+        env_->messageAnswer = mfc::IDNO;
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+        if (QWidget* window = app_->GetMainWidget()) {
+            app_->CloseAllDocuments();
+            window->close();
+            QApplication::processEvents();
+            delete window;
+        }
+        app_->m_pMainWnd = nullptr;
+        app_->ExitInstance();
+        app_.reset();
+    }
+
+    CBaseFoodDocument* Document(int dataType) const
+    {
+        for (mfc::CDocument* open : app_->GetOpenDocuments())
+            if (auto* document = dynamic_cast<CBaseFoodDocument*>(open);
+                document != nullptr && document->GetBaseFood() != nullptr &&
+                document->GetBaseFood()->GetDataType() == dataType)
+                return document;
+        return nullptr;
+    }
+
+    void Activate(CBaseFoodDocument* document)
+    {
+        auto* child = dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+        frame_->MDIActivate(child);
+        QTest::qWait(50);
+    }
+
+    void ClickTaskPanel(const QString& caption)
+    {
+        CXTPTaskPanelGroup* group = frame_->GetTaskPanel()->FindGroup(CTaskPanel::kReportsGroup);
+        ASSERT_NE(group, nullptr);
+        for (int i = 0; i < group->GetItemCount(); ++i) {
+            if (group->GetAt(i)->GetCaption() == caption) {
+                frame_->GetTaskPanel()->ClickItem(group->GetAt(i));
+                QTest::qWait(100);
+                return;
+            }
+        }
+        FAIL() << caption.toStdString() << " is not in the task panel";
+    }
+
+    // Every kind of window open: the recipe with its report, its label view
+    // and a graph; the ingredient, the advanced label and the person.
+    void OpenEveryKind()
+    {
+        CBaseFoodDocument* recipe =
+            app_->OpenDocumentByKey(CItemKey(static_cast<int>(keys_[kRecipe]), 1, kRecipe));
+        ASSERT_NE(recipe, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Activate(recipe));
+        ASSERT_TRUE(mfc::RouteCommand(frame_, labelview::ID_VIEW_RECIPE_LABEL));
+        ASSERT_NO_FATAL_FAILURE(Activate(recipe));
+        ASSERT_NO_FATAL_FAILURE(ClickTaskPanel(QStringLiteral("Single Nutrient")));
+        ASSERT_NE(app_->OpenDocumentByKey(CItemKey(static_cast<int>(keys_[kLabel]), 1, kLabel)), nullptr);
+        // A person's window, which shows a document of its own.
+        person_ = new CPersonDoc;
+        auto person = std::make_unique<CPerson>(CItemKey(2'000'150, 1, CPerson::kDataType));
+        ASSERT_TRUE(person->CreateLists());
+        person->SetFirstName("Anna");
+        person->SetLastName("Berg");
+        person->GetProfile().Set(-1, 30, 177, 70, 0, 1, 0);
+        person_->SetBaseFood(std::move(person));
+        person_->SetTitle("Anna Berg");
+        ASSERT_NE(OpenPersonReport(*person_), nullptr);
+        // The ingredient opens as the Open dialog opens it, its window last, in front.
+        ASSERT_EQ(app_->OpenSelectedItems({CItemKey(static_cast<int>(keys_[kIngredient]), 1, kIngredient)},
+                                          kIngredient),
+                  1);
+        QTest::qWait(200);
+        ASSERT_EQ(app_->CountOpenDocuments(), 3);
+        QStringList shown;
+        for (QMdiSubWindow* window : frame_->MDIClient()->subWindowList())
+            shown << window->windowTitle();
+        EXPECT_GE(shown.size(), 6) << shown.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    // The ingredient's Name typed and left in its field, as a user leaves it;
+    // the other items changed.
+    void ChangeEveryKind()
+    {
+        CBaseFoodDocument* ingredient = Document(kIngredient);
+        ASSERT_NE(ingredient, nullptr);
+        CIngredientReportFormView* form = nullptr;
+        for (mfc::CView* view : ingredient->GetViews())
+            if (auto* found = dynamic_cast<CIngredientReportFormView*>(view))
+                form = found;
+        ASSERT_NE(form, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Activate(ingredient));
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+        form->GetSheet()->SetActivePage(0);
+        QTest::qWait(50);
+        auto* name = form->GetSheet()->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"));
+        ASSERT_NE(name, nullptr);
+        QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(5, name->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 2000));
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral(" typed"));
+        ASSERT_TRUE(ingredient->HasPendingEdits());
+        for (const int kind : {kRecipe, kLabel}) {
+            CBaseFoodDocument* document = Document(kind);
+            ASSERT_NE(document, nullptr);
+            document->SetModifiedFlag(true);
+        }
+        person_->SetModifiedFlag(true);
+    }
+
+    bool IsLocked(long key) const
+    {
+        CLockedRecordInfo request;
+        request.Key = key;
+        bool locked = false;
+        EXPECT_EQ(CPersist::GetItemLock(conn_, request, locked), 0);
+        return locked;
+    }
+
+    long StoredWidth() const
+    {
+        CWindowPlacement stored;
+        std::string error;
+        const long owner = app_ != nullptr ? app_->GetOwnerId(conn_, true) : 0;
+        if (CPreferenceFile::GetPlacementPreference(conn_, owner, "CUlvoMainFramePlacement", stored, error) !=
+            1)
+            return -1;
+        return stored.normal.right - stored.normal.left;
+    }
+
+    // Another program holds the database for a moment: the items' table on a
+    // server, the whole file on SQLite.
+    std::thread HoldTheDatabase(std::atomic<bool>& holding, int milliseconds) const
+    {
+        const std::wstring text = Database().ConnectionString();
+        const bool server = GetParam() == korvana::test::Backend::PostgreSQL;
+        return std::thread([text, server, &holding, milliseconds] {
+            try {
+                _ConnectionPtr other = ado::Connection::Create();
+                other->Open(text);
+                other->BeginTrans();
+                if (server)
+                    other->Execute(L"LOCK TABLE BaseFoodName IN EXCLUSIVE MODE", nullptr, 0);
+                else
+                    other->Execute(L"UPDATE BaseFoodName SET Description = Description WHERE PrimaryKey = 0",
+                                   nullptr, 0);
+                holding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                other->CommitTrans();
+                other->Close();
+            } catch (...) {
+            }
+            holding = true;
+        });
+    }
+
+    std::optional<CServerWaitInstallation> wait_;
+    _ConnectionPtr conn_;
+    std::unique_ptr<CAppEnvironment> env_;
+    std::unique_ptr<CEndApp> app_;
+    QPointer<CUlvoMainFrame> frame_;
+    std::map<int, long> keys_;
+    CPersonDoc* person_ = nullptr;
+    WholeProgramRunnersReset runners_;
+};
+
+struct Row
+{
+    State state;
+    int signal;
+};
+
+TEST_P(SystemEndJourney, EverySignalEndsTheProgramFromEveryWindowAskingNothing)
+{
+    // Every signal with changed windows; each further state with one of
+    // them in turn (the three come through one handler).
+    const std::vector<Row> rows = {
+        {State::Changed, SIGTERM},    {State::Changed, SIGHUP},     {State::Changed, SIGINT},
+        {State::Unchanged, SIGTERM},  {State::ModalDialog, SIGHUP}, {State::PropertySheet, SIGINT},
+        {State::ServerWait, SIGTERM},
+    };
+    int width = 900;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(StateName(row.state)) + ", signal " + std::to_string(row.signal));
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(OpenEveryKind());
+        const bool changed = row.state != State::Unchanged;
+        if (changed) {
+            ASSERT_NO_FATAL_FAILURE(ChangeEveryKind());
+        }
+        for (const auto& [kind, key] : keys_)
+            ASSERT_TRUE(IsLocked(key)) << "kind " << kind;
+        std::map<int, std::string> titles;
+        for (const auto& [kind, key] : keys_)
+            titles[kind] = Document(kind)->GetTitle();
+        titles[CPerson::kDataType] = person_->GetTitle();
+        frame_->showNormal();
+        frame_->setGeometry(60, 70, ++width, 700);
+        QTest::qWait(50);
+        // Nobody is there: a question that reached the user would be left
+        // unanswered, which Cancel stands for here.
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDCANCEL;
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.exec(); };
+        const pid_t self = ::getpid();
+        const int signal = row.signal;
+        const auto send = [self, signal] { ::kill(self, signal); };
+        std::atomic<bool> holding = false;
+        std::thread holder;
+        bool timedOut = false;
+        QElapsedTimer ending;
+        {
+            korvana::test::CapturedErrors errors;
+            const CEndSignals endSignals([this](int) { app_->EndWithoutAsking(); });
+            QTimer::singleShot(0, frame_, [&] {
+                switch (row.state) {
+                case State::ModalDialog:
+                    // A new recipe's name asked in its dialog.
+                    QTimer::singleShot(300, frame_, send);
+                    mfc::RouteCommand(frame_, shell::ID_NEW_RECIPE);
+                    break;
+                case State::PropertySheet:
+                    Activate(Document(kRecipe));
+                    QTimer::singleShot(300, frame_, send);
+                    mfc::RouteCommand(frame_, ID_EDIT_RECIPE);
+                    break;
+                case State::ServerWait: {
+                    // The recipe's save waits on the holder; the signal comes
+                    // in the middle of the wait.
+                    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+                    holder = HoldTheDatabase(holding, 1500);
+                    while (!holding)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    std::thread([send] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                        send();
+                    }).detach();
+                    Activate(Document(kRecipe));
+                    mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
+                    break;
+                }
+                default:
+                    send();
+                    break;
+                }
+            });
+            // A limit of the row's own, gone with it.
+            QTimer safety;
+            safety.setSingleShot(true);
+            QObject::connect(&safety, &QTimer::timeout, [&] {
+                timedOut = true;
+                QApplication::quit();
+            });
+            safety.start(8000);
+            ending.start();
+            QApplication::exec();
+            // As the executable's main does once its loop has returned.
+            app_->CloseForTheSystem();
+            const qint64 elapsed = ending.elapsed();
+            if (holder.joinable())
+                holder.join();
+            const std::string said = errors.Text();
+            EXPECT_FALSE(timedOut) << "the program did not end\n" << said;
+            EXPECT_LT(elapsed, 5000) << said;
+            EXPECT_EQ(said.find("Save changes"), std::string::npos) << said;
+            // What the save said before the end was taken is the user's.
+            for (const std::string& message : env_->messages)
+                if (row.state != State::ServerWait || message != "Recipe saved successfully.")
+                    ADD_FAILURE() << "asked the user: " << message;
+            const std::string named = "were not saved: ";
+            if (changed) {
+                const std::size_t list = said.find(named);
+                ASSERT_NE(list, std::string::npos) << said;
+                for (const auto& [kind, title] : titles) {
+                    // The save the wait held may have stored the recipe.
+                    if (row.state == State::ServerWait && kind == kRecipe)
+                        continue;
+                    EXPECT_NE(said.find("\"" + title + "\"", list), std::string::npos) << title << "\n"
+                                                                                       << said;
+                }
+            } else {
+                EXPECT_EQ(said.find(named), std::string::npos) << said;
+            }
+        }
+        // The close as main's: what is put away at the end.
+        app_->ExitInstance();
+        EXPECT_EQ(app_->CountOpenDocuments(), 0);
+        for (const auto& [kind, key] : keys_)
+            EXPECT_FALSE(IsLocked(key)) << "kind " << kind;
+        EXPECT_EQ(StoredWidth(), width);
+        // A program that goes on shows its messages to the user again.
+        EXPECT_FALSE(mfc::IsEndingForTheSystem());
+        env_->messages.clear();
+        mfc::AfxMessageBox("After the end");
+        EXPECT_EQ(env_->messages, std::vector<std::string>{"After the end"});
+        delete frame_.data();
+        app_->m_pMainWnd = nullptr;
+        app_.reset();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SystemEndJourney,
+                         ::testing::Values(korvana::test::Backend::SQLite,
+                                           korvana::test::Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+} // namespace system_end
