@@ -706,7 +706,7 @@ class AppConnectionFile : public korvana::test::BackendTest
 {
 protected:
     // A connection file that reaches the test's PostgreSQL database as the
-    // login, with the further lines (a password) after it.
+    // login, with the further lines after it.
     static bool WritePostgresFile(const QString& path, const ado::ConnectionString& test,
                                   const std::wstring& login, const QString& further = {})
     {
@@ -888,7 +888,13 @@ TEST_P(AppConnectionFile, ALoginWithoutTheRightsIsToldWhichItLacks)
 
     CAppEnvironment env;
     const QString udl = QString::fromStdString(env.Path("db.udl"));
-    ASSERT_TRUE(WritePostgresFile(udl, test, login, QStringLiteral("Password=unused\n")));
+    ASSERT_TRUE(WritePostgresFile(udl, test, login));
+    // The file gives no password (none is taken from one): the login dialog
+    // is answered with one the test server does not check.
+    env.dialogAction = [](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_UDL_PASSWORD, "unused");
+        dialog.OnOK();
+    };
     const std::string named = "The program cannot start.  The login \"" + win::WideToUtf8(login) +
                               "\" lacks the rights Korvana needs on the database \"" +
                               win::WideToUtf8(test.GetOr(L"database", L"")) + " on server " +
