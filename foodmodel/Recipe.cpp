@@ -4,11 +4,13 @@
 #include "foodmodel/DelimitedTextOptions.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/RecipeItem.h"
+#include "foundation/types/IngredientStatementInfo.h"
 
 #include <QString>
 
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -265,7 +267,15 @@ void CRecipe::GetIngredientStatementText(std::string& text, int language, bool u
                                          bool minorIngredients, bool withName, bool withHeading)
 {
     const std::string prefix = withName ? StatementNamePrefix(language, upperCase) : std::string();
-    if (m_UseStaticIngrStmt) {
+    // A language the user never typed holds the program's text of its time
+    // (the editor's starting text, or another recipe's when the statement was
+    // chosen from the list or read from a file): it prints the text this
+    // recipe's foods build now, as the label's check reads it. An empty one
+    // prints its heading alone, which the check names.
+    const CIngredientStatementInfo& info = GetIngredientStatementInfo();
+    if (m_UseStaticIngrStmt &&
+        (info.IsUsersText(language) ||
+         info.GetStatementText(language).find_first_not_of(" \t\r\n\f\v") == std::string::npos)) {
         std::string stored;
         CBaseFood::GetIngredientStatementText(stored, language, upperCase, minorIngredients, withName,
                                               withHeading);

@@ -69,9 +69,10 @@ const char kRenderUsage[] =
     "               are joined left to right by a tab\n"
     "  --rows       one line per nutrient line the panel prints, for the first item, five columns\n"
     "               joined by tabs: nutrient key, name as shown, amount per serving before rounding,\n"
-    "               the amount rounded as the label's rules round it (with its unit), %DV as shown\n"
-    "               (empty when none); the rounded amount is there for every line, also where the\n"
-    "               panel prints the line's %DV alone (a US vitamin or mineral)\n"
+    "               the amount as the panel prints it (with its unit), %DV as shown (empty when\n"
+    "               none); where the panel prints a line's %DV alone (a US or Canadian vitamin or\n"
+    "               mineral), the amount column holds the amount the %DV is worked out from, not\n"
+    "               rounded: the panel does not print it\n"
     "  --statements the first item's ingredient statement and allergen statement as the label\n"
     "               shows them, for each label language: the ingredient statement on one line,\n"
     "               then the allergen statement on the next (left out when the item declares no\n"
@@ -804,7 +805,8 @@ std::string FormatUnrounded(double value)
 }
 
 // The nutrient lines the panel prints, for the first item: key, name,
-// unrounded amount, amount and %DV as the lines print them.
+// unrounded amount, amount and %DV as the lines print them (a line printed
+// as its %DV alone has no rounding rule for its amount: it is given as held).
 void PrintRows(CLabelInterface& label)
 {
     if (label.GetLabelItemCount() == 0)

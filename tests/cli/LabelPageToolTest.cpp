@@ -137,7 +137,7 @@ TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
     // tabular ones wider than the page or pushed below the statements.
     const std::set<std::string> tooBigForLetter{"canada-panels/canada-tabular-simplified-bilingual.json",
                                                 "us-panels/us-standard-bilingual.json",
-                                                "us-panels/us-tabular-bilingual.json"};
+                                                "wide-panels/us-tabular-bilingual.json"};
     const std::map<int, std::string> contains{{1, "Contains"}, {2, "Contient"}, {3, "Contiene"}};
     const std::vector<PageKind> kinds = FixtureKinds();
     ASSERT_GE(kinds.size(), 20u) << "the panel fixtures of every country";
@@ -250,6 +250,30 @@ TEST(LabelPagePicture, TheMarginsRoundThePageAreWhite)
                 for (int x = s.band.left(); x <= s.band.right(); ++x)
                     dark += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
             EXPECT_EQ(dark, 0) << s.side;
+        }
+    }
+}
+
+// The shipped examples are printed as a user prints them: each fits the
+// Letter page the tool draws and passes the page's check. A panel wider than
+// any orientation of the page is shipped apart, in wide-panels/, and its
+// check says so rather than passing.
+TEST(LabelPageExamples, EveryShippedExampleFitsItsPageOrIsShippedAsAWidePanel)
+{
+    const QDir root(QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/labels")));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dir(root.filePath(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            SCOPED_TRACE((folder + u'/' + name).toStdString());
+            const ToolRun run = RunTool({"render", dir.filePath(name), "--page", "--check", "--text"});
+            if (folder == QStringLiteral("wide-panels")) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_NE(run.err.find("past the right edge of the printable page"), std::string::npos)
+                    << run.err;
+                EXPECT_EQ(run.err.find("overlap"), std::string::npos) << run.err;
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+            }
         }
     }
 }

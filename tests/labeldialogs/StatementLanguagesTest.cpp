@@ -244,6 +244,64 @@ TEST_P(StatementLanguages, AStoredStatementWithoutTheLanguagesTextIsNamed)
                                        "French: the label prints its heading alone"});
 }
 
+// A language stored as the program's text was built from the foods of its
+// time: a statement chosen from the list for another recipe, or one read from
+// a file, holds another recipe's foods. The label prints the text the
+// recipe's own foods build now, which the check reads, and not the stale copy
+// that neither the user typed nor the foods give.
+TEST_P(StatementLanguages, ALanguageNoUserTypedPrintsWhatTheRecipesFoodsBuild)
+{
+    CIngredientStatementInfo anotherRecipes;
+    anotherRecipes.SetLanguageData(1, true, "Apple cup", kTyped.at(1).toStdString());
+    anotherRecipes.SetLanguageData(2, false, "Apple cup", "Apples, raw, with skin.");
+    const struct
+    {
+        const char* way;
+        std::function<void(CRecipe&)> give;
+    } ways[] = {
+        {"chosen from the list",
+         [&](CRecipe& r) {
+             CIngredientStatementInfo saved = anotherRecipes;
+             std::string error;
+             ASSERT_EQ(saved.SaveToDB(conn_, error), 0) << error;
+             r.SetIngredientStatementInfo(Stored(saved.GetKey()));
+         }},
+        {"read from an exchange file",
+         [&](CRecipe& r) {
+             CRecipe source(kRecipeKey, 1, CRecipe::kDataType);
+             source.SetIngredientStatementInfo(anotherRecipes);
+             StatementExchange exchange;
+             exchange.SetConnection(conn_);
+             CXMLDataNode node("recipe");
+             exchange.WriteIngredientStatement(node, source);
+             std::string log;
+             ASSERT_TRUE(exchange.ReadIngredientStatement(node, r, false, log)) << log;
+         }},
+    };
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        std::unique_ptr<CRecipe> recipe = KimchiRelish();
+        c.give(*recipe);
+        recipe->SetUseStaticIngredientStatement(true);
+        ASSERT_FALSE(recipe->GetIngredientStatementInfo().IsUsersText(2));
+        recipe->SetLabelOption(new CLabelOptionCanadaAdult);
+        CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, recipe.get());
+        label.SetBilingual(true);
+        std::string english;
+        recipe->GetIngredientStatementText(english, 1, false, false, false, true);
+        EXPECT_EQ(english, CIngredientStatement::GetIngredientsPrefix(1) + kTyped.at(1).toStdString());
+        std::string french;
+        recipe->GetIngredientStatementText(french, 2, false, false, false, true);
+        EXPECT_EQ(french.find("Apples"), std::string::npos) << french;
+        EXPECT_NE(french.find("Cabbage, kimchi"), std::string::npos) << french;
+        EXPECT_NE(french.find("Pickle relish, hot dog"), std::string::npos) << french;
+        EXPECT_EQ(CheckIngredientStatementNames(label),
+                  std::vector<std::string>{"The French ingredient statement prints \"Cabbage, kimchi\" and "
+                                           "\"Pickle relish, hot dog\", which have no ingredient statement "
+                                           "name in French of their own"});
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(StatementLanguages);
 
 } // namespace
