@@ -659,9 +659,12 @@ int CBaseFoodDocument::OnItemSaved(int asNew, const std::string& file)
         SetPathName(
             app->BuildDocumentPath(m_item->GetItemKey(), m_diskDocument != 0 ? m_diskFile : std::string()),
             true);
+    // A copy is shown whole in every window (the sheet's name and codes as
+    // well as the title) before the saved box comes up over them.
     if (asNew != 0 && !GetViews().empty()) {
         if (auto* view = dynamic_cast<CUlvoView*>(GetViews().front()))
             view->UpdateView();
+        UpdateAllViews(nullptr);
     }
     UpdateFrameTitles();
     // The task panel lists the item under the name it was saved with.
@@ -781,8 +784,6 @@ int CBaseFoodDocument::SaveItemAs()
             if (lockConnection != nullptr)
                 CPersist::LockItem(lockConnection, request, false);
         }
-        // The windows show the copy: its name in the sheet as in the title.
-        UpdateAllViews(nullptr);
         NotifyMainFrame();
         return 1;
     }

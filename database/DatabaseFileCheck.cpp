@@ -143,8 +143,8 @@ std::string DescribeUnreadableVersion(const std::string& database, const std::st
         size.rlim_cur != RLIM_INFINITY)
         text += " Korvana was started under a limit on the size of the files it writes (" +
                 Bytes(static_cast<qint64>(size.rlim_cur)) +
-                ", as a shell's \"ulimit -f\" sets), which the database's working files need more room than: "
-                "start it without the limit.";
+                ", as a shell's \"ulimit -f\" sets), and the database's working files need more room than "
+                "that: start Korvana without the limit.";
     return text;
 }
 

@@ -41,9 +41,11 @@ std::string WithReason(const std::string& text, const std::string& reason)
     return reason.empty() ? text : text + "\n\n" + reason;
 }
 
+// A code is shown only where the item has one: the user's own items are
+// stored with 0 (and items without one are read as -1), which is no code.
 std::string CodeText(int code)
 {
-    return code == -1 ? std::string() : std::to_string(code);
+    return code > 0 ? std::to_string(code) : std::string();
 }
 
 } // namespace

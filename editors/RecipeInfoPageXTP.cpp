@@ -225,7 +225,8 @@ void CRecipeInfoPageXTP::FillFromRecipe()
         const QSignalBlocker block(m_measure);
         FillMeasureComboBox(m_measure, 1, kGramMeasure, -1);
     }
-    m_ulvoCode = std::to_string(recipe->GetUlvoCode());
+    // The user's own recipes are stored with code 0, which is no code.
+    m_ulvoCode = recipe->GetUlvoCode() > 0 ? std::to_string(recipe->GetUlvoCode()) : std::string();
     m_userCode = recipe->GetUserCode();
     m_commonName = recipe->GetCommonName();
     m_product = recipe->GetProductName();

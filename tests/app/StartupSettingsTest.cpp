@@ -785,7 +785,9 @@ TEST_F(StartupSettings, AStartUnderAFileSizeLimitNamesItAndASecondStartSaysTheFi
     const ProgramRun run = RunProgram({}, {}, limited);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_NE(run.errors.find("cannot be read: disk I/O error. Korvana was started under a limit on the size "
-                              "of the files it writes (0 bytes, as a shell's \"ulimit -f\" sets)"),
+                              "of the files it writes (0 bytes, as a shell's \"ulimit -f\" sets), and the "
+                              "database's working files need more room than that: start Korvana without the "
+                              "limit."),
               std::string::npos)
         << run.errors;
     // The first copy with its message on the screen, nobody answering it.

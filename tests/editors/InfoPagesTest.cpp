@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -452,7 +453,7 @@ TEST_P(InfoPages, ThePickerPutsTheNoneRecordFirstAndStartsOnTheSecondLine)
     EXPECT_EQ(picker.GetSelectedData(), 2000007);
 }
 
-TEST_P(InfoPages, AMakersRecipeShowsNoDates)
+TEST_P(InfoPages, AMakersRecipeShowsNoDatesAndTheUsersNoCode)
 {
     std::unique_ptr<CRecipe> recipe = Recipe();
     recipe->SetKey(1500);
@@ -464,12 +465,15 @@ TEST_P(InfoPages, AMakersRecipeShowsNoDates)
     for (const char* name : {"IDC_INFO_CREATED_LABEL", "IDC_INFO_CREATED", "IDC_RECIPE_INFO_MODIFIED_LABEL",
                              "IDC_INFO_MODIFIED"})
         EXPECT_TRUE(Find<QWidget>(&page, name)->isHidden()) << name;
+    EXPECT_EQ(Find<QLineEdit>(&page, "IDC_INFO_ULVO_CODE")->text(), QStringLiteral("1500"));
     std::unique_ptr<CRecipe> own = Recipe();
     CRecipeInfoPageXTP userPage(false);
     CRecipeYieldsPageXTP userNext(false);
     sheet.reset();
     Host({&userPage, &userNext}, own.get());
     EXPECT_FALSE(Find<QWidget>(&userPage, "IDC_INFO_CREATED")->isHidden());
+    // The user's recipe, stored with code 0, has no code to show.
+    EXPECT_EQ(Find<QLineEdit>(&userPage, "IDC_INFO_ULVO_CODE")->text(), QString());
 }
 
 KORVANA_ON_BOTH_BACKENDS(InfoPages);

@@ -35,6 +35,7 @@
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/toolkit/CommandBars.h"
 #include "platform/toolkit/PropertyGrid.h"
@@ -46,6 +47,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -753,6 +755,49 @@ TEST_P(SaveSweepJourney, WhatEveryWindowShowsIsStoredByEveryWayOfSaving)
     std::unique_ptr<CBaseFoodInterface> stored = Load(kIngredient, keys_[kIngredient]);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetCommonName(), "Typed before Exit");
+}
+
+// A maker's ingredient saved as the user's copy from the File menu: while
+// "Ingredient saved successfully." is on the screen, the sheet behind it
+// shows the copy as the title does, its name and no maker's or government
+// code (the copy has none). It showed the original's name and then "0".
+TEST_P(SaveSweepJourney, SaveAsShowsTheCopyInTheSheetWhileTheSavedBoxShows)
+{
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(1001, 1, kIngredient));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Open(kIngredient));
+    ASSERT_NO_FATAL_FAILURE(IngredientPage(0));
+    QWidget* sheet = Form() != nullptr ? Form()->GetSheet() : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    const auto shown = [sheet](const char* name) {
+        if (auto* field = sheet->findChild<QLineEdit*>(QString::fromLatin1(name)))
+            return field->text().toStdString();
+        if (auto* label = sheet->findChild<QLabel*>(QString::fromLatin1(name)))
+            return label->text().toStdString();
+        return std::string("(no ") + name + ")";
+    };
+    ASSERT_EQ(shown("IDC_INFO_NAME"), "Butter, salted");
+    ASSERT_EQ(shown("IDC_INFO_ULVO_CODE"), "1001");
+    std::vector<std::string> behindTheBox;
+    const auto answer = [this](mfc::MessageBoxRequest& request) {
+        env_->messages.push_back(request.text);
+        env_->messageDetails.push_back(request.details);
+        return env_->messageAnswer;
+    };
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        if (request.text == "Ingredient saved successfully.")
+            behindTheBox = {shown("IDC_INFO_NAME"), shown("IDC_INFO_ULVO_CODE"),
+                            shown("IDC_ING_INFO_GOVERNMENT_CODE"), document->GetTitle()};
+        return answer(request);
+    });
+    ClickCommand(shell::ID_FILE_SAVE_AS);
+    mfc::SetMessageBoxHandler(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !behindTheBox.empty(); }, 5000));
+    const std::string copy = document->GetItemName();
+    ASSERT_EQ(copy.rfind("Butter, salted ", 0), 0u) << copy;
+    EXPECT_EQ(behindTheBox, (std::vector<std::string>{copy, "", "", copy}));
+    EXPECT_EQ(shown("IDC_INFO_NAME"), copy);
+    EXPECT_EQ(shown("IDC_INFO_ULVO_CODE"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaveSweepJourney,
