@@ -459,8 +459,10 @@ std::string CUlvoApp::RecentFileDatabase(const std::string& path) const
     // A file on disk is the same file whichever database is open.
     if (itempath::GetDiskDocumentFlags(path) != 0 || (m_serverName.empty() && m_databaseName.empty()))
         return std::string();
-    return m_serverName.empty() ? "SQLite " + m_databaseName
-                                : "PostgreSQL " + m_serverName + "/" + m_databaseName;
+    if (m_serverName.empty())
+        return "SQLite " + m_databaseName;
+    const std::string port = m_serverPort.empty() ? std::string() : ":" + m_serverPort;
+    return "PostgreSQL " + m_serverName + port + "/" + m_databaseName;
 }
 
 bool CUlvoApp::IsOfThisDatabase(std::size_t index) const

@@ -626,6 +626,7 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
             }
         }
         m_serverName = sqlite ? std::string() : m_preferences->ServerName;
+        m_serverPort.clear();
         m_databaseName = m_preferences->DatabaseName;
         if (sqlite && RefuseDatabaseFile(m_databaseName))
             return false;
@@ -943,6 +944,7 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
     }
     m_udlIntegrated = settings.Integrated ? 1 : 0;
     m_serverName = IsSqliteProvider(settings.Provider) ? std::string() : settings.DataSource;
+    m_serverPort = IsSqliteProvider(settings.Provider) ? std::string() : settings.Port;
     m_databaseName = IsSqliteProvider(settings.Provider) ? settings.DataSource : settings.Catalog;
     // A file the connection file names is looked at as one the settings name:
     // refused, it ends the attempt as a cancelled login does.

@@ -623,6 +623,10 @@ private:
     CNutrientSelection m_nutrientsToView;
     std::string m_databaseVersion;
     std::string m_serverName;
+    // The port a connection file gives apart from its server (the settings
+    // file writes it into the server name): two servers of one host are two
+    // databases to the recent-file list.
+    std::string m_serverPort;
     std::string m_databaseName;
     // Set by CheckDatabaseVersion when the database is foreign or damaged
     // (said to the user there): start-up ends without the version question.

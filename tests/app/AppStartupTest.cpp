@@ -930,6 +930,12 @@ TEST_P(AppConnectionFile, ALoginWithoutTheRightsIsToldWhichItLacks)
     EXPECT_TRUE(app.CheckDatabaseVersion(version, true, true));
     EXPECT_EQ(version, "9.4.0");
     EXPECT_TRUE(env.messages.empty());
+    // The recent files of this database are told from those of another
+    // server on the same host by the port the file gives.
+    EXPECT_EQ(app.RecentFileDatabase("Apple butter"), "PostgreSQL " +
+                                                          win::WideToUtf8(test.GetOr(L"server", L"")) + ":" +
+                                                          win::WideToUtf8(test.GetOr(L"port", L"")) + "/" +
+                                                          win::WideToUtf8(test.GetOr(L"database", L"")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AppConnectionFile, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
