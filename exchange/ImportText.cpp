@@ -607,7 +607,15 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
     const long failedBefore = m_failedCount;
     int result = 1;
     try {
-        result = SaveRecipeOnce(connection, record, policy);
+        // Another import (or a save) storing the same recipe at the same
+        // moment is met once: the next try finds its recipe and decides on
+        // it by the policy, as if it had been there before.
+        for (int attempt = 0;; ++attempt) {
+            bool raced = false;
+            result = SaveRecipeOnce(connection, record, policy, attempt < 3 ? &raced : nullptr);
+            if (!raced)
+                break;
+        }
     } catch (const std::exception& e) {
         // The look-ups before the recipe's transaction read the database too.
         Log(record.m_name + " : Errors during import: " + e.what());
@@ -624,7 +632,7 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
 }
 
 int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRecipeRecord& record,
-                                      int& policy)
+                                      int& policy, bool* raced)
 {
     const std::string& name = record.m_name;
     auto fail = [&](const std::string& text) {
@@ -693,6 +701,19 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
     // recipes and labels that use it stay whole.
     try {
         CPersist::detail::ScopedTransaction transaction(connection);
+        if (raced != nullptr) {
+            // The name check holds the name until the recipe is stored (see
+            // spRET_SEARCH_DupeNameCheck), so this look is the last word.
+            DuplicateInfo now;
+            std::string nowName;
+            const int foundNow = FindDuplicateRecipe(connection, record, now, nowName, error);
+            if (foundNow == 1)
+                return fail("Errors during import: " + error);
+            if (foundNow != found || (found == 2 && now.PrimaryKey != duplicate.PrimaryKey)) {
+                *raced = true;
+                return 1;
+            }
+        }
         SYSTEMTIME replacedStamp{};
         if (replace) {
             std::string name;

@@ -16,9 +16,13 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/ado/ConnectionState.h"
+#include "platform/ado/ProcedureCatalogue.h"
+#include "platform/win/TextConversion.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "search/SearchParameters.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -608,6 +612,59 @@ TEST_P(ImportText, ARecipeOpenInAWindowIsSkippedAndNamed)
     std::unique_ptr<CRecipe> kept = LoadRecipe("Soup");
     ASSERT_NE(kept, nullptr);
     EXPECT_DOUBLE_EQ(Grams(*kept, 1, kWholeItem), 125);
+}
+
+// Another writer (a second import of the same file, a save) stores the
+// recipe a moment after the import looked for it and found none: the import
+// meets that recipe as if it had been there before, replaced or left by the
+// policy, and reports no error of its own ("already exists"); the recipe is
+// stored once.
+TEST_P(ImportText, ARecipeAnotherWriterStoresMeanwhileIsTheRecipeTheImportMeets)
+{
+    const struct
+    {
+        int policy;
+        double grams; // the stored recipe's: the file's 3 cups, or the other writer's 1
+        const char* log;
+    } cases[] = {{kImportReplace, 375, ""}, {kImportLeave, 125, " : Skipped; existing item of this name."}};
+    const ado::ProcedureDefinition original =
+        *ado::ProcedureCatalogue::Instance().Find(L"spRET_SEARCH_DupeNameCheck");
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        const std::string name = "Raced soup " + std::to_string(++round);
+        bool stored = false;
+        ado::ProcedureDefinition stand = original;
+        stand.body = [&](ado::ProcedureCall& call) {
+            _RecordsetPtr answer = original.body(call);
+            // The import's first look, before its transaction: the other
+            // writer stores the recipe right after it.
+            if (!stored && !ado::IsInTransaction(call.GetConnection()) &&
+                call.InString(L"@strName") == win::Utf8ToWide(name)) {
+                stored = true;
+                CImportTextRecipe other(conn_, nullptr);
+                EXPECT_TRUE(other.ImportFromFile(WriteFile(name + ",,Flour,,20081,,1,cup,,,,,,,,,\n"),
+                                                 kImportReplace, false));
+                EXPECT_EQ(other.m_importedCount, 1);
+            }
+            return answer;
+        };
+        {
+            const korvana::test::ScopedProcedure raced(stand);
+            Import(name + ",,Flour,,20081,,3,cup,,,,,,,,,\n", c.policy);
+        }
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(importer_->m_failedCount, 0) << Log();
+        EXPECT_EQ(importer_->m_importedCount, 0) << Log();
+        EXPECT_EQ(importer_->m_updatedCount, c.policy == kImportReplace ? 1 : 0) << Log();
+        EXPECT_EQ(Log(), *c.log == 0 ? std::string() : name + c.log + "\n");
+        EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = '" +
+                        win::Utf8ToWide(name) + L"'"),
+                  1);
+        std::unique_ptr<CRecipe> recipe = LoadRecipe(name);
+        ASSERT_NE(recipe, nullptr);
+        EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), c.grams);
+    }
 }
 
 TEST_P(ImportText, ARecipeThatWouldContainItselfIsRefusedAndTheStoredOneStays)
