@@ -20,6 +20,8 @@
 #include "foundation/text/NumberText.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/Variant.h"
 #include "platform/win/SettingsText.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "search/Database.h"
@@ -28,6 +30,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -710,6 +713,19 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
             if (foundNow == 1)
                 return fail("Errors during import: " + error);
             if (foundNow != found || (found == 2 && now.PrimaryKey != duplicate.PrimaryKey)) {
+                *raced = true;
+                return 1;
+            }
+            // The stored recipe is held until this one replaces it: another
+            // import replacing it at the same moment is waited for, and the
+            // recipe it stored in its place is then the one this import
+            // meets (the row held is gone). SQLite's transactions hold the
+            // whole database from their start.
+            if (replace && connection->GetProvider() == ado::Provider::PostgreSQL &&
+                connection
+                    ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
+                            {ado::Variant::FromI4(static_cast<std::int32_t>(duplicate.PrimaryKey))})
+                    ->GetEndOfFile()) {
                 *raced = true;
                 return 1;
             }

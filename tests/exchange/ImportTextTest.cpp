@@ -34,9 +34,13 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <exception>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using korvana::test::BackendTest;
 
@@ -665,6 +669,74 @@ TEST_P(ImportText, ARecipeAnotherWriterStoresMeanwhileIsTheRecipeTheImportMeets)
         ASSERT_NE(recipe, nullptr);
         EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), c.grams);
     }
+}
+
+// Another user's import replaces the stored recipe at the moment this import
+// replaces it too: this import waits for the other one's transaction and then
+// replaces the recipe the other stored. It used to fail with "unable to delete
+// existing item", the file's recipe not stored.
+TEST_P(ImportText, TwoImportsReplacingOneRecipeAtOnceBothReplaceIt)
+{
+    // Found by its user code, which holds no name against other writers.
+    Import("Soup,S1,Flour,,20081,,1,cup,,,,,,,,,\n");
+    const long key = KeyOf("Soup");
+    ASSERT_GT(key, 0) << Log();
+    const std::string theirFile = WriteFile("Soup,S1,Flour,,20081,,2,cup,,,,,,,,,\n");
+    const ado::ProcedureDefinition original =
+        *ado::ProcedureCatalogue::Instance().Find(L"spRET_SEARCH_DupeNameCheck");
+    const ado::ProcedureDefinition originalKey =
+        *ado::ProcedureCatalogue::Instance().Find(L"spRET_SEARCH_DupePKCheck");
+    const std::thread::id ours = std::this_thread::get_id();
+    std::thread other;
+    std::promise<void> midway;
+    bool midwaySet = false;
+    CImportCounters theirs;
+    ado::ProcedureDefinition standKey = originalKey;
+    standKey.body = [&](ado::ProcedureCall& call) {
+        _RecordsetPtr answer = originalKey.body(call);
+        if (std::this_thread::get_id() == ours && !other.joinable() &&
+            !ado::IsInTransaction(call.GetConnection())) {
+            // After this import's first look, the other import starts and
+            // is held inside its transaction for a moment.
+            other = std::thread([&] {
+                CImportTextRecipe import(Connect(), nullptr);
+                import.ImportFromFile(theirFile, kImportReplace, false);
+                theirs = import.GetCounters();
+                if (!midwaySet)
+                    midway.set_value();
+            });
+            midway.get_future().wait();
+        }
+        return answer;
+    };
+    ado::ProcedureDefinition stand = original;
+    stand.body = [&](ado::ProcedureCall& call) {
+        _RecordsetPtr answer = original.body(call);
+        // The other import's name check as it stores its recipe.
+        if (std::this_thread::get_id() != ours && ado::IsInTransaction(call.GetConnection()) && !midwaySet &&
+            call.InString(L"@strName") == L"Soup") {
+            midwaySet = true;
+            midway.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return answer;
+    };
+    {
+        const korvana::test::ScopedProcedure raced(stand);
+        const korvana::test::ScopedProcedure racedKey(standKey);
+        Import("Soup,S1,Flour,,20081,,3,cup,,,,,,,,,\n", kImportReplace);
+    }
+    ASSERT_TRUE(other.joinable());
+    other.join();
+    EXPECT_EQ(theirs.failed, 0);
+    EXPECT_EQ(theirs.updated, 1);
+    EXPECT_EQ(importer_->m_failedCount, 0) << Log();
+    EXPECT_EQ(importer_->m_updatedCount, 1) << Log();
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Soup'"), 1);
+    EXPECT_EQ(KeyOf("Soup"), key);
+    std::unique_ptr<CRecipe> recipe = LoadRecipe("Soup");
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), 375);
 }
 
 TEST_P(ImportText, ARecipeThatWouldContainItselfIsRefusedAndTheStoredOneStays)
