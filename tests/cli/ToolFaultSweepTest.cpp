@@ -268,6 +268,7 @@ protected:
             << told;
         EXPECT_EQ(told.find("Failed to load object"), std::string::npos) << told;
         EXPECT_LE(Occurrences(told, "was lost"), 1u) << told;
+        EXPECT_LE(Occurrences(told, "did not answer within the time allowed"), 1u) << told;
         if (!run.output.isEmpty()) {
             QFile file(run.output);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
