@@ -176,9 +176,8 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
     }
     if (password) {
         error = QString::fromStdWString(ado::ConnectionString::RefuseWrittenPassword(
-                                            QString::fromStdString(named).toStdWString()))
-                    .toStdString() +
-                " Or leave it out, and Korvana asks for it when it connects.";
+                                            QString::fromStdString(named).toStdWString(), true))
+                    .toStdString();
         return false;
     }
     settings = read;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -522,14 +524,35 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
     bool answering = true;
     std::string dropText;
     if (buildLost) {
-        try {
-            _ConnectionPtr probe = ado::Connection::Create();
-            probe->Open(wide);
-            probe->Close();
-        } catch (const ado::ComError& e) {
-            answering = false;
-            dropText = Message(e);
+        // A server in the midst of a restart (shutting down, not yet
+        // listening, starting up) is back within moments: it is asked again
+        // for a few seconds, so that what was made is dropped rather than
+        // left. A server that did not answer in time is not asked again.
+        const auto restarting = [](const std::string& text) {
+            return text.find("shutting down") != std::string::npos ||
+                   text.find("starting up") != std::string::npos ||
+                   text.find("closed the connection unexpectedly") != std::string::npos ||
+                   text.find("Connection refused") != std::string::npos ||
+                   text.find("connection refused") != std::string::npos;
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            try {
+                _ConnectionPtr probe = ado::Connection::Create();
+                probe->Open(wide);
+                probe->Close();
+                answering = true;
+                break;
+            } catch (const ado::ComError& e) {
+                answering = false;
+                dropText = Message(e);
+            }
+            if (!restarting(dropText) || std::chrono::steady_clock::now() >= until)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
+        if (answering)
+            dropText.clear();
     }
     bool dropped = false;
     if (answering) {

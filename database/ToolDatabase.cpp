@@ -197,9 +197,12 @@ void OpenServer(const std::string& connectionString, const ado::ConnectionString
         const std::string reason = e.what();
         std::string text = "Failed to connect to the database " + Quoted(database) + " on the server " +
                            Quoted(server) + ".";
-        if (const std::string plain = DescribeServerConnectionFailure(server, reason); !plain.empty())
+        const std::string plain = DescribeServerConnectionFailure(server, reason);
+        if (!plain.empty())
             text += " " + plain;
-        opened.problem = text + "\n" + reason;
+        // The driver's words after the sentence; none when the failure is
+        // the data layer's own sentence for a silent server, said above.
+        opened.problem = plain.empty() || !ado::IsSilentServerText(reason) ? text + "\n" + reason : text;
         return;
     }
     std::string version;

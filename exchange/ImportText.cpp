@@ -20,6 +20,8 @@
 #include "foundation/text/NumberText.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/Variant.h"
 #include "platform/win/SettingsText.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "search/Database.h"
@@ -28,6 +30,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -607,7 +610,15 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
     const long failedBefore = m_failedCount;
     int result = 1;
     try {
-        result = SaveRecipeOnce(connection, record, policy);
+        // Another import (or a save) storing the same recipe at the same
+        // moment is met once: the next try finds its recipe and decides on
+        // it by the policy, as if it had been there before.
+        for (int attempt = 0;; ++attempt) {
+            bool raced = false;
+            result = SaveRecipeOnce(connection, record, policy, attempt < 3 ? &raced : nullptr);
+            if (!raced)
+                break;
+        }
     } catch (const std::exception& e) {
         // The look-ups before the recipe's transaction read the database too.
         Log(record.m_name + " : Errors during import: " + e.what());
@@ -624,7 +635,7 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
 }
 
 int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRecipeRecord& record,
-                                      int& policy)
+                                      int& policy, bool* raced)
 {
     const std::string& name = record.m_name;
     auto fail = [&](const std::string& text) {
@@ -693,6 +704,32 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
     // recipes and labels that use it stay whole.
     try {
         CPersist::detail::ScopedTransaction transaction(connection);
+        if (raced != nullptr) {
+            // The name check holds the name until the recipe is stored (see
+            // spRET_SEARCH_DupeNameCheck), so this look is the last word.
+            DuplicateInfo now;
+            std::string nowName;
+            const int foundNow = FindDuplicateRecipe(connection, record, now, nowName, error);
+            if (foundNow == 1)
+                return fail("Errors during import: " + error);
+            if (foundNow != found || (found == 2 && now.PrimaryKey != duplicate.PrimaryKey)) {
+                *raced = true;
+                return 1;
+            }
+            // The stored recipe is held until this one replaces it: another
+            // import replacing it at the same moment is waited for, and the
+            // recipe it stored in its place is then the one this import
+            // meets (the row held is gone). SQLite's transactions hold the
+            // whole database from their start.
+            if (replace && connection->GetProvider() == ado::Provider::PostgreSQL &&
+                connection
+                    ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
+                            {ado::Variant::FromI4(static_cast<std::int32_t>(duplicate.PrimaryKey))})
+                    ->GetEndOfFile()) {
+                *raced = true;
+                return 1;
+            }
+        }
         SYSTEMTIME replacedStamp{};
         if (replace) {
             std::string name;

@@ -170,7 +170,12 @@ public:
     int SaveRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy);
 
 private:
-    int SaveRecipeOnce(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy);
+    // One try; raced (when given) is set, with nothing written, logged or
+    // counted, when the stored recipe the record matches is no longer the
+    // one it matched before its transaction (another writer stored or
+    // removed it in the meantime): the next try decides on what is there.
+    int SaveRecipeOnce(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy,
+                       bool* raced);
     // Adds the record's items to the recipe; false with the reason in error
     // when an item cannot be resolved or measured.
     bool ImportRecipeItems(_ConnectionPtr connection, const CImportRecipeRecord& record, CRecipe& recipe,

@@ -1713,6 +1713,11 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
 
 namespace ado {
 
+bool IsSilentServerText(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed() == QString::fromWCharArray(detail::kSilentServer);
+}
+
 std::uint64_t StatementsSent()
 {
     return detail::g_statementsSent.load(std::memory_order_relaxed);

@@ -49,6 +49,11 @@ bool IsInTransaction(const Connection& connection);
 // rather than a database file: what a failure to reach it is called.
 bool IsServerConnectionString(const std::wstring& connectionString);
 
+// Whether a failure's text is only the data layer's own sentence for a wait
+// on a server that ran out, with no word of the driver's: a message that has
+// said so in its own words adds nothing after it.
+bool IsSilentServerText(const std::string& text);
+
 } // namespace ado
 
 namespace ado {

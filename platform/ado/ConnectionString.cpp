@@ -182,12 +182,16 @@ std::wstring ConnectionString::DescribeWrittenPassword(const std::wstring& subje
     return RefuseWrittenPassword(subject);
 }
 
-std::wstring ConnectionString::RefuseWrittenPassword(const std::wstring& subject)
+std::wstring ConnectionString::RefuseWrittenPassword(const std::wstring& subject, bool asked)
 {
     return subject +
            L" gives a password (Password=). Korvana takes no password from a connection string or a "
-           L"connection file: written there it stands in clear where others can read it. Leave it out: "
-           L"the password then comes from the environment variable PGPASSWORD or the file ~/.pgpass.";
+           L"connection file: written there it stands in clear where others can read it. Leave it out: " +
+           std::wstring(asked
+                            ? L"Korvana then asks for it when it connects, or takes it from the environment "
+                              L"variable PGPASSWORD or the file ~/.pgpass."
+                            : L"the password then comes from the environment variable PGPASSWORD or the "
+                              L"file ~/.pgpass.");
 }
 
 std::wstring ConnectionString::DescribeUnsupportedProvider() const

@@ -48,7 +48,9 @@ public:
     // when it gives none.
     std::wstring DescribeWrittenPassword(const std::wstring& subject = L"The connection string") const;
     // That refusal of a password, whether or not this text gives one.
-    static std::wstring RefuseWrittenPassword(const std::wstring& subject);
+    // asked: the program asks for a password left out (its connection
+    // files), besides taking it from the environment.
+    static std::wstring RefuseWrittenPassword(const std::wstring& subject, bool asked = false);
     // The keys as they were written, in their order.
     const std::vector<std::wstring>& WrittenKeys() const { return written_; }
     // Whether the program reads the key (any of its spellings).

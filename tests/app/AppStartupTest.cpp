@@ -279,6 +279,8 @@ TEST(ConnectionFile, RefusesWhatAConnectionStringCannotHoldByName)
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
         EXPECT_NE(error.find(path.toStdString()), std::string::npos) << error;
         EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+        // What to do is said once.
+        EXPECT_EQ(error.find("eave it out"), error.rfind("eave it out")) << error;
     }
 }
 

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using korvana::test::Backend;
@@ -268,6 +269,7 @@ protected:
             << told;
         EXPECT_EQ(told.find("Failed to load object"), std::string::npos) << told;
         EXPECT_LE(Occurrences(told, "was lost"), 1u) << told;
+        EXPECT_LE(Occurrences(told, "did not answer within the time allowed"), 1u) << told;
         if (!run.output.isEmpty()) {
             QFile file(run.output);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -536,13 +538,21 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
                             {ado::Variant::FromString(name)})
                     ->GetEndOfFile();
     };
-    for (const bool restart : {true, false}) {
-        SCOPED_TRACE(restart ? "server restarted" : "server frozen");
-        const std::wstring name = restart ? L"korvana_create_restarted" : L"korvana_create_frozen";
+    // restart: the server is back before the create meets the loss, or
+    // (duringLoss) a second after it: it is asked again until it answers.
+    for (const auto& [restart, duringLoss] : {std::pair{true, false}, {true, true}, {false, false}}) {
+        SCOPED_TRACE(!restart     ? "server frozen"
+                     : duringLoss ? "server back a second after"
+                                  : "server restarted");
+        const std::wstring name = !restart     ? L"korvana_create_frozen"
+                                  : duringLoss ? L"korvana_create_back_later"
+                                               : L"korvana_create_restarted";
         HoldingProxy proxy(server_->Port());
         ASSERT_GT(proxy.Port(), 0);
         // Held at the build's first row of reference data, on its own connection.
         proxy.HoldAt("INSERT INTO", 1, "CREATE TABLE");
+        if (duringLoss)
+            proxy.CloseWhenServerDown();
         const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
         const QString target = QString::fromStdWString(
             ado::ConnectionString::Compose({{L"Provider", L"PostgreSQL"},
@@ -560,13 +570,19 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         ASSERT_TRUE(proxy.Triggered()) << create.readAllStandardError().toStdString();
         if (restart) {
             ASSERT_TRUE(server_->Stop()) << server_->Problem();
-            ASSERT_TRUE(server_->Start()) << server_->Problem();
+            if (!duringLoss) {
+                ASSERT_TRUE(server_->Start()) << server_->Problem();
+            }
         } else {
             ASSERT_TRUE(server_->Freeze()) << server_->Problem();
         }
         QElapsedTimer clock;
         clock.start();
         proxy.Release();
+        if (duringLoss) {
+            QThread::msleep(1000);
+            ASSERT_TRUE(server_->Start()) << server_->Problem();
+        }
         const bool ended = create.waitForFinished(static_cast<int>(kRunBoundSeconds * 2000));
         const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
         if (!ended) {

@@ -16,9 +16,13 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/ado/ConnectionState.h"
+#include "platform/ado/ProcedureCatalogue.h"
+#include "platform/win/TextConversion.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "search/SearchParameters.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +34,13 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <exception>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using korvana::test::BackendTest;
 
@@ -608,6 +616,127 @@ TEST_P(ImportText, ARecipeOpenInAWindowIsSkippedAndNamed)
     std::unique_ptr<CRecipe> kept = LoadRecipe("Soup");
     ASSERT_NE(kept, nullptr);
     EXPECT_DOUBLE_EQ(Grams(*kept, 1, kWholeItem), 125);
+}
+
+// Another writer (a second import of the same file, a save) stores the
+// recipe a moment after the import looked for it and found none: the import
+// meets that recipe as if it had been there before, replaced or left by the
+// policy, and reports no error of its own ("already exists"); the recipe is
+// stored once.
+TEST_P(ImportText, ARecipeAnotherWriterStoresMeanwhileIsTheRecipeTheImportMeets)
+{
+    const struct
+    {
+        int policy;
+        double grams; // the stored recipe's: the file's 3 cups, or the other writer's 1
+        const char* log;
+    } cases[] = {{kImportReplace, 375, ""}, {kImportLeave, 125, " : Skipped; existing item of this name."}};
+    const ado::ProcedureDefinition original =
+        *ado::ProcedureCatalogue::Instance().Find(L"spRET_SEARCH_DupeNameCheck");
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        const std::string name = "Raced soup " + std::to_string(++round);
+        bool stored = false;
+        ado::ProcedureDefinition stand = original;
+        stand.body = [&](ado::ProcedureCall& call) {
+            _RecordsetPtr answer = original.body(call);
+            // The import's first look, before its transaction: the other
+            // writer stores the recipe right after it.
+            if (!stored && !ado::IsInTransaction(call.GetConnection()) &&
+                call.InString(L"@strName") == win::Utf8ToWide(name)) {
+                stored = true;
+                CImportTextRecipe other(conn_, nullptr);
+                EXPECT_TRUE(other.ImportFromFile(WriteFile(name + ",,Flour,,20081,,1,cup,,,,,,,,,\n"),
+                                                 kImportReplace, false));
+                EXPECT_EQ(other.m_importedCount, 1);
+            }
+            return answer;
+        };
+        {
+            const korvana::test::ScopedProcedure raced(stand);
+            Import(name + ",,Flour,,20081,,3,cup,,,,,,,,,\n", c.policy);
+        }
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(importer_->m_failedCount, 0) << Log();
+        EXPECT_EQ(importer_->m_importedCount, 0) << Log();
+        EXPECT_EQ(importer_->m_updatedCount, c.policy == kImportReplace ? 1 : 0) << Log();
+        EXPECT_EQ(Log(), *c.log == 0 ? std::string() : name + c.log + "\n");
+        EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = '" +
+                        win::Utf8ToWide(name) + L"'"),
+                  1);
+        std::unique_ptr<CRecipe> recipe = LoadRecipe(name);
+        ASSERT_NE(recipe, nullptr);
+        EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), c.grams);
+    }
+}
+
+// Another user's import replaces the stored recipe at the moment this import
+// replaces it too: this import waits for the other one's transaction and then
+// replaces the recipe the other stored. It used to fail with "unable to delete
+// existing item", the file's recipe not stored.
+TEST_P(ImportText, TwoImportsReplacingOneRecipeAtOnceBothReplaceIt)
+{
+    // Found by its user code, which holds no name against other writers.
+    Import("Soup,S1,Flour,,20081,,1,cup,,,,,,,,,\n");
+    const long key = KeyOf("Soup");
+    ASSERT_GT(key, 0) << Log();
+    const std::string theirFile = WriteFile("Soup,S1,Flour,,20081,,2,cup,,,,,,,,,\n");
+    const ado::ProcedureDefinition original =
+        *ado::ProcedureCatalogue::Instance().Find(L"spRET_SEARCH_DupeNameCheck");
+    const ado::ProcedureDefinition originalKey =
+        *ado::ProcedureCatalogue::Instance().Find(L"spRET_SEARCH_DupePKCheck");
+    const std::thread::id ours = std::this_thread::get_id();
+    std::thread other;
+    std::promise<void> midway;
+    bool midwaySet = false;
+    CImportCounters theirs;
+    ado::ProcedureDefinition standKey = originalKey;
+    standKey.body = [&](ado::ProcedureCall& call) {
+        _RecordsetPtr answer = originalKey.body(call);
+        if (std::this_thread::get_id() == ours && !other.joinable() &&
+            !ado::IsInTransaction(call.GetConnection())) {
+            // After this import's first look, the other import starts and
+            // is held inside its transaction for a moment.
+            other = std::thread([&] {
+                CImportTextRecipe import(Connect(), nullptr);
+                import.ImportFromFile(theirFile, kImportReplace, false);
+                theirs = import.GetCounters();
+                if (!midwaySet)
+                    midway.set_value();
+            });
+            midway.get_future().wait();
+        }
+        return answer;
+    };
+    ado::ProcedureDefinition stand = original;
+    stand.body = [&](ado::ProcedureCall& call) {
+        _RecordsetPtr answer = original.body(call);
+        // The other import's name check as it stores its recipe.
+        if (std::this_thread::get_id() != ours && ado::IsInTransaction(call.GetConnection()) && !midwaySet &&
+            call.InString(L"@strName") == L"Soup") {
+            midwaySet = true;
+            midway.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return answer;
+    };
+    {
+        const korvana::test::ScopedProcedure raced(stand);
+        const korvana::test::ScopedProcedure racedKey(standKey);
+        Import("Soup,S1,Flour,,20081,,3,cup,,,,,,,,,\n", kImportReplace);
+    }
+    ASSERT_TRUE(other.joinable());
+    other.join();
+    EXPECT_EQ(theirs.failed, 0);
+    EXPECT_EQ(theirs.updated, 1);
+    EXPECT_EQ(importer_->m_failedCount, 0) << Log();
+    EXPECT_EQ(importer_->m_updatedCount, 1) << Log();
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Soup'"), 1);
+    EXPECT_EQ(KeyOf("Soup"), key);
+    std::unique_ptr<CRecipe> recipe = LoadRecipe("Soup");
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), 375);
 }
 
 TEST_P(ImportText, ARecipeThatWouldContainItselfIsRefusedAndTheStoredOneStays)

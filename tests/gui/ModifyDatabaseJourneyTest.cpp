@@ -7,27 +7,42 @@
 // keeps a weighable item, the pats turned into grams. And while the sheet
 // shows a folder, another program copy removes it: the new group the user
 // then makes under it is refused, and the page shows the groups as they are.
+// Search and Replace run from the Database menu while a recipe it changes is
+// open: the window shows what was stored, and its Ctrl+S never puts the old
+// ingredient back, whether the window held edits or not.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
+#include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuKeys.h"
+#include "tests/support/SourceTree.h"
 
+#include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/UlvoMainFrame.h"
 #include "dbadmin/DatabaseAdminCommands.h"
 #include "dbadmin/ModifyDatabaseSheet.h"
 #include "dbadmin/ReferenceDataChanges.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
 #include "exchange/XMLBaseFood.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "platform/mfc/MessageBox.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientLoading.h"
+#include "searchui/BaseFoodTree.h"
 #include "searchui/SelectBaseFoodDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -393,6 +409,179 @@ TEST(ModifyDatabaseJourney, ANewGroupUnderAFolderAnotherCopyRemovedIsRefused)
     delete window;
     app.m_pMainWnd = nullptr;
     app.ExitInstance();
+}
+
+// What is stored of a recipe's items: "key name quantity; " for each row.
+std::string StoredItems(_ConnectionPtr connection, long recipe)
+{
+    std::string text;
+    for (_RecordsetPtr rs = connection->Query(L"SELECT ItemKey, ItemName, Quantity FROM RecipeItem WHERE "
+                                              L"RecipeKey = ? ORDER BY RecipeItemKey",
+                                              {ado::Variant::FromI4(static_cast<std::int32_t>(recipe))});
+         !rs->GetEndOfFile(); rs->MoveNext()) {
+        long item = 0;
+        std::string name;
+        double quantity = 0;
+        daxLayer::GetField(rs, L"ItemKey", item, 0L);
+        daxLayer::GetField(rs, L"ItemName", name, std::string());
+        daxLayer::GetField(rs, L"Quantity", quantity, 0.0);
+        text += std::to_string(item) + " " + name + " " + std::to_string(quantity) + "; ";
+    }
+    return text;
+}
+
+// A recipe open in its window while Database > Search and Replace puts
+// almonds in place of its butter: unchanged, the window shows the almonds and
+// a later edit saved by Ctrl+S keeps them; with edits of its own, the user is
+// asked, and Yes shows the almonds while No keeps the edits, which Ctrl+S then
+// refuses to save over the almonds.
+TEST(ModifyDatabaseJourney, SearchAndReplaceBehindAnOpenRecipeIsNeverUndoneByItsSave)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    constexpr int kAlmonds = 12061;
+    const std::string question = "which this window holds with changes of its own";
+    int keepAnswer = mfc::IDNO;
+    int otherAnswer = mfc::IDYES;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        env.messages.push_back(request.text);
+        return request.text.find(question) != std::string::npos ? keepAnswer : otherAnswer;
+    });
+    const auto told = [&](const std::string& part) {
+        return std::any_of(env.messages.begin(), env.messages.end(),
+                           [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    };
+
+    enum class Window
+    {
+        Unchanged,
+        EditedShowStored,
+        EditedKept,
+    };
+    for (const Window window : {Window::Unchanged, Window::EditedShowStored, Window::EditedKept}) {
+        SCOPED_TRACE("window " + std::to_string(static_cast<int>(window)));
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"),
+                                   connection, kImportReplace, true, nullptr));
+        QApplication::processEvents();
+        const long recipe =
+            QueryKey(connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = "
+                                 L"'Apple butter'");
+        ASSERT_GT(recipe, 0);
+        const long butter =
+            QueryKey(connection, L"SELECT ItemKey AS N FROM RecipeItem WHERE RecipeKey = " +
+                                     std::to_wstring(recipe) + L" AND ItemName = 'Butter, salted'");
+        ASSERT_GT(butter, 0);
+        ASSERT_EQ(app.OpenSelectedItems({CItemKey(static_cast<int>(recipe), 1, 2)}, 2), 1);
+        auto* document = dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument());
+        ASSERT_NE(document, nullptr);
+        CFoodlist* shown = document->GetBaseFood()->GetFoodlist();
+        ASSERT_EQ(shown->GetFoodlistItem(1)->GetKey(), butter);
+        if (window != Window::Unchanged) {
+            shown->GetFoodlistItem(0)->SetAmountQuantity(3);
+            document->SetModifiedFlag(true);
+        }
+        keepAnswer = window == Window::EditedKept ? mfc::IDNO : mfc::IDYES;
+
+        // Database > Search and Replace...: the recipe's butter, almonds in its place.
+        std::vector<std::function<void(mfc::CDialog&)>> steps;
+        auto choose = [](long key) {
+            return [key](mfc::CDialog& dialog) {
+                auto* list = dynamic_cast<CSelectBaseFoodDialog*>(&dialog);
+                ASSERT_NE(list, nullptr) << dialog.windowTitle().toStdString();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+                CSelectBaseFoodTreeReportControl* tree = list->GetTreeControl();
+                bool found = false;
+                for (int row = 0; row < tree->GetRowCount() && !found; ++row) {
+                    tree->SelectRow(row);
+                    CUlvoTreeItemData* data = tree->GetSelectedItemData(0);
+                    found = data != nullptr && data->GetKey() == key;
+                }
+                ASSERT_TRUE(found) << "no row of the item " << key;
+                QTest::mouseClick(Control<QPushButton>(list, "IDOK"), Qt::LeftButton);
+            };
+        };
+        steps.push_back([&](mfc::CDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Search and Replace"));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            auto* search = Control<QLineEdit>(&dialog, "IDC_SNR_SEARCH_TEXT");
+            QTest::keyClicks(search, QStringLiteral("Butter, salted"));
+            steps.push_back(choose(butter));
+            QTest::mouseClick(Control<QPushButton>(&dialog, "IDC_SNR_SEARCH"), Qt::LeftButton);
+            auto* replace = Control<QLineEdit>(&dialog, "IDC_SNR_REPLACE_TEXT");
+            QTest::keyClicks(replace, QStringLiteral("Nuts, almonds"));
+            steps.push_back(choose(kAlmonds));
+            QTest::keyClick(replace, Qt::Key_Return);
+            QTest::mouseClick(Control<QPushButton>(&dialog, "IDOK"), Qt::LeftButton);
+            EXPECT_EQ(dialog.GetModalResult(), mfc::IDOK);
+        });
+        env.dialogAction = [&](mfc::CDialog& dialog) {
+            ASSERT_FALSE(steps.empty()) << dialog.GetDialogTemplateId();
+            auto step = steps.front();
+            steps.erase(steps.begin());
+            step(dialog);
+        };
+        QAction* entry =
+            MenuEntry(frame, QStringLiteral("&Database"), QStringLiteral("&Search and Replace..."));
+        ASSERT_NE(entry, nullptr);
+        env.messages.clear();
+        entry->trigger();
+        QTest::qWait(300);
+        env.dialogAction = nullptr;
+        EXPECT_TRUE(steps.empty());
+        for (const CErrorMessage& error : env.errors)
+            ADD_FAILURE() << error.headline << " / " << error.message << " / " << error.details;
+        const std::string replaced = StoredItems(connection, recipe);
+        ASSERT_EQ(replaced.find(" Butter, salted "), std::string::npos) << replaced;
+        ASSERT_NE(replaced.find(std::to_string(kAlmonds) + " "), std::string::npos) << replaced;
+        // Asked only where the window holds edits of its own.
+        EXPECT_EQ(told(question), window != Window::Unchanged) << testing::PrintToString(env.messages);
+
+        shown = document->GetBaseFood()->GetFoodlist();
+        if (window == Window::EditedKept) {
+            // The edits stay in the window, beside the old butter.
+            EXPECT_EQ(shown->GetFoodlistItem(1)->GetKey(), butter);
+            EXPECT_TRUE(document->IsModified());
+        } else {
+            // The window shows what is stored, then takes an edit of its own.
+            EXPECT_EQ(shown->GetFoodlistItem(1)->GetKey(), kAlmonds);
+            EXPECT_FALSE(document->IsModified());
+            shown->GetFoodlistItem(0)->SetAmountQuantity(4);
+            document->SetModifiedFlag(true);
+        }
+        SaveShot(frame, QStringLiteral("search-and-replace-behind-window-%1").arg(static_cast<int>(window)));
+
+        // Ctrl+S in the recipe's window.
+        env.messages.clear();
+        TakeKeyboard(frame);
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(200);
+        const std::string saved = StoredItems(connection, recipe);
+        EXPECT_EQ(saved.find(" Butter, salted "), std::string::npos) << saved;
+        EXPECT_NE(saved.find(std::to_string(kAlmonds) + " "), std::string::npos) << saved;
+        if (window == Window::EditedKept) {
+            EXPECT_EQ(saved, replaced);
+            EXPECT_TRUE(told("nothing was written")) << testing::PrintToString(env.messages);
+            EXPECT_TRUE(document->IsModified());
+        } else {
+            EXPECT_NE(saved.find("Apples, raw, with skin 4.000000"), std::string::npos) << saved;
+            EXPECT_EQ(env.messages, std::vector<std::string>{"Recipe saved successfully."});
+            EXPECT_FALSE(document->IsModified());
+        }
+        otherAnswer = mfc::IDNO; // not saved as the window closes
+        app.CloseAllDocuments();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.CountOpenDocuments() == 0; }, 3000));
+        otherAnswer = mfc::IDYES;
+    }
+
+    connection.reset();
+    CloseJourneyProgram(app);
 }
 
 } // namespace

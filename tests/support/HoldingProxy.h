@@ -111,6 +111,10 @@ public:
         triggered_ = false;
     }
     bool Triggered() const { return triggered_; }
+    // A connection made while the server is not listening is closed at
+    // once, as a host whose server is down refuses it, instead of being
+    // kept open and silent.
+    void CloseWhenServerDown() { closeWhenDown_ = true; }
 
 private:
     // One direction of a connection: what came in and is not relayed yet.
@@ -179,6 +183,10 @@ private:
         if (server >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             ::close(server);
             server = -1;
+        }
+        if (server < 0 && closeWhenDown_) {
+            ::close(program);
+            return;
         }
         Pair& pair = pairs_.emplace_back();
         pair.program = program;
@@ -346,6 +354,7 @@ private:
     // A list: the streams are known by their address while the relay runs.
     std::list<Pair> pairs_;
     std::atomic<bool> held_{false};
+    std::atomic<bool> closeWhenDown_{false};
     std::atomic<bool> triggered_{false};
     std::mutex mutex_;
     std::string trigger_;
