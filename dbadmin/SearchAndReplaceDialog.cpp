@@ -283,6 +283,12 @@ std::vector<long> CSearchAndReplaceDialog::Kinds() const
 
 namespace {
 
+// "1 document", "2 documents": the question and the result count what they touch.
+std::string Documents(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " document" : " documents");
+}
+
 // The names of the documents, at most a screenful of them.
 std::string NameList(const std::vector<CPersist::CReplacementPlace>& places, bool withMeasure)
 {
@@ -355,13 +361,12 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
             mfc::MessageBox(this, why + " Nothing can be replaced.", "Search and Replace");
             return false;
         }
-        const std::string ask =
-            why + "\n\nReplace it in the other " + std::to_string(replaceable) + " documents?";
+        const std::string ask = why + "\n\nReplace it in the other " + Documents(replaceable) + "?";
         if (mfc::MessageBox(this, ask, "Search and Replace", mfc::MB_YESNO) != mfc::IDYES)
             return false;
     }
     std::string text = Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
-                       std::to_string(replaceable) + " documents, continue?";
+                       Documents(replaceable) + ", continue?";
     return mfc::MessageBox(this, WrapText(text, 80), "Search and Replace", mfc::MB_YESNO) == mfc::IDYES;
 }
 
@@ -433,7 +438,7 @@ std::string CSearchAndReplaceDialog::ResultText(const std::vector<CPersist::CRep
             inGrams += place.rowsInGrams;
         // The lists are left to the box to wrap, as paragraphs.
         text += "\n\n" + Format("\"%s\" replaced \"%s\" in ", m_replace.m_name, m_search.m_name) +
-                std::to_string(changed.size()) + " documents: " + NameList(changed, false) + ".";
+                Documents(changed.size()) + ": " + NameList(changed, false) + ".";
         if (inGrams > 0)
             text += "\n" + std::to_string(inGrams) + (inGrams == 1 ? " amount was" : " amounts were") +
                     " converted to grams, in a measure the new item lacks.";

@@ -775,12 +775,12 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceNamesTheRecipesItCannotConvertAndLea
         std::vector<std::string> said;
         long toastKey;
     } cases[] = {
-        {mfc::IDNO, {left + "\n\nReplace it in the other 1 documents?"}, 1},
+        {mfc::IDNO, {left + "\n\nReplace it in the other 1 document?"}, 1},
         {mfc::IDYES,
-         {left + "\n\nReplace it in the other 1 documents?",
-          "This will replace \"butter\" with \"margarine\" in 1 documents, continue?",
+         {left + "\n\nReplace it in the other 1 document?",
+          "This will replace \"butter\" with \"margarine\" in 1 document, continue?",
           "These changes are irreversible. Are you sure you wish to make these changes?",
-          "Search and Replace successful!\n\n\"margarine\" replaced \"butter\" in 1 documents: toast.\n1 "
+          "Search and Replace successful!\n\n\"margarine\" replaced \"butter\" in 1 document: toast.\n1 "
           "amount "
           "was converted to grams, in a measure the new item lacks.\n\nLeft unchanged, since no weight "
           "converts the measure: scones (stick)."},
@@ -852,14 +852,14 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceRefusesCyclesAndStopsOnNo)
         // Bread holds flour: its own row is not counted, and the cycle is refused.
         {10,
          mfc::IDYES,
-         {"This will replace \"flour\" with \"bread\" in 1 documents, continue?",
+         {"This will replace \"flour\" with \"bread\" in 1 document, continue?",
           "These changes are irreversible. Are you sure you wish to make these changes?",
           "This search and replace function would create a circular reference."}},
         // No to the second question: closed without a change (the sandwich's own row is
         // not counted either).
         {11,
          mfc::IDNO,
-         {"This will replace \"flour\" with \"sandwich\" in 1 documents, continue?",
+         {"This will replace \"flour\" with \"sandwich\" in 1 document, continue?",
           "These changes are irreversible. Are you sure you wish to make these changes?"}},
     };
     for (const auto& c : cases) {

@@ -300,7 +300,7 @@ TEST(ModifyDatabaseJourney, SearchAndReplaceTurnsAMeasureTheNewFoodLacksIntoGram
     std::string asked = env.messages[0];
     for (std::size_t at = 0; (at = asked.find(" \n", at)) != std::string::npos;)
         asked.erase(at + 1, 1);
-    EXPECT_EQ(asked, "This will replace \"Butter, salted\" with \"Nuts, almonds\" in 1 documents, continue?");
+    EXPECT_EQ(asked, "This will replace \"Butter, salted\" with \"Nuts, almonds\" in 1 document, continue?");
     EXPECT_NE(env.messages[2].find("1 amount was converted to grams"), std::string::npos) << env.messages[2];
 
     // Opened again, the recipe's almonds weigh what the butter weighed.
