@@ -180,16 +180,16 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
     CImportCallbacks callbacks;
     callbacks.replaceQuestion = AskOnStandardStreams;
     callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
-    // The log names every item the run stored, then what it noted.
+    // The log says what the run noted, then names every item it stored.
     auto stored = std::make_shared<std::string>();
     callbacks.stored = [stored](const std::string& name, bool updated) {
-        *stored += name + (updated ? " : Updated.\n" : " : Imported.\n");
+        *stored += name + (updated ? " : Updated.\r\n" : " : Imported.\r\n");
     };
     callbacks.summary = [stored](const CImportCounters& counters, const std::string& log) {
         std::printf("%s\n", FormatImportSummary(counters).c_str());
         // The log holds notes and skipped items as well as errors.
         if (!stored->empty() || !log.empty())
-            std::printf("Import log:\n%s%s", stored->c_str(), log.c_str());
+            std::printf("Import log:\n%s%s", log.c_str(), stored->c_str());
         stored->clear();
     };
     GetApplicationServices().SetMessageDisplay(

@@ -173,7 +173,8 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "Import Summary:\n\tTotal Items: 2\n\tSuccessfully imported: 2\n"))
         << run.out;
-    EXPECT_TRUE(Contains(run.out, "Import log:\nOat drink : Imported.\nRye flour : Imported.\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Import log:\nOat drink : Imported.\r\nRye flour : Imported.\r\n"))
+        << run.out;
 
     // Again under "replace", one of them changed in the database since:
     // that one is updated; the other, already as the file has it, is
@@ -185,8 +186,8 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
                                   "\tErrors on import: 0\n"))
         << run.out;
     EXPECT_TRUE(Contains(run.out,
-                         "Import log:\nRye flour : Updated.\n"
-                         "Oat drink : Already in the database as the file has it; nothing to update."))
+                         "Import log:\nOat drink : Already in the database as the file has it; nothing to "
+                         "update.\r\nRye flour : Updated.\r\n"))
         << run.out;
     EXPECT_FALSE(Contains(run.out, "Errors reported")) << run.out;
 
