@@ -338,6 +338,14 @@ bool CDatabaseSecurityDialog::OnInitDialog()
     m_readOnlyNote->setVisible(!m_administrator);
     m_newUser->setEnabled(m_administrator);
     m_newRole->setEnabled(m_administrator);
+    // The users' role is part of every database; a SQLite file stores it as
+    // a row that was written only with the first user, so that Roles stood
+    // empty until then. (On PostgreSQL it is a role of the server, made with
+    // the first user by one who may make roles.)
+    if (m_administrator && m_connection->GetProvider() != ado::Provider::PostgreSQL) {
+        std::string error;
+        Check(dbadmin::EnsureDatabaseUserRole(m_connection, error), "add the database's user role.", error);
+    }
     Reload();
     return true;
 }

@@ -345,6 +345,17 @@ bool CBaseFoodCostPageXTP::IsCostCalculated(CBaseFoodProperty& yield, CCost& cos
     return cost.IsValid() && cost.GetMeasureType() == CMeasureInfo::kOther && cost.GetCost() < 0;
 }
 
+bool CBaseFoodCostPageXTP::RefreshPage()
+{
+    if (!IsInitialized())
+        return false;
+    Refill();
+    CBaseFoodInterface* food = GetBaseFood();
+    if (m_label->isVisibleTo(this) && food != nullptr && food->GetPropertyCount() > 0)
+        m_label->setText(QString::fromStdString(GetYieldName(*food->GetPropertyAt(0))));
+    return true;
+}
+
 void CBaseFoodCostPageXTP::Refill()
 {
     const int row = SelectedRow();

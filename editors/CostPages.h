@@ -94,6 +94,8 @@ public:
 
     bool OnInitDialog() override;
     bool ValidatePageData(CValidationError&) override { return true; }
+    // Shows the item as it is now (its name after Save As), the row kept.
+    bool RefreshPage() override;
 
     virtual void FillRecords() = 0;
     // The yield of the selected row; null without a selection.

@@ -206,6 +206,21 @@ bool CBaseFoodYieldsPageXTP::OnInitDialog()
     return false;
 }
 
+bool CBaseFoodYieldsPageXTP::RefreshPage()
+{
+    if (!IsInitialized())
+        return false;
+    CBaseFoodInterface* food = GetBaseFood();
+    int selected = 0;
+    if (QTreeWidgetItem* current = m_tree->currentItem())
+        selected = current->data(0, Qt::UserRole).toInt();
+    m_tree->UpdateColumns("Name: " + (food != nullptr ? food->GetNameOfKind(0) : std::string()));
+    Refill(selected);
+    m_serving->setText(food != nullptr ? QString::fromStdString(GetServingDefinitionText(*food)) : QString());
+    UpdateRemoveButton();
+    return true;
+}
+
 void CBaseFoodYieldsPageXTP::Refill(int selectRecord)
 {
     m_tree->Fill(GetBaseFood());

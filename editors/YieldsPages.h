@@ -46,6 +46,8 @@ public:
 
     bool OnInitDialog() override;
     bool ValidatePageData(CValidationError& error) override;
+    // Shows the item as it is now (its name after Save As), the row kept.
+    bool RefreshPage() override;
     // Runs the kind's dialog on the yield; true after OK.
     virtual bool EditYield(CBaseFoodProperty& yield) = 0;
 

@@ -165,6 +165,12 @@ const CImportCallbacks& CImportCallbacks::Get()
     return HeldCallbacks();
 }
 
+void CImportCallbacks::TellStored(const std::string& name, bool updated)
+{
+    if (const ItemStored& stored = Get().stored)
+        stored(name, updated);
+}
+
 CDuplicateDecision DecideOnDuplicate(int& policy, const DuplicateInfo& stored, const std::string& storedName,
                                      const std::string& importedName, const SYSTEMTIME& importedModifyDate,
                                      std::vector<std::string>& log)

@@ -121,11 +121,18 @@ struct CImportCallbacks
     // Whether a window of the program holds the stored item of the key and
     // data type, and whether with unsaved changes.
     using OpenItemQuery = std::function<EOpenItemState(long key, int dataType)>;
+    // Told of each item the run stored: its name, and whether it took the
+    // place of an item the database held (updated) or is a new one.
+    using ItemStored = std::function<void(const std::string& name, bool updated)>;
 
     ReplaceQuestion replaceQuestion;
     SummaryDisplay summary;
     MessageDisplay message;
     OpenItemQuery openItem;
+    ItemStored stored;
+
+    // Tells the installed ItemStored, if any.
+    static void TellStored(const std::string& name, bool updated);
 
     // Installs the callbacks for every later import; answers those held before.
     static CImportCallbacks Install(CImportCallbacks callbacks);

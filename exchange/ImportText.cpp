@@ -759,6 +759,7 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
     }
     // A replaced recipe is one the database held: it counts as updated.
     ++(replace ? m_updatedCount : m_importedCount);
+    CImportCallbacks::TellStored(name, replace);
     return 1;
 }
 

@@ -809,6 +809,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
             m_log.push_back(description + kAlreadyAsTheFileHasIt);
     } else if (changed) {
         ++m_updatedCount;
+        CImportCallbacks::TellStored(description, true);
     } else {
         ++m_skippedCount;
         m_log.push_back(description + kAlreadyAsTheFileHasIt);
@@ -1025,9 +1026,11 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
     // itself and meets again stays one of the new ones.
     if (decision.replace && !m_importedKeys.contains(info.PrimaryKey)) {
         ++m_updatedCount;
+        CImportCallbacks::TellStored(description, true);
         return kElementDone;
     }
     ++m_importedCount;
+    CImportCallbacks::TellStored(description, false);
     m_importedKeys.insert(writtenKey);
     return kElementDone;
 }

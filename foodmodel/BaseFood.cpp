@@ -4,6 +4,7 @@
 #include "foodmodel/DelimitedTextOptions.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/IngredientStatements.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/FractionText.h"
@@ -628,11 +629,17 @@ int CBaseFood::SaveIngredientStatementInfo(_ConnectionPtr connection, long state
                                                  ado::adLockOptimistic);
     // An item not stored yet (a new one) has no row: it keeps the link and
     // its own save stores it.
+    long formerStatement = -1;
     if (rs->GetRecordCount() == 1) {
+        daxLayer::GetField(rs, L"IngStmtKey", formerStatement, -1L);
         daxLayer::SetField(rs, L"IngStmtKey", statementKey);
         rs->Update();
     }
     rs->Close();
+    // A cleared statement that no other food shares goes with the link.
+    if (statementKey <= 0 &&
+        CPersist::DeleteIngredientStatementIfUnused(connection, formerStatement, error) != 0)
+        return 1;
     std::string reason;
     const int result = LoadIngredientStatement(connection, statementKey, reason);
     if (result != 0)

@@ -7,6 +7,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/IngredientStatements.h"
 #include "foundation/persist/ScopedTransaction.h"
 #include "foundation/text/DateText.h"
 #include "platform/win/TextConversion.h"
@@ -336,6 +337,9 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
             daxLayer::SetField(rs, L"UlvoCode", static_cast<long>(GetUlvoCode()));
             daxLayer::SetField(rs, L"NutrientRefNum", static_cast<long>(GetNutrientRefNum()));
         }
+        long formerStatement = -1;
+        if (!inserting)
+            daxLayer::GetField(rs, L"IngStmtKey", formerStatement, -1L);
         daxLayer::SetField(rs, L"IngStmtKey", static_cast<long>(GetIngredientStatementKey()));
         daxLayer::SetField(rs, L"ModifyDate", modifyDate);
         if (CanSaveUserData()) {
@@ -350,6 +354,10 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
         }
         rs->Update();
         rs->Close();
+        // A cleared statement that no other food shares is removed with it,
+        // as the question before the clear says.
+        if (GetIngredientStatementKey() <= 0)
+            return CPersist::DeleteIngredientStatementIfUnused(connection, formerStatement, error);
         return 0;
     });
 }

@@ -702,6 +702,8 @@ bool CLabelViewBase::BeginDrag(const QPoint& point, bool control)
     const double height = m_selected->GetHeight();
     m_tracker.SetRatio(width > 0 && height > 0 ? width / height : 0, keep);
     m_tracker.m_startRect = m_tracker.m_rect;
+    m_dragStart = point;
+    m_dragMoved = false;
     return m_tracker.StartTrack(hit, point);
 }
 
@@ -709,6 +711,11 @@ void CLabelViewBase::ContinueDrag(const QPoint& point)
 {
     if (!m_tracker.IsTracking())
         return;
+    // Tracked at the press point a handle snaps the rectangle to the
+    // pointer and the ratio (a double-click made 4.2958 in 4.2917).
+    if (!m_dragMoved && point == m_dragStart)
+        return;
+    m_dragMoved = true;
     m_tracker.TrackMove(point);
     m_canvas->update();
 }
@@ -721,6 +728,8 @@ void CLabelViewBase::EndDrag()
     }
     m_tracker.EndTrack();
     CLabelViewObject* object = m_selected;
+    if (!m_dragMoved)
+        m_tracker.m_rect = m_tracker.m_startRect;
     if (object != nullptr && m_tracker.m_rect != m_tracker.m_startRect) {
         double left = 0;
         double top = 0;

@@ -14,6 +14,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/RectTracker.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
@@ -225,6 +226,10 @@ private:
     CLabelTracker m_tracker;
     CLabelViewObject* m_selected = nullptr;
     int m_dragHit = -1;
+    // Where the button went down, and whether the mouse moved from there
+    // since: a click without a move changes nothing.
+    QPoint m_dragStart;
+    bool m_dragMoved = false;
     bool m_initialised = false;
 };
 

@@ -152,7 +152,7 @@ void CBaseFoodTreeReportControl::BuildColumns()
     m_itemData.clear();
     GetColumns()->Clear();
     m_columns.clear();
-    m_emptyCaptionWidths.clear();
+    m_nameRoom = 0;
 
     ISearchListColumnMaker* maker = GetSearchListColumnMaker();
     auto add = [this, maker](ColumnSpec spec, QString caption, int width, int alignment, bool autoSize) {
@@ -325,7 +325,6 @@ int CBaseFoodTreeReportControl::AddRows(CXTPReportRecord* parent, const CProxyBa
 
 void CBaseFoodTreeReportControl::FitColumnsToContents()
 {
-    m_emptyCaptionWidths.clear();
     const std::vector<std::vector<QString>> table = GetTableTexts();
     CXTPReportColumns* columns = GetColumns();
     if (table.empty() || columns->GetCount() < 2)
@@ -338,7 +337,6 @@ void CBaseFoodTreeReportControl::FitColumnsToContents()
         captions.averageCharWidth() * 2 + style()->pixelMetric(QStyle::PM_HeaderMarkSize);
     // A long product or supplier name must not take the names' room.
     const int widest = cells.averageCharWidth() * 32;
-    m_emptyCaptionWidths.assign(static_cast<std::size_t>(columns->GetCount()), 0);
     int names = 0;
     for (std::size_t r = 1; r < table.size(); ++r) {
         if (!table[r].empty())
@@ -354,55 +352,24 @@ void CBaseFoodTreeReportControl::FitColumnsToContents()
                 content = std::max(content, cells.horizontalAdvance(table[r][static_cast<std::size_t>(c)]));
         }
         column->SetAutoSize(false);
+        // The caption is the least: a column cut to a sliver tells nothing.
         column->SetWidth(std::max(caption, std::min(content + cellMargin, widest)));
-        if (content == 0)
-            m_emptyCaptionWidths[static_cast<std::size_t>(c)] = column->GetWidth();
     }
     columns->GetAt(0)->SetAutoSize(true);
-    GiveEmptyColumnsRoomToNames();
     // The name column is sized again from the new widths.
     GetReportHeader()->SetAutoColumnSizing(GetReportHeader()->IsAutoColumnSizing());
 }
 
-bool CBaseFoodTreeReportControl::GiveEmptyColumnsRoomToNames()
+int CBaseFoodTreeReportControl::GetWidthShowingNames()
 {
-    bool changed = false;
+    int wanted = m_nameRoom;
     CXTPReportColumns* columns = GetColumns();
-    if (static_cast<std::size_t>(columns->GetCount()) == m_emptyCaptionWidths.size() &&
-        columns->GetCount() > 1) {
-        const int narrow =
-            std::max(QFontMetrics(font()).averageCharWidth() * 2, columns->GetAt(1)->GetMinWidth());
-        // The room the columns want, the empty ones at their captions' width.
-        int wanted = m_nameRoom;
-        for (int c = 1; c < columns->GetCount(); ++c) {
-            const CXTPReportColumn* column = columns->GetAt(c);
-            if (column->IsVisible()) {
-                const int caption = m_emptyCaptionWidths[static_cast<std::size_t>(c)];
-                wanted += caption > 0 ? caption : column->GetWidth();
-            }
-        }
-        const bool crowded = wanted > viewport()->width();
-        for (int c = 1; c < columns->GetCount(); ++c) {
-            CXTPReportColumn* column = columns->GetAt(c);
-            const int caption = m_emptyCaptionWidths[static_cast<std::size_t>(c)];
-            const int width = column->GetWidth();
-            // Only a width the fit gave; one the user dragged stays.
-            const int wanted = crowded ? narrow : caption;
-            if (caption > 0 && column->IsVisible() && (width == caption || width == narrow) &&
-                width != wanted) {
-                column->SetWidth(wanted);
-                changed = true;
-            }
-        }
+    for (int c = 1; c < columns->GetCount(); ++c) {
+        const CXTPReportColumn* column = columns->GetAt(c);
+        if (column->IsVisible())
+            wanted += std::max(column->GetWidth(), column->GetMinWidth());
     }
-    return changed;
-}
-
-void CBaseFoodTreeReportControl::resizeEvent(QResizeEvent* event)
-{
-    CXTPReportControl::resizeEvent(event);
-    if (GiveEmptyColumnsRoomToNames())
-        GetReportHeader()->SetAutoColumnSizing(GetReportHeader()->IsAutoColumnSizing());
+    return wanted + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 int CBaseFoodTreeReportControl::Refill(const CProxyBaseFoodList& list, int expandYields)

@@ -125,21 +125,15 @@ public:
     // The captions of the columns and the texts of every record (item, then
     // its yields) in the order they were added: the export of the list.
     std::vector<std::vector<QString>> GetTableTexts() const;
-    // Every column but the name as wide as its caption and its widest text
-    // (an empty column stays narrow); the name column takes the rest, so
-    // that long names can be told apart.
+    // Every column but the name as wide as its caption and its widest text,
+    // so that each one stays readable however narrow the list; the name column
+    // takes the rest, so that long names can be told apart.
     void FitColumnsToContents();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The width of the whole list (frame and scroll bar included) at which the
+    // widest name of the last fit shows in full beside the other columns.
+    int GetWidthShowingNames();
 
 private:
-    // When the names do not fit beside the other columns, the columns with
-    // no text give their room to the names; they take their captions' width
-    // back once there is room. A width the user dragged is left as it is.
-    // True when a width changed.
-    bool GiveEmptyColumnsRoomToNames();
-
     struct ColumnSpec
     {
         BaseFoodColumn kind;
@@ -160,10 +154,8 @@ private:
     int m_supplier = 0;
     int m_nutrientColumns = 0;
     std::vector<ColumnSpec> m_columns;
-    // From the last fit: the names' whole width, and for each empty column its
-    // caption's width (0 for a column with text).
+    // From the last fit: the names' whole width.
     int m_nameRoom = 0;
-    std::vector<int> m_emptyCaptionWidths;
 };
 
 // The tree of the selection dialogs: double-click confirms, the right button

@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,8 +32,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -262,8 +266,30 @@ bool CSelectBaseFoodDialog::OnInitDialog()
     } else {
         RebuildAndRefill();
     }
+    FitWidthToNames();
     m_searchEdit->setFocus();
     return false;
+}
+
+void CSelectBaseFoodDialog::FitWidthToNames()
+{
+    if (isVisible() || layout() == nullptr)
+        return;
+    layout()->activate();
+    QScreen* screen = parentWidget() != nullptr ? parentWidget()->window()->screen() : this->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    int wanted = std::max(width(), width() + m_tree->GetWidthShowingNames() - m_tree->width());
+    if (screen != nullptr) {
+        // Room beside the dialog for the window manager's frame.
+        const int frame = mfc::MapDialogRect(this, 0, 0, 8, 8).width();
+        wanted = std::min(wanted, screen->availableGeometry().width() - frame);
+    }
+    wanted = std::max(wanted, minimumSizeHint().width());
+    if (wanted != width()) {
+        resize(wanted, height());
+        CenterWindow();
+    }
 }
 
 CBaseFoodItemData CSelectBaseFoodDialog::GetSelectedItem(int i) const

@@ -126,6 +126,9 @@ public:
     void RefineSearchText();
     void RefillTree();
     void SaveColumnPrefs();
+    // Before the dialog is first shown: as wide as the list needs to show the
+    // names in full beside every column, within the screen it opens on.
+    void FitWidthToNames();
     // Refuses (with a message) an item the user may not open.
     bool CheckOpenAccess(long key);
 

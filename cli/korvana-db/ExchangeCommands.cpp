@@ -28,6 +28,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -179,11 +180,17 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
     CImportCallbacks callbacks;
     callbacks.replaceQuestion = AskOnStandardStreams;
     callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
-    callbacks.summary = [](const CImportCounters& counters, const std::string& log) {
+    // The log says what the run noted, then names every item it stored.
+    auto stored = std::make_shared<std::string>();
+    callbacks.stored = [stored](const std::string& name, bool updated) {
+        *stored += name + (updated ? " : Updated.\r\n" : " : Imported.\r\n");
+    };
+    callbacks.summary = [stored](const CImportCounters& counters, const std::string& log) {
         std::printf("%s\n", FormatImportSummary(counters).c_str());
         // The log holds notes and skipped items as well as errors.
-        if (!log.empty())
-            std::printf("Import log:\n%s", log.c_str());
+        if (!stored->empty() || !log.empty())
+            std::printf("Import log:\n%s%s", log.c_str(), stored->c_str());
+        stored->clear();
     };
     GetApplicationServices().SetMessageDisplay(
         [](const std::string& text) { std::printf("%s\n", text.c_str()); });
@@ -238,7 +245,8 @@ int RunExport(const std::string& connectionString, const std::string& file, long
                          .c_str());
         return 1;
     }
-    std::printf("Export succeeded.\n");
+    // The same sentence as an export of every item.
+    std::printf("Export completed successfully.\n");
     return 0;
 }
 

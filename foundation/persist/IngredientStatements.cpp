@@ -4,6 +4,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/ItemDeletes.h"
 #include "platform/win/TextConversion.h"
 
 namespace CPersist {
@@ -146,6 +147,16 @@ int FindSharedIngredientStatement(_ConnectionPtr connection, long key, CLongVect
             L"PrimaryKey", foods);
         return 0;
     });
+}
+
+int DeleteIngredientStatementIfUnused(_ConnectionPtr connection, long key, std::string& error)
+{
+    if (key <= 0)
+        return 0;
+    CLongVector foods;
+    if (const int result = FindSharedIngredientStatement(connection, key, foods, error); result != 0)
+        return result;
+    return foods.GetCount() > 0 ? 0 : DeleteIngredientStatement(connection, key, error);
 }
 
 } // namespace CPersist

@@ -38,5 +38,8 @@ int FindIngredientStatementByText(_ConnectionPtr connection, const std::string& 
 // Adds to foods the keys of the foods that use the statement.
 int FindSharedIngredientStatement(_ConnectionPtr connection, long key, CLongVector& foods,
                                   std::string& error);
+// Deletes the rows of a statement that a food let go of (cleared) when no
+// food uses it any more; a statement still in use, or no key, is kept.
+int DeleteIngredientStatementIfUnused(_ConnectionPtr connection, long key, std::string& error);
 
 } // namespace CPersist

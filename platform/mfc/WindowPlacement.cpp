@@ -28,6 +28,15 @@ QRect NormalGeometry(const QWidget* window)
     return window->geometry();
 }
 
+// The rectangle moved (and, when larger, cut) to lie inside the area.
+QRect InsideArea(const QRect& rect, const QRect& area)
+{
+    QRect inside(rect.topLeft(), rect.size().boundedTo(area.size()));
+    inside.moveLeft(std::clamp(inside.left(), area.left(), area.left() + area.width() - inside.width()));
+    inside.moveTop(std::clamp(inside.top(), area.top(), area.top() + area.height() - inside.height()));
+    return inside;
+}
+
 // The rectangle moved (and, when larger, cut) to lie inside the screen that
 // shows most of it, or the primary screen: a placement stored on a larger or
 // another screen would open the window out of reach.
@@ -49,11 +58,7 @@ QRect InsideScreen(const QRect& rect)
     if (best == nullptr) {
         return rect;
     }
-    const QRect area = best->availableGeometry();
-    QRect inside(rect.topLeft(), rect.size().boundedTo(area.size()));
-    inside.moveLeft(std::clamp(inside.left(), area.left(), area.left() + area.width() - inside.width()));
-    inside.moveTop(std::clamp(inside.top(), area.top(), area.top() + area.height() - inside.height()));
-    return inside;
+    return InsideArea(rect, best->availableGeometry());
 }
 
 // Moves a shown top-level window whose frame overhangs its screen inside it.
@@ -100,6 +105,12 @@ bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement)
         // At the size it will have: no smaller than its layout allows.
         normal.setSize(normal.size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize()));
         normal = InsideScreen(normal);
+    } else if (QWidget* parent = window->parentWidget();
+               parent != nullptr && parent->isVisible() && !parent->rect().isEmpty()) {
+        // A window inside another (a document window in the main window's
+        // area) stands inside it as it is now: stored under a larger main
+        // window or screen, its bottom stood out of reach.
+        normal = InsideArea(normal, parent->rect());
     }
     window->setProperty(kNormalProperty, QVariant());
     if (window->isMinimized() || window->isMaximized()) {

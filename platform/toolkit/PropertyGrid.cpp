@@ -585,6 +585,21 @@ public:
                     RefocusLater(editor);
                 }
                 return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                // Keys in an open editor stay in it: in a closed list they move
+                // its choice, which Enter or leaving the cell takes (the list's
+                // own handling took the choice at once, closed the editor and
+                // let the next key move the page's list); elsewhere they do
+                // nothing rather than reach the rows around. Alt+Down opens
+                // the list as usual.
+                if ((key->modifiers() & Qt::AltModifier) != 0)
+                    return false;
+                if (editor->combo != nullptr && !editor->combo->view()->isVisible())
+                    StepChoice(editor->combo, key->key());
+                return editor->spin == nullptr;
             default:
                 return false;
             }
@@ -635,6 +650,30 @@ public:
     }
 
 private:
+    // Moves a closed list's choice to the next enabled entry the key names,
+    // without taking it.
+    static void StepChoice(QComboBox* combo, int key)
+    {
+        const int count = combo->count();
+        const bool down = key == Qt::Key_Down || key == Qt::Key_PageDown;
+        const int steps =
+            key == Qt::Key_PageUp || key == Qt::Key_PageDown ? std::max(1, combo->maxVisibleItems() - 1) : 1;
+        int chosen = combo->currentIndex();
+        int index = chosen;
+        for (int moved = 0; moved < steps;) {
+            index += down ? 1 : -1;
+            if (index < 0 || index >= count)
+                break;
+            if (combo->model()->flags(combo->model()->index(index, combo->modelColumn())) &
+                Qt::ItemIsEnabled) {
+                chosen = index;
+                ++moved;
+            }
+        }
+        if (chosen != combo->currentIndex())
+            combo->setCurrentIndex(chosen);
+    }
+
     // The edit stays open with the refused text; the reason stands beneath.
     static void ShowRefusal(InplaceEditor* editor, const QString& reason)
     {

@@ -451,28 +451,35 @@ void CModifyFoodlistItemDialog::CreateControls()
     KORVANA_SET_ID(m_measure, IDC_MFI_MEASURE);
     grid->addWidget(new QLabel(QStringLiteral("Quantity:"), this), 0, 0);
     grid->addWidget(m_quantity, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Measure:"), this), 1, 0);
-    grid->addWidget(m_measure, 1, 1);
+    m_quantityNote = new QLabel(QStringLiteral("Type a number, such as 100, 1.5 or 1 1/2; the unit goes "
+                                               "in Measure."),
+                                this);
+    m_quantityNote->setObjectName(QStringLiteral("IDC_MFI_QUANTITY_NOTE"));
+    m_quantityNote->setWordWrap(true);
+    m_quantityNote->hide();
+    grid->addWidget(m_quantityNote, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Measure:"), this), 2, 0);
+    grid->addWidget(m_measure, 2, 1);
     m_dayLabel = new QLabel(QStringLiteral("* Day:"), this);
     KORVANA_SET_ID(m_dayLabel, IDC_MFI_DAY_LABEL);
     m_day = new QComboBox(this);
     KORVANA_SET_ID(m_day, IDC_MFI_DAY);
-    grid->addWidget(m_dayLabel, 2, 0);
-    grid->addWidget(m_day, 2, 1);
+    grid->addWidget(m_dayLabel, 3, 0);
+    grid->addWidget(m_day, 3, 1);
     m_mealLabel = new QLabel(QStringLiteral("* Meal:"), this);
     KORVANA_SET_ID(m_mealLabel, IDC_MFI_MEAL_LABEL);
     m_meal = new QComboBox(this);
     KORVANA_SET_ID(m_meal, IDC_MFI_MEAL);
-    grid->addWidget(m_mealLabel, 3, 0);
-    grid->addWidget(m_meal, 3, 1);
+    grid->addWidget(m_mealLabel, 4, 0);
+    grid->addWidget(m_meal, 4, 1);
     m_commentsLabel = new QLabel(QStringLiteral("* Comments:"), this);
     KORVANA_SET_ID(m_commentsLabel, IDC_MFI_COMMENTS_LABEL);
     m_comments = new QPlainTextEdit(this);
     KORVANA_SET_ID(m_comments, IDC_MFI_COMMENTS);
     m_comments->setTabChangesFocus(true);
     m_comments->setFixedHeight(mfc::MapDialogRect(this, 0, 0, 0, 32).height());
-    grid->addWidget(m_commentsLabel, 4, 0, Qt::AlignTop);
-    grid->addWidget(m_comments, 4, 1);
+    grid->addWidget(m_commentsLabel, 5, 0, Qt::AlignTop);
+    grid->addWidget(m_comments, 5, 1);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
     column->addStretch(1);
@@ -703,11 +710,25 @@ void CModifyFoodlistItemDialog::OnQuantityChanged()
         return;
     const std::string text = m_quantity->text().toStdString();
     double value = -1;
-    if (ParseQuantityText(text, value) && value >= 0) {
+    const bool quantity = ParseQuantityText(text, value) && value >= 0;
+    if (quantity) {
         m_item->SetAmountQuantityText(text);
         m_remembered.SetQuantity(m_item->GetAmountQuantity());
     } else {
         m_item->SetAmountQuantity(-1);
+    }
+    // OK greys for a text that is no quantity ("100 g"): the dialog says why.
+    const bool noted = !quantity && !m_quantity->text().trimmed().isEmpty();
+    if (noted != m_quantityNote->isVisibleTo(this)) {
+        m_quantityNote->setVisible(noted);
+        // The dialog grows by the note's lines rather than squeeze the fields.
+        if (layout() != nullptr) {
+            layout()->activate();
+            // The wrapped texts' lines at this width count, not their widest form's.
+            const int needed = std::max(minimumSizeHint().height(), layout()->totalHeightForWidth(width()));
+            if (height() < needed)
+                resize(width(), needed);
+        }
     }
     UpdateButtons();
 }

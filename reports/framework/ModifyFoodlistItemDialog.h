@@ -221,6 +221,8 @@ private:
     QRadioButton* m_byName = nullptr;
     QRadioButton* m_byUserCode = nullptr;
     QLineEdit* m_quantity = nullptr;
+    // Says what Quantity takes while it holds a text that is no quantity.
+    QLabel* m_quantityNote = nullptr;
     CDlgUnitMeasureEdit* m_measure = nullptr;
     QLabel* m_dayLabel = nullptr;
     QComboBox* m_day = nullptr;

@@ -155,13 +155,25 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
 {
     SaveIngredient("Oat drink");
     SaveIngredient("Rye flour");
-    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    // One item or all: an export says its success in one sentence.
+    _RecordsetPtr oat = source->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                      {ado::Variant::FromUtf8("Oat drink")});
+    ASSERT_FALSE(oat->GetEndOfFile());
+    std::int64_t oatKey = 0;
+    oat->GetValue(L"PrimaryKey").ToInt64(oatKey);
+    ToolRun run = RunTool({"export", SourceString(), file, "--item", QString::number(oatKey)});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "Export completed successfully.\n");
+    run = RunTool({"export", SourceString(), file, "--all"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "Export completed successfully.")) << run.out;
 
+    // The log names each item the import stored.
     run = RunTool({"import", file, TargetString(), "--policy", "replace"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "Import Summary:\n\tTotal Items: 2\n\tSuccessfully imported: 2\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "Import log:\nOat drink : Imported.\r\nRye flour : Imported.\r\n"))
         << run.out;
 
     // Again under "replace", one of them changed in the database since:
@@ -173,8 +185,9 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
     EXPECT_TRUE(Contains(run.out, "Total Items: 2\n\tSuccessfully imported: 0\n\tUpdated: 1\n\tSkipped: 1\n"
                                   "\tErrors on import: 0\n"))
         << run.out;
-    EXPECT_TRUE(Contains(
-        run.out, "Import log:\nOat drink : Already in the database as the file has it; nothing to update."))
+    EXPECT_TRUE(Contains(run.out,
+                         "Import log:\nOat drink : Already in the database as the file has it; nothing to "
+                         "update.\r\nRye flour : Updated.\r\n"))
         << run.out;
     EXPECT_FALSE(Contains(run.out, "Errors reported")) << run.out;
 

@@ -120,6 +120,10 @@ TEST_P(UsersAndRolesDialog, ChangesGoToTheDatabaseAtOnce)
             auto* users = Find<QListWidget>(&shown, "IDC_SECURITY_USERS");
             auto* userRoles = Find<QListWidget>(&shown, "IDC_SECURITY_USER_ROLES");
             auto* roles = Find<QListWidget>(&shown, "IDC_SECURITY_ROLES");
+            // The users' role is there before any user or role is made.
+            if (conn_->GetProvider() != ado::Provider::PostgreSQL) {
+                EXPECT_EQ(Texts(roles), QStringList{QString::fromStdString(dbadmin::DatabaseUserRole())});
+            }
             steps.push_back(Fill(user, "pw1", "pw1"));
             QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER"), Qt::LeftButton);
             EXPECT_EQ(Texts(users), QStringList{QString::fromStdString(user)});

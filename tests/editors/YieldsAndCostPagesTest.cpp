@@ -95,6 +95,34 @@ TEST_P(YieldsAndCostPages, TheTreeListsYieldsWithTheirMeasuresAndProtectsThePrim
     EXPECT_EQ(tree->topLevelItemCount(), 1);
 }
 
+// The pages that show the item's name show the name it has now once the
+// window refreshes them (after Save As), not the one it opened with.
+TEST_P(YieldsAndCostPages, PagesShowTheNameTheItemHasAfterARefresh)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    CIngredientYieldsPageXTP yields(false);
+    CIngredientCostPageXTP cost(false);
+    apples->SetName("Apples, raw, with skin");
+    yields.SetBaseFood(apples.get());
+    cost.SetBaseFood(apples.get());
+    sheet = std::make_unique<mfc::CPropertySheet>("Edit");
+    sheet->AddPage(&yields);
+    sheet->AddPage(&cost);
+    ASSERT_TRUE(sheet->Create());
+    sheet->SetActivePage(&cost);
+    auto* tree = Find<QTreeWidget>(&yields, "IDC_YIELDS_TREE");
+    auto* list = Find<QTreeWidget>(&cost, "IDC_COST_LIST");
+    ASSERT_GT(list->topLevelItemCount(), 0);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Apples, raw, with skin"));
+    apples->SetName("Orchard apples");
+    for (CUlvoPropertyPageXTP* page : std::initializer_list<CUlvoPropertyPageXTP*>{&yields, &cost})
+        EXPECT_TRUE(page->RefreshPage());
+    EXPECT_EQ(tree->headerItem()->text(0), QStringLiteral("Name: Orchard apples"));
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Orchard apples"));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Orchard apples"));
+    sheet.reset();
+}
+
 TEST_P(YieldsAndCostPages, AddingAYieldRunsItsDialogAndCancelAddsNothing)
 {
     std::unique_ptr<CBaseFoodInterface> apples = UserApples();

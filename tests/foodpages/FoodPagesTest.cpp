@@ -324,6 +324,17 @@ TEST_P(StatementPageTest, TabsShowTheStoredLanguagesAndClearAsksFirst)
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_EQ(messages_[0],
               "All custom ingredient statement information will be removed.\nDo you want to continue ?");
+    // The save removes the statement that no food uses any more, its
+    // languages' rows with it.
+    std::string error;
+    ASSERT_EQ(food_->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(StoredLink(), -1);
+    _RecordsetPtr rows =
+        conn_->Query(L"SELECT COUNT(*) AS N FROM BaseFoodIngredientStatement WHERE IngStmtKey = ?",
+                     {ado::Variant::FromI4(50)});
+    std::int64_t left = -1;
+    rows->GetValue(L"N").ToInt64(left);
+    EXPECT_EQ(left, 0);
     // Nothing stored any more: Clear asks nothing and changes nothing.
     CIngredientIngrStmtPage again(false, 0, food_.get(), services_);
     InSheet(again, [&] { again.OnClear(); });

@@ -7,8 +7,12 @@
 #include "platform/toolkit/PropertyGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QPointer>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -99,6 +103,55 @@ TEST(PropertyGridJourney, OneClickEditsAndARefusedNumberSaysWhy)
     }
     QToolTip::hideText();
     QTest::keyClick(spin, Qt::Key_Escape);
+}
+
+// Keys in an open list cell stay in it: Down moves the cell's choice without
+// taking it or closing the cell, so the next Down does not reach the page
+// list beside the grid; Enter takes the choice.
+TEST(PropertyGridJourney, ArrowsInAnOpenListCellStayInIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Label Settings"));
+    auto* layout = new QHBoxLayout(&window);
+    auto* pages = new QListWidget(&window);
+    pages->addItems(
+        {QStringLiteral("General"), QStringLiteral("Supplement Facts"), QStringLiteral("Claims")});
+    pages->setCurrentRow(1);
+    layout->addWidget(pages);
+    auto* grid = new CXTPPropertyGrid(&window);
+    layout->addWidget(grid, 1);
+    CXTPPropertyGridItem* category = grid->AddCategory("Supplement Facts");
+    auto* style = new CXTPPropertyGridItemEnum("Column style", 0);
+    category->AddChildItem(style);
+    for (const char* choice : {"Standard", "Split", "Linear"})
+        style->GetConstraints()->AddConstraint(QString::fromLatin1(choice));
+    style->SetEnum(0);
+    category->Expand();
+    window.resize(560, 260);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+
+    ASSERT_TRUE(grid->EditItem(style));
+    QTest::qWait(50);
+    QPointer<QComboBox> combo = grid->GetView()->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    for (const char* expected : {"Split", "Linear", "Linear"}) {
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::qWait(20);
+        ASSERT_FALSE(combo.isNull()) << expected << ": the cell stays open";
+        EXPECT_TRUE(combo->isVisible()) << expected;
+        EXPECT_EQ(combo->currentText(), QString::fromLatin1(expected));
+        EXPECT_EQ(style->GetValue(), QStringLiteral("Standard")) << "nothing taken before Enter";
+        EXPECT_EQ(pages->currentRow(), 1) << "the page stays";
+    }
+    QTest::keyClick(combo, Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(style->GetValue(), QStringLiteral("Split"));
+    EXPECT_EQ(pages->currentRow(), 1);
 }
 
 } // namespace

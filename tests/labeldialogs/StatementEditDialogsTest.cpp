@@ -342,6 +342,7 @@ TEST_P(StatementDialogs, SelectAndClearLinkTheFood)
     ASSERT_TRUE(ClearFoodIngredientStatement(*soup, services_, nullptr));
     EXPECT_EQ(LinkOf(kSoup), -1);
     EXPECT_EQ(soup->GetIngredientStatementKey(), -1);
+    EXPECT_EQ(Stored(kUnused).GetKey(), -1) << "the statement no food uses any more is removed";
 }
 
 TEST_P(StatementDialogs, OnlyAnItemTheUserMayChangeIsRelinked)
@@ -445,6 +446,7 @@ TEST_P(StatementDialogs, OnlyAnItemTheUserMayChangeIsRelinked)
     }
     conn_->Execute(L"DELETE FROM USecurity");
     EXPECT_EQ(LinkOf(kSauceB), kShared) << "the other user of the statement is never touched";
+    EXPECT_EQ(Stored(kShared).GetKey(), kShared) << "a statement another food uses stays";
 }
 
 TEST_P(StatementDialogs, ExportChoiceStartsFromTheCallersTarget)

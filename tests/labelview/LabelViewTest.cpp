@@ -307,6 +307,42 @@ TEST_F(LabelViewTest, CornerHandlesKeepTheAspectRatioUnlessCtrlIsHeld)
     }
 }
 
+// A click or a double-click without a move, in the panel or on a handle,
+// leaves its place and size exactly as they were.
+TEST_F(LabelViewTest, AClickWithoutAMoveChangesNothing)
+{
+    label->SetProgramCalculatesLabelSize(false);
+    struct Case
+    {
+        const char* what;
+        int hit; // -1: the middle
+        bool twice;
+    };
+    const Case cases[] = {{"click", -1, false},
+                          {"double-click", -1, true},
+                          {"double-click on the bottom handle", mfc::CRectTracker::hitBottom, true},
+                          {"double-click on a corner", mfc::CRectTracker::hitBottomRight, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Panel().SetPosition(1.0, 1.0, 2.1875, 4.2958);
+        view->ApplyZoom(1.0);
+        document->SetModifiedFlag(false);
+        const CLabelPageLayout& entry = Entry(kLabelObjectLabel);
+        const std::vector<double> before{entry.GetLeft(), entry.GetTop(), entry.GetWidth(),
+                                         entry.GetHeight()};
+        const QPoint at = c.hit < 0 ? view->GetDeviceRect(Panel()).center()
+                                    : view->GetTracker().GetHandleRect(c.hit).center();
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, at);
+        if (c.twice)
+            QTest::mouseDClick(Canvas(), Qt::LeftButton, Qt::NoModifier, at);
+        const CLabelPageLayout& after = Entry(kLabelObjectLabel);
+        EXPECT_EQ((std::vector<double>{after.GetLeft(), after.GetTop(), after.GetWidth(), after.GetHeight()}),
+                  before);
+        EXPECT_EQ(Panel().GetHeight(), 4.2958);
+        EXPECT_FALSE(document->IsModified());
+    }
+}
+
 TEST_F(LabelViewTest, CommandsFollowTheSelection)
 {
     EXPECT_TRUE(Enabled(ID_DEFAULT_LAYOUT));

@@ -973,17 +973,30 @@ TEST(WindowPlacementTest, AStoredPlacementOpensInsideTheScreen)
             EXPECT_EQ(window.size(), rect.size());
         }
     }
-    // A window inside another is placed where it is told.
+    // A window inside another that is shown stands inside it, moved whole
+    // while it fits (stored under a larger main window, its bottom stood
+    // off the screen).
     QWidget parent;
     parent.resize(400, 300);
-    QWidget child(&parent);
-    mfc::WINDOWPLACEMENT inner;
-    inner.left = -20;
-    inner.top = 5;
-    inner.right = 80;
-    inner.bottom = 105;
-    ASSERT_TRUE(mfc::SetWindowPlacement(&child, inner));
-    EXPECT_EQ(child.geometry(), QRect(-20, 5, 100, 100));
+    parent.show();
+    const struct
+    {
+        QRect stored;
+        QRect placed;
+    } inside[] = {{QRect(-20, 5, 100, 100), QRect(0, 5, 100, 100)},
+                  {QRect(30, 250, 200, 120), QRect(30, 180, 200, 120)},
+                  {QRect(10, 10, 120, 500), QRect(10, 0, 120, 300)},
+                  {QRect(20, 30, 100, 100), QRect(20, 30, 100, 100)}};
+    for (const auto& c : inside) {
+        QWidget child(&parent);
+        mfc::WINDOWPLACEMENT inner;
+        inner.left = c.stored.left();
+        inner.top = c.stored.top();
+        inner.right = c.stored.left() + c.stored.width();
+        inner.bottom = c.stored.top() + c.stored.height();
+        ASSERT_TRUE(mfc::SetWindowPlacement(&child, inner));
+        EXPECT_EQ(child.geometry(), c.placed) << c.stored.y();
+    }
 }
 
 // ---- Where a new window opens ---------------------------------------------------

@@ -470,10 +470,11 @@ TEST_P(SelectDialogs, EmptyColumnsStayNarrowAndTheNameTakesTheRoom)
     EXPECT_GT(widths["Item Name"], 3 * (widths["Product"] + widths["Supplier"]) / 2);
 }
 
-// Where the names do not fit beside the other columns, the empty User Code
-// column gives its room to them and takes it back once the list is wide
-// enough; a width the user dragged stays.
-TEST_P(SelectDialogs, EmptyColumnsGiveTheirRoomToNamesThatDoNotFit)
+// Every column stays at least as wide as its caption, however narrow the
+// list (a column cut to a sliver tells nothing); the dialog opens as wide as
+// the names need beside them within its screen, and the names take the rest.
+// A width the user dragged stays.
+TEST_P(SelectDialogs, ColumnsKeepTheirCaptionsAndTheDialogOpensWideEnoughForTheNames)
 {
     const QString name = QStringLiteral(
         "Beverages, carbonated, low calorie, other than cola or pepper, with aspartame, contains caffeine");
@@ -485,66 +486,82 @@ TEST_P(SelectDialogs, EmptyColumnsGiveTheirRoomToNamesThatDoNotFit)
     prefs.ShowUserCodeChecked = 1;
     prefs.ShowUlvoCodeChecked = 1;
     prefs.ShowUSDACodeChecked = 1;
+    prefs.ShowProductChecked = 1;
+    prefs.ShowSupplierChecked = 1;
     actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
         auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
         dialog.show();
-        Type(dialog, QStringLiteral("carbonated"));
-        Click(dialog, "IDC_SELECT_SEARCH");
+        QApplication::processEvents();
         CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
         CXTPReportColumns* columns = tree->GetColumns();
-        int userCode = -1;
-        for (int i = 0; i < columns->GetCount(); ++i) {
-            if (columns->GetAt(i)->GetCaption() == QStringLiteral("User Code"))
-                userCode = i;
-        }
-        ASSERT_GE(userCode, 0);
-        ASSERT_EQ(tree->GetRowCount(), 1);
         const QFontMetrics cells(tree->font());
+        const QFontMetrics captions(tree->header()->font());
         const int text = cells.horizontalAdvance(name) + cells.averageCharWidth() * 2;
+        const int indent = tree->rootIsDecorated() ? tree->indentation() : 0;
+        auto captionOf = [&](int i) { return captions.horizontalAdvance(columns->GetAt(i)->GetCaption()); };
+        auto others = [&] {
+            int sum = 0;
+            for (int i = 1; i < columns->GetCount(); ++i)
+                sum += tree->header()->sectionSize(i);
+            return sum;
+        };
+        auto expectReadable = [&] {
+            ASSERT_EQ(columns->GetCount(), 6);
+            for (int i = 1; i < columns->GetCount(); ++i)
+                EXPECT_GE(tree->header()->sectionSize(i), captionOf(i))
+                    << columns->GetAt(i)->GetCaption().toStdString();
+            EXPECT_GE(others() + tree->header()->sectionSize(0), tree->viewport()->width() - 2)
+                << "the columns fill the list";
+        };
+        // As it opens, with the longest name of the first list in it.
+        {
+            SCOPED_TRACE("open");
+            expectReadable();
+            const QRect screen = dialog.screen()->availableGeometry();
+            EXPECT_LE(dialog.frameGeometry().width(), screen.width());
+            const int names = tree->viewport()->width() - others() - indent;
+            int longest = 0;
+            const std::vector<std::vector<QString>> table = tree->GetTableTexts();
+            for (std::size_t r = 1; r < table.size(); ++r) {
+                if (!table[r].empty())
+                    longest = std::max(longest, cells.horizontalAdvance(table[r][0]));
+            }
+            EXPECT_TRUE(names >= longest || dialog.frameGeometry().width() >= screen.width() * 9 / 10)
+                << "the names of the list show in full, or the dialog is as wide as its screen: " << names
+                << " < " << longest << ", " << dialog.frameGeometry().width() << " of " << screen.width();
+        }
+        Type(dialog, QStringLiteral("carbonated"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        ASSERT_EQ(tree->GetRowCount(), 1);
         auto fitTo = [&](int viewport) {
             dialog.resize(dialog.width() + viewport - tree->viewport()->width(), dialog.height());
             QApplication::processEvents();
         };
-        // Measured where every column has its room.
-        fitTo(3000);
-        const int captionWidth = tree->header()->sectionSize(userCode);
-        int others = 0;
-        for (int i = 1; i < columns->GetCount(); ++i)
-            others += tree->header()->sectionSize(i);
-        const int indent = tree->rootIsDecorated() ? tree->indentation() : 0;
-        // Widths of the list: the names were cut before at the first, all fits at the second.
-        const int cut = text + indent + others - captionWidth / 2;
-        const int roomy = text + indent + others + 40;
+        const int roomy = text + indent + others() + 40;
         struct Case
         {
             const char* what;
             int viewport;
-            bool narrow;
+            bool whole;
         };
-        for (const Case& c :
-             {Case{"cut", cut, true}, Case{"roomy", roomy, false}, Case{"cut again", cut, true}}) {
+        for (const Case& c : {Case{"cut", text + indent + others() - 2 * captionOf(1), false},
+                              Case{"roomy", roomy, true}, Case{"narrow", others() / 2, false}}) {
             SCOPED_TRACE(c.what);
             fitTo(c.viewport);
-            ASSERT_EQ(tree->viewport()->width(), c.viewport);
-            const QRect cell = tree->visualRect(tree->model()->index(0, 0));
-            EXPECT_GE(cell.width(), text) << "the whole name is shown";
-            if (c.narrow)
-                EXPECT_LT(tree->header()->sectionSize(userCode), captionWidth / 2);
-            else
-                EXPECT_EQ(tree->header()->sectionSize(userCode), captionWidth);
-            int total = 0;
-            for (int i = 0; i < columns->GetCount(); ++i)
-                total += tree->header()->sectionSize(i);
-            EXPECT_GE(total, c.viewport - 2) << "the columns fill the list";
+            expectReadable();
+            if (c.whole) {
+                EXPECT_GE(tree->visualRect(tree->model()->index(0, 0)).width(), text)
+                    << "the whole name is shown";
+            }
         }
         if (const char* shot = std::getenv("KORVANA_SCREENSHOT_DIR"))
-            dialog.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/selection-list-cut.png"));
-        // The user drags the empty column wider: it keeps that width.
-        const int dragged = captionWidth + 30;
-        tree->header()->resizeSection(userCode, dragged);
+            dialog.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/selection-list-narrow.png"));
+        // The user drags a column wider: it keeps that width.
+        const int dragged = tree->header()->sectionSize(1) + 30;
+        tree->header()->resizeSection(1, dragged);
         fitTo(roomy + 60);
-        fitTo(cut);
-        EXPECT_EQ(tree->header()->sectionSize(userCode), dragged);
+        fitTo(roomy / 2);
+        EXPECT_EQ(tree->header()->sectionSize(1), dragged);
         Click(dialog, "IDCANCEL");
     };
     RunOpenDocumentDialog(kKindIngredient, nullptr);

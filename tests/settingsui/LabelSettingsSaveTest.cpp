@@ -227,8 +227,8 @@ bool TypeInCell(CXTPPropertyGrid& grid, CXTPPropertyGridItem* row, const QString
     return true;
 }
 
-// The row's list opened in its cell and the next choice taken (the one
-// before when it is the last) with the arrow keys, as a user does.
+// The row's list opened in its cell and the next choice (the one before when
+// it is the last) taken with an arrow key and Enter, as a user does.
 bool ChooseOther(CXTPPropertyGrid& grid, CXTPPropertyGridItem* row)
 {
     if (!grid.EditItem(row))
@@ -241,6 +241,7 @@ bool ChooseOther(CXTPPropertyGrid& grid, CXTPPropertyGridItem* row)
         return false;
     combo->setFocus();
     QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Return);
     QApplication::processEvents();
     return true;
 }

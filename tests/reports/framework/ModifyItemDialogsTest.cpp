@@ -17,6 +17,7 @@
 #include "tests/support/ReleaseFoods.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -216,11 +217,25 @@ TEST_P(ModifyItemDialogs, FractionQuantityAndTypedMeasureReachTheItemOnOk)
         EXPECT_EQ(quantity->text(), "120");
         EXPECT_FALSE(Child<QComboBox>(&dialog, "IDC_MFI_DAY")->isVisibleTo(&dialog)) << "no diet log";
         EXPECT_FALSE(Child<QComboBox>(&dialog, "IDC_MFI_MEAL")->isVisibleTo(&dialog));
-        quantity->clear();
-        QTest::keyClicks(quantity, "abc");
-        EXPECT_FALSE(ok->isEnabled()) << "a quantity that does not parse";
+        // A quantity that does not parse greys OK, and the dialog says what
+        // the field takes.
+        auto* note = Child<QLabel>(&dialog, "IDC_MFI_QUANTITY_NOTE");
+        EXPECT_FALSE(note->isVisibleTo(&dialog));
+        for (const char* typed : {"abc", "100 g"}) {
+            quantity->clear();
+            QTest::keyClicks(quantity, typed);
+            EXPECT_FALSE(ok->isEnabled()) << typed;
+            EXPECT_TRUE(note->isVisibleTo(&dialog)) << typed;
+            EXPECT_TRUE(note->text().contains(QStringLiteral("number"))) << typed;
+        }
+        QApplication::processEvents();
+        EXPECT_LT(Child<QPlainTextEdit>(&dialog, "IDC_MFI_COMMENTS")->geometry().bottom(),
+                  ok->geometry().top())
+            << "the note's lines push the fields down, over nothing";
+        Shot(&dialog, "dialog-modify-foodlist-item-no-quantity");
         quantity->clear();
         QTest::keyClicks(quantity, "1 1/2");
+        EXPECT_FALSE(note->isVisibleTo(&dialog)) << "a quantity again";
         measure->setFocus();
         measure->clear();
         QTest::keyClicks(measure, "c");
