@@ -19,6 +19,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ProgressDisplay.h"
+#include "foundation/util/SystemHelpers.h"
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/SqlDialect.h"
@@ -645,7 +646,7 @@ TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)
             EXPECT_EQ(dialog.GetDlgItemText(IDC_DATABASE_VERSION_CURRENT), "9.5.0");
             EXPECT_EQ(dialog.GetDlgItemText(IDC_DATABASE_VERSION_EXPECTED), "9.4.0");
             // The program's version in three parts, like the database's.
-            EXPECT_EQ(dialog.GetDlgItemText(IDC_APPLICATION_VERSION), "9.4.0");
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_APPLICATION_VERSION), GetAppVersionString(2));
             dialog.grab().save(QStringLiteral("/tmp/korvana-version-dialog.png"));
             if (c.altKey != Qt::Key_unknown) {
                 // A mnemonic clicks its button a moment after the key.
@@ -661,8 +662,9 @@ TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)
         EXPECT_EQ(Start(app), c.starts) << c.answer;
         EXPECT_EQ(env.dialogs, std::vector<int>{IDD_INCORRECT_DATABASE_VERSION});
         EXPECT_EQ(shownMessage,
-                  "This application version (9.4.0) is not compatible with the current database "
-                  "structure version (9.5.0). Continuing to open the application may cause errors.");
+                  "This application version (" + GetAppVersionString(2) +
+                      ") is not compatible with the current database "
+                      "structure version (9.5.0). Continuing to open the application may cause errors.");
         if (c.starts) {
             // Accepted: the database is used in full, not half-connected.
             EXPECT_EQ(app.IsConnected(), 1);

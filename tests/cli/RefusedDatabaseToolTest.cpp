@@ -4,6 +4,7 @@
 // byte, with no write-ahead log or index beside it.
 
 #include "database/DatabaseBuilder.h"
+#include "foundation/util/SystemHelpers.h"
 #include "tests/support/SourceTree.h"
 
 #include <gtest/gtest.h>
@@ -213,9 +214,11 @@ TEST(RefusedDatabaseTools, AnotherProgramsFileAndAnOlderOrReadOnlyDatabaseAreLef
         ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     };
     const char* const kForeign = "is a database, but not a Korvana database (it has no version record).";
-    const char* const kOlder =
-        "Incorrect Database Version: This application version (9.4.0) is not compatible with the current "
-        "database structure version (8.1.0). Continuing to open the application may cause errors.";
+    const std::string olderSays = "Incorrect Database Version: This application version (" +
+                                  GetAppVersionString(2) +
+                                  ") is not compatible with the current database structure version (8.1.0). "
+                                  "Continuing to open the application may cause errors.";
+    const char* const kOlder = olderSays.c_str();
     const struct
     {
         const char* name;
