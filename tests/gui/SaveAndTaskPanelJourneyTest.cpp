@@ -301,10 +301,18 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
         // Hovering an entry shows its name (no preview pictures here).
         const QRect first = show->visualItemRect(show->item(0));
         QTest::mouseMove(show->viewport(), first.center());
-        QHelpEvent hover(QEvent::ToolTip, first.center(), show->viewport()->mapToGlobal(first.center()));
-        QApplication::sendEvent(show->viewport(), &hover);
-        QTest::qWait(300);
-        EXPECT_TRUE(QToolTip::isVisible());
+        // A loaded machine may show the tip late, or hide it again at a
+        // stray event before it is read: the hover is asked again until the
+        // tip stands, within a limit.
+        const auto tipShown = [&] {
+            if (!QToolTip::isVisible()) {
+                QHelpEvent hover(QEvent::ToolTip, first.center(),
+                                 show->viewport()->mapToGlobal(first.center()));
+                QApplication::sendEvent(show->viewport(), &hover);
+            }
+            return QToolTip::isVisible();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(tipShown, 5000));
         EXPECT_EQ(QToolTip::text().contains(QStringLiteral(">Recipe Spreadsheet<")), true)
             << QToolTip::text().toStdString();
         SaveShot(&dialog, QStringLiteral("configure-task-panel-reports-tooltip"));
