@@ -418,7 +418,10 @@ void CDatabaseSecurityDialog::LoadUserRoles()
     m_userRoles->clear();
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(name, m_userRoles);
-        item->setFlags(user.empty() || !m_administrator ? Qt::ItemIsEnabled
+        // A box that cannot be ticked (no user chosen, or not the
+        // administrator) is drawn greyed: drawn as enabled, a press on it
+        // seemed to be ignored.
+        item->setFlags(user.empty() || !m_administrator ? Qt::NoItemFlags
                                                         : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         const bool holds = std::find(held.begin(), held.end(), name.toStdString()) != held.end();
         item->setCheckState(holds ? Qt::Checked : Qt::Unchecked);

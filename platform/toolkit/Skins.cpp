@@ -178,7 +178,10 @@ QColor Blend(const QColor& from, const QColor& to, double share)
 // menu items, buttons and fields as if they could be used. Disabled text
 // stands halfway between its enabled colour and its background, so it reads
 // as greyed on light and dark skins alike (where the two are too close for
-// that, it is the text lightened or darkened); backgrounds stay as enabled.
+// that, it is the text lightened or darkened); backgrounds stay as enabled,
+// but for a field's: a disabled field cannot be typed into and stands on the
+// window's colour, as a read-only one does (an empty one drawn white looked
+// editable).
 QPalette SkinPalette(const QPalette& skin, const QPalette& original)
 {
     QPalette palette = skin.resolve(original);
@@ -201,6 +204,7 @@ QPalette SkinPalette(const QPalette& skin, const QPalette& original)
             greyed = Blend(enabled, enabled.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black), 0.4);
         palette.setColor(QPalette::Disabled, text, greyed);
     }
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Window));
     return palette;
 }
 

@@ -214,6 +214,14 @@ void ExpectGreyed(const std::string& look)
         EXPECT_EQ(SameAsEnabled(enabled.palette, disabled.palette), "")
             << look << ": a " << control->metaObject()->className();
     }
+    // A disabled field cannot be typed into: it stands on the window's
+    // colour, not on the white of one that takes typing (an empty one looked
+    // editable).
+    QStyleOption disabledField;
+    disabledField.initFrom(field);
+    EXPECT_EQ(disabledField.palette.color(QPalette::Base).name(),
+              disabledField.palette.color(QPalette::Window).name())
+        << look << ": a disabled field's background";
 }
 
 // Every look the dialog offers, each of its colour schemes, from the skins

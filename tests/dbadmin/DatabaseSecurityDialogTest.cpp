@@ -124,6 +124,11 @@ TEST_P(UsersAndRolesDialog, ChangesGoToTheDatabaseAtOnce)
             if (conn_->GetProvider() != ado::Provider::PostgreSQL) {
                 EXPECT_EQ(Texts(roles), QStringList{QString::fromStdString(dbadmin::DatabaseUserRole())});
             }
+            // With no user to give them to, the roles' boxes are drawn greyed,
+            // not as boxes a press would tick.
+            for (int i = 0; i < userRoles->count(); ++i)
+                EXPECT_FALSE(userRoles->item(i)->flags() & Qt::ItemIsEnabled)
+                    << userRoles->item(i)->text().toStdString();
             steps.push_back(Fill(user, "pw1", "pw1"));
             QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER"), Qt::LeftButton);
             EXPECT_EQ(Texts(users), QStringList{QString::fromStdString(user)});
@@ -134,6 +139,7 @@ TEST_P(UsersAndRolesDialog, ChangesGoToTheDatabaseAtOnce)
             // The new user holds the user role; ticking a role adds the user to it.
             const auto items = userRoles->findItems(QString::fromStdString(role), Qt::MatchExactly);
             ASSERT_EQ(items.size(), 1);
+            EXPECT_TRUE(items.front()->flags() & Qt::ItemIsEnabled);
             items.front()->setCheckState(Qt::Checked);
             std::vector<std::string> held;
             ASSERT_EQ(dbadmin::LoadUserRoles(conn_, held, user, error), 0) << error;
@@ -293,6 +299,7 @@ TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
             auto* held = Find<QListWidget>(&shown, "IDC_SECURITY_USER_ROLES");
             ASSERT_GT(held->count(), 0);
             EXPECT_FALSE(held->item(0)->flags() & Qt::ItemIsUserCheckable);
+            EXPECT_FALSE(held->item(0)->flags() & Qt::ItemIsEnabled) << "a box they cannot tick looks so";
         }};
         dialog.DoModal();
     }
