@@ -79,6 +79,27 @@ QAction* FindAction(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+// The program started with the label view and the fixture's recipes
+// imported; recipe is Apple butter's key.
+void StartWithTheFixtureRecipes(CKorvanaApp& app, const CAppEnvironment& env, CUlvoMainFrame*& frame,
+                                _ConnectionPtr& connection, long& recipe)
+{
+    InstallLabelView(app);
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->resize(1400, 1000);
+    connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
+                               kImportReplace, true, nullptr));
+    recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(recipe, 0);
+}
+
 TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -91,20 +112,11 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
     {
         ~SourceReset() { CStatementCommands::SetActiveRecipeSource({}); }
     } sourceReset;
-    InstallLabelView(app);
-    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
-    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->resize(1400, 1000);
-    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
-    ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
-                               kImportReplace, true, nullptr));
-    const long recipe =
-        QueryKey(connection,
-                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
-    ASSERT_GT(recipe, 0);
+    CUlvoMainFrame* frame = nullptr;
+    _ConnectionPtr connection;
+    long recipe = 0;
+    StartWithTheFixtureRecipes(app, env, frame, connection, recipe);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The recipe opens as the Open dialog opens it; "Label" shows it as its
     // label in a window of its own.
@@ -297,20 +309,11 @@ TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltT
             SetFileDialogRunner({});
         }
     } sourceReset;
-    InstallLabelView(app);
-    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
-    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->resize(1400, 1000);
-    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
-    ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
-                               kImportReplace, true, nullptr));
-    const long recipe =
-        QueryKey(connection,
-                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
-    ASSERT_GT(recipe, 0);
+    CUlvoMainFrame* frame = nullptr;
+    _ConnectionPtr connection;
+    long recipe = 0;
+    StartWithTheFixtureRecipes(app, env, frame, connection, recipe);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(app.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
     auto* document = dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument());
     ASSERT_NE(document, nullptr);
@@ -445,20 +448,11 @@ TEST(LabelViewJourney, AStoredLabelOpensInTheLabelView)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     CAppEnvironment env;
     CKorvanaApp app;
-    InstallLabelView(app);
-    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
-    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->resize(1400, 1000);
-    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
-    ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
-                               kImportReplace, true, nullptr));
-    const long recipe =
-        QueryKey(connection,
-                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
-    ASSERT_GT(recipe, 0);
+    CUlvoMainFrame* frame = nullptr;
+    _ConnectionPtr connection;
+    long recipe = 0;
+    StartWithTheFixtureRecipes(app, env, frame, connection, recipe);
+    ASSERT_FALSE(HasFatalFailure());
     long labelKey = -1;
     {
         CBaseFoodInterfaceFactory factory;
