@@ -16,6 +16,10 @@
 
 namespace {
 
+// Milk to Soybeans, stored as "free of".
+constexpr int kFirstMajorAllergenGroup = 401;
+constexpr int kLastMajorAllergenGroup = 408;
+
 CRecipe::IngredientStatementBuilder& StatementBuilder()
 {
     static CRecipe::IngredientStatementBuilder builder;
@@ -76,7 +80,18 @@ CRecipe::InstallIngredientStatementBuilder(IngredientStatementBuilder builder)
     return std::exchange(StatementBuilder(), std::move(builder));
 }
 
-CRecipe::CRecipe(int key, int yieldKey, int dataType) : CFoodlist(key, yieldKey, dataType) {}
+CRecipe::CRecipe(int key, int yieldKey, int dataType) : CFoodlist(key, yieldKey, dataType)
+{
+    // A recipe declares what its items' foods bring; its own flags are only
+    // what a user keeps on it. One made in memory (a tool's blend, a recipe
+    // not stored yet) has no rows, and the eight major allergens are stored
+    // as "free of": with no row each would read as held, and an ingredient
+    // made from it would declare all eight whatever its foods are. It starts
+    // as a stored recipe row does, declaring nothing of its own; loading
+    // replaces these with the stored rows.
+    for (int group = kFirstMajorAllergenGroup; group <= kLastMajorAllergenGroup; ++group)
+        CBaseFood::SetGroupFlag(group, false);
+}
 
 CRecipe::~CRecipe() = default;
 

@@ -48,6 +48,7 @@
 #include "foundation/types/LongVector.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labeldialogs/LabelContentCommands.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
@@ -1224,9 +1225,13 @@ TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
 }
 
 // An ingredient made from a recipe (Export As Ingredient, the Fat
-// Formulator) declares what the recipe's Allergen Statement declares: the
-// recipe's own row is stored free of the eight major allergens, its foods
-// bring theirs.
+// Formulator's blend) declares what the recipe's Allergen Statement
+// declares: its foods bring theirs, and the recipe adds only what is kept on
+// it. That holds however the recipe was made: a recipe window's new recipe,
+// one made in memory and never stored (a tool's blend, whose missing rows
+// must not read as every major allergen held), and one read back from its
+// stored rows (free of the eight, none of the five); and the ingredient,
+// saved as a new item, stores what it declares.
 TEST_P(ItemDocuments, AnIngredientMadeFromARecipeHoldsTheAllergensOfItsFoods)
 {
     vdk::CTreeItemPointers groups;
@@ -1249,6 +1254,24 @@ TEST_P(ItemDocuments, AnIngredientMadeFromARecipeHoldsTheAllergensOfItsFoods)
         // A prepared food of unstated make-up declares all thirteen.
         kimchi->SetGroupFlag(group->GetKey(), true);
     }
+    enum class Made
+    {
+        NewWindow,
+        InMemory,
+        StoredRows
+    };
+    const std::vector<std::pair<Made, const char*>> makes = {
+        {Made::NewWindow, "a recipe window's new recipe"},
+        {Made::InMemory, "a recipe made in memory, never stored"},
+        {Made::StoredRows, "a recipe with its stored rows"}};
+    enum class Path
+    {
+        FromFood,
+        ExportAsIngredient
+    };
+    const std::vector<std::pair<Path, const char*>> paths = {
+        {Path::FromFood, "an ingredient from the recipe (a blend)"},
+        {Path::ExportAsIngredient, "Export As Ingredient"}};
     struct Case
     {
         const char* name;
@@ -1256,26 +1279,56 @@ TEST_P(ItemDocuments, AnIngredientMadeFromARecipeHoldsTheAllergensOfItsFoods)
         std::vector<int> declared;
     };
     const std::vector<int> all = {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413};
-    for (const Case& c : {Case{"apple and whole milk", {apple.get(), milk.get()}, {401}},
-                          Case{"kimchi", {kimchi.get()}, all}}) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<CBaseFoodInterface> recipe;
-        ASSERT_EQ(app_->LoadRecipe(conn_, CItemKey(-1, 1, 2), true, false, recipe), 0);
-        // As a stored recipe row carries them: free of the eight, none of the five.
-        for (const CTreeItemInfo* group : groups)
-            recipe->SetInGroup(group->GetKey(), group->GetKey() <= 408);
-        for (CBaseFoodInterface* food : c.foods) {
-            std::unique_ptr<CFoodlistItem> item = CreateRecipeItemForFood(100, 8, *food);
-            ASSERT_NE(item, nullptr);
-            ASSERT_TRUE(recipe->GetFoodlist()->AddFoodlistItem(item, CFoodlist::kAppend, -1));
-        }
-        std::unique_ptr<CBaseFoodInterface> made = CreateIngredientFromFood(1, 8, recipe.get(), false, false);
-        ASSERT_NE(made, nullptr);
-        for (const CTreeItemInfo* group : groups) {
-            const int key = group->GetKey();
-            const bool declared = std::find(c.declared.begin(), c.declared.end(), key) != c.declared.end();
-            EXPECT_EQ(made->GetGroupFlag(key), declared) << key;
-            EXPECT_EQ(made->GetGroupFlag(key), recipe->GetGroupFlag(key)) << key;
+    int saved = 0;
+    for (const auto& [made, madeName] : makes) {
+        for (const auto& [path, pathName] : paths) {
+            for (const Case& c :
+                 {Case{"apple and whole milk", {apple.get(), milk.get()}, {401}},
+                  Case{"apple alone", {apple.get()}, {}}, Case{"kimchi", {kimchi.get()}, all}}) {
+                SCOPED_TRACE(std::string(madeName) + ", " + pathName + ": " + c.name);
+                std::unique_ptr<CBaseFoodInterface> recipe;
+                if (made == Made::InMemory) {
+                    recipe = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+                } else {
+                    ASSERT_EQ(app_->LoadRecipe(conn_, CItemKey(-1, 1, 2), true, false, recipe), 0);
+                }
+                ASSERT_NE(dynamic_cast<CRecipe*>(recipe.get()), nullptr);
+                if (made == Made::StoredRows) {
+                    for (const CTreeItemInfo* group : groups)
+                        recipe->SetInGroup(group->GetKey(), group->GetKey() <= 408);
+                }
+                for (CBaseFoodInterface* food : c.foods) {
+                    std::unique_ptr<CFoodlistItem> item = CreateRecipeItemForFood(100, 8, *food);
+                    ASSERT_NE(item, nullptr);
+                    ASSERT_TRUE(recipe->GetFoodlist()->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+                }
+                std::unique_ptr<CBaseFoodInterface> ingredient =
+                    path == Path::FromFood
+                        ? CreateIngredientFromFood(1, 8, recipe.get(), false, false)
+                        : CLabelContentCommands::BuildIngredient(*dynamic_cast<CRecipe*>(recipe.get()),
+                                                                 "Made", 100, 8, nullptr);
+                ASSERT_NE(ingredient, nullptr);
+                for (const CTreeItemInfo* group : groups) {
+                    const int key = group->GetKey();
+                    const bool declared =
+                        std::find(c.declared.begin(), c.declared.end(), key) != c.declared.end();
+                    EXPECT_EQ(ingredient->GetGroupFlag(key), declared) << key;
+                    EXPECT_EQ(recipe->GetGroupFlag(key), declared) << "the recipe's statement " << key;
+                }
+                // Saved as a new item, its rows say the same.
+                ingredient->SetName("Made " + std::to_string(saved));
+                ingredient->SetKey(2950001 + saved++);
+                std::string error;
+                ASSERT_EQ(ingredient->SaveToDB(conn_, error), 0) << error;
+                int status = -1;
+                std::unique_ptr<CBaseFoodInterface> stored = CBaseFoodInterfaceFactory().AllocAndLoadFromDB(
+                    ingredient->GetItemKey(), false, conn_, status, nullptr);
+                ASSERT_NE(stored, nullptr) << status;
+                for (const CTreeItemInfo* group : groups) {
+                    const int key = group->GetKey();
+                    EXPECT_EQ(stored->GetGroupFlag(key), ingredient->GetGroupFlag(key)) << "stored " << key;
+                }
+            }
         }
     }
     // An ingredient made from an ingredient keeps the ingredient's own.

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <set>
 
 using editors_test::EditorsDatabase;
 
@@ -246,6 +247,54 @@ TEST_P(FatFormulatorTest, CreateMakesANewIngredientOfTheBlendAndStoresNoBlend)
         EXPECT_TRUE(created_->GetIngredientStatementInfo().GetStatementText(1).empty());
     }
     EXPECT_EQ(StoredBlends(), before) << "blends without changes are not written";
+    EXPECT_TRUE(messages_.empty());
+}
+
+// The blend is a recipe made in memory, never stored: the ingredient it makes
+// declares what its foods declare, over all thirteen groups, and not what a
+// recipe without rows would read as (every major allergen held).
+TEST_P(FatFormulatorTest, CreateDeclaresWhatTheBlendsFoodsDeclare)
+{
+    const auto declare = [&](long key, const std::set<int>& allergens) {
+        std::unique_ptr<CBaseFoodInterface> food = Load(static_cast<int>(key));
+        ASSERT_NE(food, nullptr);
+        for (int group = 401; group <= 413; ++group)
+            food->SetGroupFlag(group, allergens.count(group) != 0);
+        std::string error;
+        ASSERT_EQ(food->SaveToDB(conn_, error), 0) << error;
+    };
+    declare(lean_, {});
+    declare(other_, {});
+    declare(skim_, {401});
+    declare(cream_, {401, 411});
+    declare(water_, {});
+    struct Case
+    {
+        int kind;
+        const char* target;
+        std::set<int> declared;
+    };
+    const Case cases[] = {{CFatFormulator::kMeat, "20", {}}, {CFatFormulator::kDairy, "10", {401, 411}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind == CFatFormulator::kMeat ? "beef and pork trim" : "skim milk, cream and water");
+        const int result = Run(c.kind, [&](CFatFormulator& dialog) {
+            Target(dialog, QString::fromLatin1(c.target));
+            dialog.OnOK();
+        });
+        ASSERT_EQ(result, mfc::IDOK);
+        ASSERT_NE(created_, nullptr);
+        for (int group = 401; group <= 413; ++group)
+            EXPECT_EQ(created_->GetGroupFlag(group), c.declared.count(group) != 0) << group;
+        // Saved (under a key of its own, as Save As gives it), it stores what
+        // it declares.
+        created_->SetKey(2900001 + static_cast<int>(&c - cases));
+        std::string error;
+        ASSERT_EQ(created_->SaveToDB(conn_, error), 0) << error;
+        std::unique_ptr<CBaseFoodInterface> stored = Load(created_->GetKey());
+        ASSERT_NE(stored, nullptr);
+        for (int group = 401; group <= 413; ++group)
+            EXPECT_EQ(stored->GetGroupFlag(group), c.declared.count(group) != 0) << "stored " << group;
+    }
     EXPECT_TRUE(messages_.empty());
 }
 
