@@ -545,8 +545,10 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllT
         {14214, Set{}},          // Beverages, coffee, instant, regular, powder
         {14355, Set{}},          // Beverages, tea, black, brewed, prepared with tap water
         {14366, Set{}},          // Beverages, tea, instant, unsweetened, powder
-        {14148, Set{}},          // Beverages, carbonated, cola, regular
-        {14293, Set{}},          // Lemonade, frozen concentrate, white, prepared with water
+        {14148, Set{Sulphites}}, // Beverages, carbonated, cola, regular: its high-fructose corn syrup
+        {14146, Set{}},          // ... low calorie, cola or pepper-type, with aspartame: none
+        {14121, Set{}},          // Beverages, carbonated, club soda
+        {14293, Set{Sulphites}}, // Lemonade, frozen concentrate, white, prepared with water
         {14106, Set{Sulphites}}, // Alcoholic beverage, wine, table, white
         // Spices, extracts and condiments of one kind.
         {2035, Set{}},          // Spices, pumpkin pie spice
@@ -914,7 +916,13 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {11516, Single, {}},          // Sweet potato, frozen, unprepared: no potato
         {11352, Single, {}},          // Potatoes, flesh and skin, raw
         {19362, Single, {Sulphites}}, // Syrups, table blends, corn, refiner, and sugar
-        {19361, Single, {}},          // Syrups, table blends, cane and 15% maple
+        {19361, Single, {Sulphites}}, // Syrups, table blends, cane and 15% maple: cane syrup
+        {19353, Single, {}},          // Syrups, maple
+        {43026, Composite, all},      // Syrups, sugar free: a maker's blend
+        {3179, Single, {Sulphites}},  // Babyfood, juice, mixed fruit: unnamed juices
+        {9403, Single, {Sulphites}},  // Apricot nectar, canned, with added ascorbic acid
+        {11693, Single, {Sulphites}}, // Tomatoes, crushed, canned: made up with puree
+        {9152, Single, {}},           // Lemon juice, raw
         {3265, Single, {Sulphites}},  // Babyfood, juice, apple and grape
         {9443, Single, {Sulphites}},  // Juice, apple and grape blend, with added ascorbic acid
         {11548, Single, {Sulphites}}, // Tomato powder
@@ -946,58 +954,92 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
     }
 }
 
-// A carrier is a reason applied by what a description says, not by a list
-// of foods: each carrier's words, read in any order (a last word with "*" as
-// any word it begins), describe every food of the release that holds them,
-// in every food group, and every decided food they describe declares what
-// the carrier brings by the carrier's reason (its Reason in the rules says
-// so); a carrier of unstated make-up keeps all thirteen. Every food the
-// words describe that the carrier does not reach is listed with its own
-// reason, and is one.
+// A carrier is a reason applied by the ingredient a description names, in
+// every word and form that names it, not by one wording or a list of foods:
+// each carrier's words, read in any order (a last word with "*" as any word
+// it begins), describe every food of the release that holds them, in every
+// food group, and every decided food they describe declares what the carrier
+// brings by the carrier's reason (its Reason in the rules says so); a
+// carrier of unstated make-up keeps all thirteen. Whatever rule decides the
+// food plain (a drink, a fruit, a vegetable) the carrier still reaches it. A
+// word that says the carrier is not there ("low calorie" of a soda, "raw" of
+// a juice) is listed with why, and so is every single food the words
+// describe that the carrier does not reach; each is one.
 TEST(UsdaAllergenRules, EveryFoodACarriersWordsDescribeDeclaresWhatTheCarrierBrings)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
     using Set = std::set<int>;
+    using Why = std::map<std::string, std::string>; // words: why they name another food
     const struct
     {
         const char* carrier;
         const char* reasonSays; // words of the reason that decides it
         std::vector<std::string> phrases;
         std::optional<Set> brings; // nullopt: all thirteen
+        Why notNamedBy;
     } carriers[] = {
         {"an oil the description does not name",
          "21 USC 321(qq)(2)(A)",
          {"in oil", "oil roasted", "oil popped", "par fried", "vegetable oil", "oil vegetable",
           "shortening vegetable", "potato chips plain", "tortilla chips plain"},
-         Set{}},
-        {"a corn syrup",
+         Set{},
+         {}},
+        {"a corn syrup, high-fructose corn syrup among them",
          "corn (glucose) syrups",
-         {"corn syrup*", "syrups corn", "glucose syrup*", "grenadine", "almond paste", "fruit syrup",
-          "syrup pack", "heavy syrup", "light syrup"},
-         Set{Sulphites}},
-        {"grape juice, also in a blend of juices",
+         {"corn syrup*", "syrups corn", "glucose syrup*", "high fructose", "grenadine", "almond paste",
+          "fruit syrup", "syrup", "syrups", "syrup pack", "heavy syrup", "light syrup", "nectar", "nectars",
+          "sweetened"},
+         Set{Sulphites},
+         {{"maple", "maple syrup is the maple's sap boiled down"},
+          {"sorghum", "sorghum syrup is the sorghum cane's juice boiled down"},
+          {"agave", "agave syrup is the agave's sap, its starch split by its own enzymes or heat"},
+          {"malt", "malt syrup is the extract of malted barley, which names its gluten"},
+          {"cane", "cane syrup declares Sulphites by the reason of molasses, the same cane juice"},
+          {"not sweetened", "\"not sweetened\" says no sweetener was added"}}},
+        {"a soft drink sweetened with high-fructose corn syrup",
+         "a regular soft drink",
+         {"carbonated", "soda", "cola", "tonic water", "ginger ale"},
+         Set{Sulphites},
+         {{"low calorie", "a low-calorie soft drink is sweetened without corn syrup"},
+          {"club soda", "club soda is carbonated water and mineral salts, no sweetener"},
+          {"non carbonated", "a non-carbonated water is no soft drink"},
+          {"baking soda", "baking soda is sodium bicarbonate, no drink"}}},
+        {"bottled lemon or lime juice, also the concentrate of lemonades and limeades",
+         "bottled lemon and lime juices",
+         {"lemon juice", "lime juice", "lemonade", "limeade"},
+         Set{Sulphites},
+         {{"raw", "the juice pressed raw from the fruit is kept with nothing"}}},
+        {"grape juice, also in a blend of juices, a mixed fruit juice or a juice pack",
          "grape juice, also in a blend of juices",
-         {"grape juice", "grape blend", "juice blend 100 juice"},
-         Set{Sulphites}},
-        {"tomato paste, puree and powder",
+         {"grape juice", "grape blend", "juice blend 100 juice", "juice mixed fruit", "mixed fruit juice",
+          "juice pack"},
+         Set{Sulphites},
+         {}},
+        {"tomato paste, puree and powder, also in crushed tomatoes",
          "tomato paste, puree and powder",
-         {"tomato paste", "tomato puree", "tomato powder"},
-         Set{Sulphites}},
+         {"tomato paste", "tomato puree", "tomato powder", "tomatoes crushed", "crushed tomatoes"},
+         Set{Sulphites},
+         {}},
+        {"molasses and cane syrup",
+         "molasses and cane syrup",
+         {"molasses", "cane syrup", "syrup cane"},
+         Set{Sulphites},
+         {}},
         {"a sauce, pickle or blend of unstated make-up",
          "",
          {"harvard", "chili powder", "curry powder", "pickled", "pickle", "relish", "catsup", "marinated",
           "in sauce", "with sauce"},
-         std::nullopt},
+         std::nullopt,
+         {}},
     };
     // NDB: why the carrier whose words describe the food does not reach it.
     const std::map<int, std::string> exceptions = {
-        {9097, "fruit cocktail in a juice pack names grape as one of its fruits, not its juice, and "
-               "declares Sulphites by its cherries"},
         {35042, "the oil of the Alaska Native foods is seal oil, which brings none"},
         {35092, "the oil of the Alaska Native foods is seal oil, which brings none"},
         {35164, "the oil of the Alaska Native foods is seal oil, which brings none"},
     };
     std::set<int> excepted;
+    std::set<std::string> passedOver;
     for (const auto& [ndb, food] : Release()) {
         const std::vector<std::string> words = LowerWords(food.description);
         const auto holds = [&](const std::string& word) {
@@ -1005,17 +1047,16 @@ TEST(UsdaAllergenRules, EveryFoodACarriersWordsDescribeDeclaresWhatTheCarrierBri
                 return word.back() == '*' ? w.rfind(word.substr(0, word.size() - 1), 0) == 0 : w == word;
             });
         };
+        const auto describes = [&](const std::string& phrase) {
+            std::vector<std::string> phraseWords = LowerWords(phrase);
+            if (phrase.back() == '*')
+                phraseWords.back() += '*';
+            return std::all_of(phraseWords.begin(), phraseWords.end(), holds);
+        };
         const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
         const Set declared = decision.decided ? decision.allergens : kAllThirteen;
         for (const auto& carrier : carriers) {
-            const bool described =
-                std::any_of(carrier.phrases.begin(), carrier.phrases.end(), [&](const std::string& p) {
-                    std::vector<std::string> phraseWords = LowerWords(p);
-                    if (p.back() == '*')
-                        phraseWords.back() += '*';
-                    return std::all_of(phraseWords.begin(), phraseWords.end(), holds);
-                });
-            if (!described)
+            if (std::none_of(carrier.phrases.begin(), carrier.phrases.end(), describes))
                 continue;
             const bool reached =
                 carrier.brings
@@ -1025,6 +1066,12 @@ TEST(UsdaAllergenRules, EveryFoodACarriersWordsDescribeDeclaresWhatTheCarrierBri
                     : declared == kAllThirteen;
             if (reached)
                 continue;
+            const auto other = std::find_if(carrier.notNamedBy.begin(), carrier.notNamedBy.end(),
+                                            [&](const auto& entry) { return describes(entry.first); });
+            if (other != carrier.notNamedBy.end()) {
+                passedOver.insert(std::string(carrier.carrier) + ": " + other->first);
+                continue;
+            }
             if (exceptions.count(ndb) != 0) {
                 excepted.insert(ndb);
                 continue;
@@ -1038,6 +1085,36 @@ TEST(UsdaAllergenRules, EveryFoodACarriersWordsDescribeDeclaresWhatTheCarrierBri
         EXPECT_EQ(excepted.count(ndb), 1u)
             << ndb << " is listed as an exception (" << why
             << ") but its carrier reaches it or no carrier's words describe it";
+    for (const auto& carrier : carriers) {
+        for (const auto& [words, why] : carrier.notNamedBy)
+            EXPECT_EQ(passedOver.count(std::string(carrier.carrier) + ": " + words), 1u)
+                << "\"" << words << "\" is listed as naming no " << carrier.carrier << " (" << why
+                << ") but no food the carrier does not reach holds it";
+    }
+}
+
+// Every rule that decides a food holds none of some allergens says why for
+// all thirteen groups, not for the eight major ones of US labels only: the
+// other five (sesame, mustard, sulphites, molluscs, gluten) are declared in
+// Canada and Mexico from the same rows.
+TEST(UsdaAllergenRules, AReasonThatDecidesNoneSpeaksOfAllThirteen)
+{
+    const std::vector<CsvRecord> records =
+        ParseCsv(ReadTextFile(DataDirectory() / "refdata" / UsdaAllergenRules::kFileName));
+    ASSERT_GT(records.size(), 1u);
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const std::vector<CsvField>& fields = records[r].fields;
+        ASSERT_EQ(fields.size(), 6u) << "line " << records[r].line;
+        if (fields[0].text != "food" || fields[4].text == "*")
+            continue;
+        std::string reason = fields[5].text;
+        std::transform(reason.begin(), reason.end(), reason.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char* eightOnly : {"major allergen", "of the eight"})
+            EXPECT_EQ(reason.find(eightOnly), std::string::npos)
+                << "line " << records[r].line << " decides by \"" << fields[5].text
+                << "\", which speaks of \"" << eightOnly << "\" only";
+    }
 }
 
 // The words that name an added ingredient or a preparation of unstated
