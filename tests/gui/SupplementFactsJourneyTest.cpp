@@ -19,10 +19,12 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
+#include "app/CheckBoxTreeCtrl.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/UlvoDocument.h"
 #include "app/UlvoMainFrame.h"
+#include "editors/AllergensPage.h"
 #include "editors/BlendDialog.h"
 #include "editors/CheckDataCommands.h"
 #include "editors/FatFormulatorDialog.h"
@@ -40,6 +42,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "platform/toolkit/ReportControl.h"
+#include "reports/items/IngredientReport.h"
 #include "searchui/NutrientSelectionDialog.h"
 #include "searchui/SelectBaseFoodDialog.h"
 #include "settings/Preferences.h"
@@ -63,6 +66,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -167,6 +171,9 @@ protected:
         app_.AddCommandTarget(std::make_unique<CCheckDataCommands>());
         InstallLabelView(app_);
         InstallItemEditors(app_);
+        // An ingredient opens in its window with the edit sheet beside the
+        // report, as in the program.
+        InstallIngredientReport(app_);
         ASSERT_TRUE(app_.InitInstance()) << (env_.messages.empty() ? "" : env_.messages.front());
         frame_ = dynamic_cast<CUlvoMainFrame*>(app_.GetMainWindow());
         ASSERT_NE(frame_, nullptr);
@@ -417,6 +424,45 @@ TEST_F(SupplementJourney, TheFatFormulatorMakesADairyBlendAndOpensItAsANewIngred
         << "no file in the title";
     Show(frame_, QStringLiteral("fat-formulator-new-ingredient"));
 
+    // The blend declares what its foods declare, not what a recipe without
+    // rows reads as (every major allergen held): its Allergens page, as the
+    // user turns to it, ticks exactly those.
+    std::set<int> declared;
+    for (const long food : {1077L, 1001L, 14555L}) {
+        int loaded = -1;
+        std::unique_ptr<CBaseFoodInterface> item = CBaseFoodInterfaceFactory().AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(food), 1, 1), false, connection_, loaded, nullptr);
+        ASSERT_NE(item, nullptr) << food;
+        for (int group = 401; group <= 413; ++group)
+            if (item->GetGroupFlag(group))
+                declared.insert(group);
+    }
+    EXPECT_EQ(declared.count(401), 1u) << "milk and butter declare Milk";
+    ASSERT_LT(declared.size(), 8u) << "the foods leave some major allergens undeclared";
+    auto* reportView = dynamic_cast<CIngredientReportView*>(frame_->GetActiveView());
+    ASSERT_NE(reportView, nullptr);
+    CIngredientReportFormView* form = reportView->GetIngredientFormView();
+    ASSERT_NE(form, nullptr);
+    CIngredientFormPropertySheet* sheet = form->GetSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* pages = sheet->findChild<QListWidget*>();
+    ASSERT_NE(pages, nullptr);
+    int allergensPage = -1;
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+        if (dynamic_cast<CAllergensGroupsPageXTP*>(sheet->GetPage(i)) != nullptr)
+            allergensPage = i;
+    ASSERT_GE(allergensPage, 0);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                      pages->visualItemRect(pages->item(allergensPage)).center());
+    QTest::qWait(200);
+    ASSERT_EQ(sheet->GetActiveIndex(), allergensPage);
+    auto* tree =
+        sheet->GetPage(allergensPage)->findChild<CCheckBoxTreeCtrl*>(QStringLiteral("IDC_ALLERGENS_TREE"));
+    ASSERT_NE(tree, nullptr);
+    for (int group = 401; group <= 413; ++group)
+        EXPECT_EQ(tree->IsKeyChecked(group), declared.count(group) != 0) << "Allergens page, group " << group;
+    Show(frame_, QStringLiteral("fat-formulator-new-ingredient-allergens"));
+
     // File > Save asks for the name (proposing the blend's) and stores it.
     std::vector<int> saveDialogs;
     env_.dialogAction = [&](mfc::CDialog& dialog) {
@@ -438,6 +484,8 @@ TEST_F(SupplementJourney, TheFatFormulatorMakesADairyBlendAndOpensItAsANewIngred
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetName(), name);
     EXPECT_NEAR(stored->GetNutrientValuePerGram(17, request), fat, 1e-6) << "stored as made";
+    for (int group = 401; group <= 413; ++group)
+        EXPECT_EQ(stored->GetGroupFlag(group), declared.count(group) != 0) << "stored, group " << group;
     EXPECT_TRUE(env_.errors.empty()) << env_.errors.front().headline << " " << env_.errors.front().details;
 }
 
