@@ -9,6 +9,7 @@
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/ScopedProcedure.h"
+#include "tests/support/ShippedRows.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -2271,6 +2272,8 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
                 const std::string before = stored(recipeKey_);
                 env_->messages.clear();
                 env_->messageAnswer = mfc::IDNO; // keep the window's edits when asked
+                // No writer, nor the window's save after it, changes a shipped food.
+                const auto shipped = korvana::test::ShippedRows(conn_);
                 write(writer, recipeKey_);
                 // As the writer's command does when it is done.
                 app_->BringDocumentsUpToDate();
@@ -2324,6 +2327,7 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
                 }
                 // What the writer stored stands.
                 EXPECT_EQ(stored(recipeKey_), theirs);
+                EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(conn_)), "");
                 const bool refusedSave =
                     stale && (path == SavePath::Save || (path == SavePath::CloseYes && edited));
                 if (refusedSave) {

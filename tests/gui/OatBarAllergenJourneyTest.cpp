@@ -280,16 +280,18 @@ TEST(OatBarAllergenJourney, AnUntickedAllergenOfAShippedFoodIsKeptThroughTheReci
     Press(Qt::Key_R, Qt::AltModifier);
     ChooseByArrows(QStringLiteral("&Allergen Statement..."));
     env.dialogAction = {};
-    ASSERT_GE(env.messages.size(), 2u) << ::testing::PrintToString(env.messages);
+    // The question, then what the tuna keeps.
+    const std::vector<std::string> said = env.messages;
+    EXPECT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    const auto saidAt = [&said](std::size_t i) { return i < said.size() ? said[i] : std::string(); };
+    EXPECT_NE(saidAt(0).find("This will clear the Allergen from the recipe AND from all the ingredients"),
+              std::string::npos)
+        << saidAt(0);
     EXPECT_NE(
-        env.messages[0].find("This will clear the Allergen from the recipe AND from all the ingredients"),
+        saidAt(1).find("Fish stays declared by the recipe Tuna salad: Fish, tuna, light, canned in oil, "
+                       "drained solids is shipped"),
         std::string::npos)
-        << env.messages[0];
-    EXPECT_NE(
-        env.messages[1].find("Fish stays declared by the recipe Tuna salad: Fish, tuna, light, canned in "
-                             "oil, drained solids is shipped"),
-        std::string::npos)
-        << env.messages[1];
+        << saidAt(1);
     EXPECT_TRUE(fishTickedAgain);
     EXPECT_NE(statement.indexOf(QStringLiteral("Fish")), -1) << statement.toStdString();
 
