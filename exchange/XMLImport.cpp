@@ -787,6 +787,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         // A record that leaves the stored item as it was (a recipe's
         // reference to a maker's food the database holds alike) updates
         // nothing; the item is written as before all the same.
+        const SYSTEMTIME mergedStamp = item->GetModifyDate(false);
         if (!WriteUlvoItemToDB(*item, connection, error)) {
             Fail(description + " : Error writing merged item to database: " + Sentence(error));
             failed = true;
@@ -794,8 +795,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         }
         // A shipped food keeps what the release decided for it (its allergens
         // and its measures) whatever the record says: the save put the item
-        // back to that, so it is compared as it now stands, and what it kept
-        // is said.
+        // back to that, so it is compared as it now stands (with the stamp
+        // the record gave it, not the save's own), and what it kept is said.
+        item->SetModifyDate(mergedStamp);
         changed = storedText.empty() || ItemText(*item, dataType, connection) != storedText;
         if (const auto* food = dynamic_cast<const CBaseFood*>(item.get()))
             keptShipped = food->DescribeKeptShippedRows();

@@ -547,9 +547,10 @@ int CBaseFood::SaveMeasures(_ConnectionPtr connection, std::string& error)
 
 void CBaseFood::KeepShippedMeasures(const _ConnectionPtr& connection)
 {
-    // (yield, quantity, measure, grams, serving size) of the release's rows.
+    // (yield, quantity, measure, grams, serving size) of the release's rows,
+    // in the order the loader reads them.
     using Row = std::tuple<long, double, long, double, bool>;
-    std::multiset<Row> stored;
+    std::vector<Row> stored;
     _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
         connection,
         L"SELECT YieldKey, Quantity, MeasureKey, Weight, IsServingSize FROM BaseFoodMeasure "
@@ -562,7 +563,7 @@ void CBaseFood::KeepShippedMeasures(const _ConnectionPtr& connection)
         daxLayer::GetField(rs, L"MeasureKey", std::get<2>(row), -1L);
         daxLayer::GetField(rs, L"Weight", std::get<3>(row), -1.0);
         daxLayer::GetField(rs, L"IsServingSize", std::get<4>(row), false);
-        stored.insert(row);
+        stored.push_back(row);
     }
     rs->Close();
     std::multiset<Row> held;
@@ -575,23 +576,36 @@ void CBaseFood::KeepShippedMeasures(const _ConnectionPtr& connection)
                              measure.GetGramWeight(), measure.IsServingSize());
         }
     }
-    if (held == stored)
+    if (held == std::multiset<Row>(stored.begin(), stored.end()))
         return;
-    // The food shows the release's measures again, beside those a user added.
+    // The food holds the release's measures again, then those a user added
+    // (a user's measure in place of a shipped one gives way to it), as a load
+    // gives them.
     m_measuresKept = true;
     for (int y = 0; y < GetPropertyCount(); ++y) {
         CBaseFoodProperty* yield = GetPropertyAt(y);
         if (yield == nullptr)
             continue;
-        std::vector<CBaseFoodMeasure> shippedMeasures;
-        for (int m = 0; m < yield->GetMeasureCount(); ++m)
-            if (!yield->GetMeasureAt(m).IsUserAdded())
-                shippedMeasures.push_back(yield->GetMeasureAt(m));
-        for (const CBaseFoodMeasure& measure : shippedMeasures)
+        std::vector<CBaseFoodMeasure> measures;
+        std::vector<CBaseFoodMeasure> added;
+        for (int m = 0; m < yield->GetMeasureCount(); ++m) {
+            measures.push_back(yield->GetMeasureAt(m));
+            if (measures.back().IsUserAdded())
+                added.push_back(measures.back());
+        }
+        for (const CBaseFoodMeasure& measure : measures)
             yield->RemoveMeasure(measure);
-        for (const auto& [yieldKey, quantity, measureKey, weight, serving] : stored)
-            if (yieldKey == yield->GetYieldKey())
-                yield->AddMeasure(quantity, static_cast<int>(measureKey), weight, false, serving);
+        const auto addShipped = [&] {
+            for (const auto& [yieldKey, quantity, measureKey, weight, serving] : stored)
+                if (yieldKey == yield->GetYieldKey())
+                    yield->AddMeasure(quantity, static_cast<int>(measureKey), weight, false, serving);
+        };
+        addShipped();
+        for (const CBaseFoodMeasure& measure : added)
+            yield->AddMeasure(measure);
+        // A measure takes the place of one of its kind: the shipped ones take
+        // theirs back.
+        addShipped();
     }
 }
 
