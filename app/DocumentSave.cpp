@@ -14,6 +14,7 @@
 #include "app/UlvoDocument.h"
 #include "exchange/XMLImportExport.h"
 #include "foodmodel/AuditHandler.h"
+#include "foodmodel/BaseFood.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
@@ -388,6 +389,29 @@ bool CBaseFoodDocument::SaveModified()
 
 // ---- the database save -----------------------------------------------------------------------
 
+namespace {
+
+// The words of what the last save kept of the item (when it is a shipped
+// food) and of the shipped foods of its items, one paragraph each.
+std::string KeptShippedRowsText(CBaseFoodInterface& item)
+{
+    std::string text;
+    const auto add = [&text](const CBaseFoodInterface* food) {
+        const auto* base = dynamic_cast<const CBaseFood*>(food);
+        const std::string kept = base != nullptr ? base->DescribeKeptShippedRows() : std::string();
+        if (!kept.empty() && text.find(kept) == std::string::npos)
+            text += (text.empty() ? "" : "\n\n") + kept;
+    };
+    add(&item);
+    if (CFoodlist* list = item.GetFoodlist()) {
+        for (int i = 0; i < list->GetFoodlistItemCount(); ++i)
+            add(list->GetFoodlistItem(i)->GetFood());
+    }
+    return text;
+}
+
+} // namespace
+
 int CBaseFoodDocument::CheckUserCode(_ConnectionPtr connection, const std::string& userCode, long key,
                                      bool clearing)
 {
@@ -642,6 +666,12 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     // A document read from a file is a database document from now on.
     m_diskDocument = 0;
     m_diskFile.clear();
+    // What the save kept of shipped foods against the window's changes is
+    // said, and the window shows the foods as they stay.
+    if (const std::string kept = KeptShippedRowsText(*m_item); !kept.empty()) {
+        UpdateAllViews(nullptr);
+        mfc::AfxMessageBox(kept, mfc::MB_OK | mfc::MB_ICONINFORMATION);
+    }
     OnItemSaved(asNew);
     if (audits.HasAuditList()) {
         std::string auditError;

@@ -168,6 +168,20 @@ bool CAllergensGroupsPageXTP::ValidatePageData(CValidationError&)
     return true;
 }
 
+bool CAllergensGroupsPageXTP::RefreshPage()
+{
+    if (!m_read)
+        return true;
+    CLongVector ticked;
+    for (int key : m_keys)
+        if (m_food != nullptr && m_food->GetGroupFlag(key))
+            ticked.Add(key);
+    m_tree->SetCheckedKeyList(ticked);
+    m_tree->Repopulate();
+    m_tree->expandAll();
+    return true;
+}
+
 void CAllergensGroupsPageXTP::OnTreeToggled(int key, bool ticked)
 {
     if (m_food == nullptr || m_readOnly != 0 || !m_read)

@@ -40,6 +40,9 @@ public:
     // it does, the page offers nothing to change and changes nothing.
     bool IsTreeRead() const { return m_read; }
     bool ValidatePageData(CValidationError& error) override;
+    // The ticks of the food as it stands (after a save, which keeps a
+    // shipped food's allergens as the release has them).
+    bool RefreshPage() override;
     void OnPageModified() override;
     void OnTreeToggled(int key, bool ticked);
     void OnClearAllAllergens();

@@ -40,7 +40,12 @@ std::string FormatImportSummary(const CImportCounters& counters)
         "Import Summary:\n\tTotal Items: %ld\n\tSuccessfully imported: %ld\n\tUpdated: %ld\n\tSkipped: "
         "%ld\n\tErrors on import: %ld\n\t",
         counters.processed, counters.imported, counters.updated, counters.skipped, counters.failed);
-    return text;
+    std::string summary = text;
+    // Said only when it happened, below the counts every summary has.
+    if (counters.keptShipped > 0)
+        summary += "Shipped items kept as the release has them (the log says what): " +
+                   std::to_string(counters.keptShipped) + "\n\t";
+    return summary;
 }
 
 std::string JoinImportLog(const std::vector<std::string>& log)

@@ -50,6 +50,7 @@ struct CImportCounters
     long updated = 0;   // stored items the import changed (replaced or updated)
     long skipped = 0;
     long failed = 0;
+    long keptShipped = 0; // shipped items whose allergens or measures a record would have changed
 };
 
 // The summary text shown above the log: "Import Summary:" and one

@@ -425,6 +425,7 @@ CImportCounters CXMLImportExport::GetCounters() const
     counters.updated = m_updatedCount;
     counters.skipped = m_skippedCount;
     counters.failed = m_failedCount;
+    counters.keptShipped = m_keptShippedCount;
     return counters;
 }
 
@@ -466,6 +467,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
 
     m_importing = true;
     m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = 0;
+    m_keptShippedCount = 0;
     m_keyMap.clear();
     m_importedKeys.clear();
     // An item of the file that matches a stored item of its kind under
@@ -757,7 +759,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
 
     bool failed = false;
     bool changed = false;
+    std::string keptShipped;
     const bool committed = RunInTransaction(connection, [&] {
+        keptShipped.clear();
         std::unique_ptr<CBaseFoodInterface> item = LoadItemFromDB(key, dataType, connection);
         std::string error;
         if (!CreateUsedNutrients(element, connection, error)) {
@@ -783,12 +787,20 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         // A record that leaves the stored item as it was (a recipe's
         // reference to a maker's food the database holds alike) updates
         // nothing; the item is written as before all the same.
-        changed = storedText.empty() || ItemText(*item, dataType, connection) != storedText;
+        const SYSTEMTIME mergedStamp = item->GetModifyDate(false);
         if (!WriteUlvoItemToDB(*item, connection, error)) {
             Fail(description + " : Error writing merged item to database: " + Sentence(error));
             failed = true;
             return false;
         }
+        // A shipped food keeps what the release decided for it (its allergens
+        // and its measures) whatever the record says: the save put the item
+        // back to that, so it is compared as it now stands (with the stamp
+        // the record gave it, not the save's own), and what it kept is said.
+        item->SetModifyDate(mergedStamp);
+        changed = storedText.empty() || ItemText(*item, dataType, connection) != storedText;
+        if (const auto* food = dynamic_cast<const CBaseFood*>(item.get()))
+            keptShipped = food->DescribeKeptShippedRows();
         return true;
     });
     SettleCreatedNutrients(committed, connection);
@@ -800,19 +812,26 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
                  (m_writeError.empty() ? "the update could not be saved." : m_writeError));
         return kElementFailed;
     }
+    if (!keptShipped.empty()) {
+        m_log.push_back(description + " : " + keptShipped);
+        ++m_keptShippedCount;
+    }
     // Only an item that was there before the import, and that the record
     // changed, counts as updated; one the record leaves as it was is
     // skipped, and an item this import wrote itself is counted already.
+    // A record whose every change a shipped item kept away updated nothing,
+    // and its line says so already.
     if (m_importedKeys.contains(key)) {
         --m_processedCount;
-        if (!changed)
+        if (!changed && keptShipped.empty())
             m_log.push_back(description + kAlreadyAsTheFileHasIt);
     } else if (changed) {
         ++m_updatedCount;
         CImportCallbacks::TellStored(description, true);
     } else {
         ++m_skippedCount;
-        m_log.push_back(description + kAlreadyAsTheFileHasIt);
+        if (keptShipped.empty())
+            m_log.push_back(description + kAlreadyAsTheFileHasIt);
     }
     return kElementDone;
 }

@@ -163,6 +163,7 @@ public:
     long m_failedCount = 0;
     long m_skippedCount = 0;
     long m_updatedCount = 0;
+    long m_keptShippedCount = 0;
 
 private:
     enum EElementResult

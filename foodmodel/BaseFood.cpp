@@ -505,6 +505,13 @@ std::string CBaseFood::GetSupplierName() const
     return m_supplierKey > 0 ? vdk::GetSupplierInfo(m_supplierKey).GetName() : std::string();
 }
 
+bool KeepsShippedRows(const CBaseFoodInterface& food)
+{
+    if (const auto* base = dynamic_cast<const CBaseFood*>(&food))
+        return base->KeepsShippedRows();
+    return food.IsUlvoItem();
+}
+
 bool CBaseFood::IsUlvoItem() const
 {
     const int key = GetKey();

@@ -21,7 +21,9 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -264,8 +266,10 @@ public:
     // The allergen group rows of several foods (a recipe and the foods of its
     // items) brought to their flags together: one read, and only the rows that
     // differ written. A later food of the same key decides over an earlier one.
-    static int SaveAllergenGroupsOf(_ConnectionPtr connection,
-                                    const std::vector<const CBaseFoodInterface*>& foods, std::string& error);
+    // A shipped food (KeepsShippedRows) keeps its stored rows, and its flags
+    // in memory are put back to them.
+    static int SaveAllergenGroupsOf(_ConnectionPtr connection, const std::vector<CBaseFoodInterface*>& foods,
+                                    std::string& error);
 
     // Added by the base food: recipes check their yield adjustments.
     virtual bool AreYieldAdjustmentsValid() { return false; }
@@ -288,10 +292,30 @@ public:
     bool IsImported() const { return m_imported; }
     // The import marked it, or it is not one of the maker's items.
     bool CanSaveUserData() const { return m_imported || !IsUlvoItem(); }
+    // One of the maker's foods as the release ships it, which every user and
+    // every recipe shares: no save changes what the release decided for it
+    // (its allergens and its shipped measures), whatever the caller asks.
+    bool KeepsShippedRows() const { return !CanSaveUserData(); }
+    // What the last save kept of such a food against what it was asked to
+    // store, in words ("" when it kept nothing): the allergens it still
+    // declares, those it was not given, and its measures.
+    std::string DescribeKeptShippedRows() const;
+    // The allergen groups the last save kept as shipped: those the food was
+    // asked to lose and those it was asked to gain.
+    const std::vector<int>& GetAllergensKeptShipped() const { return m_allergensKept; }
+    const std::vector<int>& GetAllergensNotAdded() const { return m_allergensNotAdded; }
+    bool AreMeasuresKeptShipped() const { return m_measuresKept; }
     CAllergenStatementInfo GetAllergenStatementInfo() const { return m_allergenStatement; }
     void SetAllergenStatementInfo(const CAllergenStatementInfo& info) { m_allergenStatement = info; }
 
 protected:
+    // Puts the food's allergen groups of the scope (key -> name) back to its
+    // stored rows and notes each allergen that the change would have taken or
+    // given.
+    void KeepShippedAllergens(const std::set<long>& stored, const std::map<long, std::string>& scope);
+    // Puts the food's own (not user-added) measures back to its stored rows
+    // when they differ, and notes it.
+    void KeepShippedMeasures(const _ConnectionPtr& connection);
     // Runs body (0 for success) in a transaction on the connection: committed
     // on 0; otherwise rolled back and the food's identity (key, temporary
     // flag, codes, nutrient reference number, dates, groups) put back.
@@ -309,6 +333,10 @@ protected:
     int m_nutrientRefNum = -1;
     int m_ownerId = 0;
     bool m_imported = false;
+    std::vector<int> m_allergensKept;
+    std::vector<int> m_allergensNotAdded;
+    std::map<int, std::string> m_keptAllergenNames;
+    bool m_measuresKept = false;
     CMeasuredQuantity m_amount;
     std::unique_ptr<CBaseFoodPropertyList> m_propertyList;
     std::unique_ptr<CLabelPageLayoutList> m_pageLayoutList;
@@ -325,3 +353,7 @@ protected:
     CAllergenStatementInfo m_allergenStatement;
     double m_glycemicIndex = -1;
 };
+
+// Whether a food of any kind is one of the maker's foods as shipped: a base
+// food answers KeepsShippedRows, any other kind by its maker's-item test.
+bool KeepsShippedRows(const CBaseFoodInterface& food);

@@ -13,6 +13,7 @@
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/SearchKeywords.h"
+#include "refdata/records/BaseFoodGroupInfo.h"
 #include "refdata/records/PackedNutrientValue.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -141,18 +143,48 @@ std::vector<long> ExistingGroups(const _ConnectionPtr& connection, const CLongVe
     return wanted;
 }
 
-// Brings the stored group rows of the foods (food key -> the groups it is
-// in), among the groups of the scope (every group when it is empty), to the
-// wanted ones: the stored rows are read in one go, and only the rows that
-// differ are written, the rows that go in one statement and those that come
-// in another (per block of rows).
-void WriteMemberships(const _ConnectionPtr& connection, const std::map<long, std::set<long>>& wanted,
-                      const std::vector<long>& scope)
+// The shipped allergen groups and their names, as the database holds them
+// (not as a tree in memory, which a tool may not have loaded): the groups of
+// the allergen type that are not headings, below the users' keys. What a
+// shipped food holds of them is what the release decided for it.
+std::map<long, std::string> ShippedAllergenGroups(const _ConnectionPtr& connection)
 {
-    std::vector<long> foods;
-    for (const auto& [food, groups] : wanted)
-        foods.push_back(food);
-    std::set<std::pair<long, long>> stored;
+    std::map<long, std::string> groups;
+    _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+        connection,
+        L"SELECT GroupKey, Name, IsHeading FROM UBaseFoodGroupInfo WHERE GroupType = ? AND GroupKey < ?",
+        ado::adLockReadOnly, {Int(CBaseFoodGroupInfo::kAllergenGroupType), Int(CBaseFood::kFirstUserKey)});
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        long key = -1;
+        std::string name;
+        bool heading = false;
+        daxLayer::GetField(rs, L"GroupKey", key, -1L);
+        daxLayer::GetField(rs, L"Name", name, std::string());
+        daxLayer::GetField(rs, L"IsHeading", heading, false);
+        if (!heading)
+            groups.emplace(key, name);
+    }
+    rs->Close();
+    return groups;
+}
+
+std::vector<long> Keys(const std::map<long, std::string>& groups)
+{
+    std::vector<long> keys;
+    for (const auto& [key, name] : groups)
+        keys.push_back(key);
+    return keys;
+}
+
+// The stored group rows of the foods among the groups of the scope: food key
+// -> its groups (a food without rows has an empty set).
+std::map<long, std::set<long>> StoredMemberships(const _ConnectionPtr& connection,
+                                                 const std::vector<long>& foods,
+                                                 const std::vector<long>& scope)
+{
+    std::map<long, std::set<long>> stored;
+    for (long food : foods)
+        stored[food];
     for (std::size_t first = 0; first < foods.size(); first += kRowsPerStatement) {
         const std::size_t count = std::min(kRowsPerStatement, foods.size() - first);
         std::vector<Variant> params;
@@ -171,10 +203,28 @@ void WriteMemberships(const _ConnectionPtr& connection, const std::map<long, std
             long group = -1;
             daxLayer::GetField(rs, L"PrimaryKey", food, -1L);
             daxLayer::GetField(rs, L"GroupKey", group, -1L);
-            stored.emplace(food, group);
+            stored[food].insert(group);
         }
         rs->Close();
     }
+    return stored;
+}
+
+// Brings the stored group rows of the foods (food key -> the groups it is
+// in), among the groups of the scope (every group when it is empty), to the
+// wanted ones: the stored rows are read in one go, and only the rows that
+// differ are written, the rows that go in one statement and those that come
+// in another (per block of rows).
+void WriteMemberships(const _ConnectionPtr& connection, const std::map<long, std::set<long>>& wanted,
+                      const std::vector<long>& scope)
+{
+    std::vector<long> foods;
+    for (const auto& [food, groups] : wanted)
+        foods.push_back(food);
+    std::set<std::pair<long, long>> stored;
+    for (const auto& [food, groups] : StoredMemberships(connection, foods, scope))
+        for (long group : groups)
+            stored.emplace(food, group);
     std::vector<std::pair<long, long>> gone;
     std::vector<std::pair<long, long>> come;
     for (const auto& row : stored) {
@@ -211,7 +261,62 @@ void WriteMemberships(const _ConnectionPtr& connection, const std::map<long, std
     }
 }
 
+// The allergen groups (those below the allergen heading), in tree order.
+std::vector<long> AllergenScope()
+{
+    vdk::CTreeItemPointers allergens;
+    vdk::GetAllergenGroupItems(allergens, kAllergenRootKey);
+    std::vector<long> scope;
+    for (const CTreeItemInfo* group : allergens)
+        scope.push_back(group->GetKey());
+    return scope;
+}
+
 } // namespace
+
+void CBaseFood::KeepShippedAllergens(const std::set<long>& stored, const std::map<long, std::string>& scope)
+{
+    for (const auto& [group, name] : scope) {
+        const int key = static_cast<int>(group);
+        const bool wasDeclared = GetGroupFlag(key);
+        SetInGroup(key, stored.contains(group));
+        const bool declared = GetGroupFlag(key);
+        if (wasDeclared == declared)
+            continue;
+        std::vector<int>& kept = declared ? m_allergensKept : m_allergensNotAdded;
+        if (std::find(kept.begin(), kept.end(), key) == kept.end())
+            kept.push_back(key);
+        m_keptAllergenNames[key] = name;
+    }
+}
+
+std::string CBaseFood::DescribeKeptShippedRows() const
+{
+    if (m_allergensKept.empty() && m_allergensNotAdded.empty() && !m_measuresKept)
+        return {};
+    const auto names = [this](const std::vector<int>& keys) {
+        std::string text;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto found = m_keptAllergenNames.find(keys[i]);
+            const std::string name = found != m_keptAllergenNames.end() && !found->second.empty()
+                                         ? found->second
+                                         : "group " + std::to_string(keys[i]);
+            text += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + name;
+        }
+        return text;
+    };
+    std::string text = GetName() + " is one of the shipped items, which every user and every recipe shares, "
+                                   "and stays as the release has it:";
+    if (!m_allergensKept.empty())
+        text += " it still declares " + names(m_allergensKept) + ";";
+    if (!m_allergensNotAdded.empty())
+        text += " " + names(m_allergensNotAdded) + (m_allergensNotAdded.size() == 1 ? " was" : " were") +
+                " not added to it;";
+    if (m_measuresKept)
+        text += " its shipped measures were not changed;";
+    text.back() = '.';
+    return text;
+}
 
 int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
                                  const std::function<int()>& body)
@@ -228,6 +333,10 @@ int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
     const SYSTEMTIME createDate = m_createDate;
     const SYSTEMTIME modifyDate = m_modifyDate;
     const CLongVector groups = m_groups;
+    m_allergensKept.clear();
+    m_allergensNotAdded.clear();
+    m_keptAllergenNames.clear();
+    m_measuresKept = false;
 
     int result = 1;
     const auto saved = Attempt(error, "Unknown error in BaseFood", [&] {
@@ -402,7 +511,16 @@ int CBaseFood::SaveMeasures(_ConnectionPtr connection, std::string& error)
 {
     return Writer(
         connection, error, "Unknown error in SaveMeasures", " CBaseFood::SaveMeasures ", false, [&] {
-            daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodMeasure", L"PrimaryKey");
+            // A shipped food's own measures are the release's: only those a
+            // user added to it are the user's to write.
+            const bool shipped = KeepsShippedRows();
+            if (shipped) {
+                KeepShippedMeasures(connection);
+                connection->Execute(L"DELETE FROM BaseFoodMeasure WHERE PrimaryKey = ? AND UserAdded = ?",
+                                    {Int(GetKey()), Variant::FromBool(true)});
+            } else {
+                daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodMeasure", L"PrimaryKey");
+            }
             auto insert = connection->Prepare(L"INSERT INTO BaseFoodMeasure (PrimaryKey, YieldKey, Quantity, "
                                               L"MeasureKey, Weight, UserAdded, IsServingSize) "
                                               L"VALUES (?, ?, ?, ?, ?, ?, ?)");
@@ -412,6 +530,8 @@ int CBaseFood::SaveMeasures(_ConnectionPtr connection, std::string& error)
                     continue;
                 for (int m = 0; m < yield->GetMeasureCount(); ++m) {
                     const CBaseFoodMeasure measure = yield->GetMeasureAt(m);
+                    if (shipped && !measure.IsUserAdded())
+                        continue;
                     // The serving-size flag is written too: the loader reads it
                     // and the serving measure of a foodlist item relies on it.
                     insert->Execute({Int(GetKey()), Int(yield->GetYieldKey()),
@@ -423,6 +543,70 @@ int CBaseFood::SaveMeasures(_ConnectionPtr connection, std::string& error)
             }
             return 0;
         });
+}
+
+void CBaseFood::KeepShippedMeasures(const _ConnectionPtr& connection)
+{
+    // (yield, quantity, measure, grams, serving size) of the release's rows,
+    // in the order the loader reads them.
+    using Row = std::tuple<long, double, long, double, bool>;
+    std::vector<Row> stored;
+    _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+        connection,
+        L"SELECT YieldKey, Quantity, MeasureKey, Weight, IsServingSize FROM BaseFoodMeasure "
+        L"WHERE PrimaryKey = ? AND UserAdded = ?",
+        ado::adLockReadOnly, {Int(GetKey()), Variant::FromBool(false)});
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        Row row{-1, -1.0, -1, -1.0, false};
+        daxLayer::GetField(rs, L"YieldKey", std::get<0>(row), -1L);
+        daxLayer::GetField(rs, L"Quantity", std::get<1>(row), -1.0);
+        daxLayer::GetField(rs, L"MeasureKey", std::get<2>(row), -1L);
+        daxLayer::GetField(rs, L"Weight", std::get<3>(row), -1.0);
+        daxLayer::GetField(rs, L"IsServingSize", std::get<4>(row), false);
+        stored.push_back(row);
+    }
+    rs->Close();
+    std::multiset<Row> held;
+    for (int y = 0; y < GetPropertyCount(); ++y) {
+        const CBaseFoodProperty* yield = GetPropertyAt(y);
+        for (int m = 0; yield != nullptr && m < yield->GetMeasureCount(); ++m) {
+            const CBaseFoodMeasure measure = yield->GetMeasureAt(m);
+            if (!measure.IsUserAdded())
+                held.emplace(yield->GetYieldKey(), measure.GetQuantity(), measure.GetMeasureKey(),
+                             measure.GetGramWeight(), measure.IsServingSize());
+        }
+    }
+    if (held == std::multiset<Row>(stored.begin(), stored.end()))
+        return;
+    // The food holds the release's measures again, then those a user added
+    // (a user's measure in place of a shipped one gives way to it), as a load
+    // gives them.
+    m_measuresKept = true;
+    for (int y = 0; y < GetPropertyCount(); ++y) {
+        CBaseFoodProperty* yield = GetPropertyAt(y);
+        if (yield == nullptr)
+            continue;
+        std::vector<CBaseFoodMeasure> measures;
+        std::vector<CBaseFoodMeasure> added;
+        for (int m = 0; m < yield->GetMeasureCount(); ++m) {
+            measures.push_back(yield->GetMeasureAt(m));
+            if (measures.back().IsUserAdded())
+                added.push_back(measures.back());
+        }
+        for (const CBaseFoodMeasure& measure : measures)
+            yield->RemoveMeasure(measure);
+        const auto addShipped = [&] {
+            for (const auto& [yieldKey, quantity, measureKey, weight, serving] : stored)
+                if (yieldKey == yield->GetYieldKey())
+                    yield->AddMeasure(quantity, static_cast<int>(measureKey), weight, false, serving);
+        };
+        addShipped();
+        for (const CBaseFoodMeasure& measure : added)
+            yield->AddMeasure(measure);
+        // A measure takes the place of one of its kind: the shipped ones take
+        // theirs back.
+        addShipped();
+    }
 }
 
 int CBaseFood::SaveYields(_ConnectionPtr connection, std::string& error)
@@ -546,6 +730,13 @@ int CBaseFood::SaveUserCode(_ConnectionPtr connection, std::string& error)
 int CBaseFood::SaveGroups(_ConnectionPtr connection, std::string& error)
 {
     return Writer(connection, error, "Unknown error in SaveGroups", " CBaseFood::SaveGroups ", false, [&] {
+        // A shipped food's allergen rows are the release's: its flags are put
+        // back to them before the rest of its groups is written.
+        if (KeepsShippedRows()) {
+            const std::map<long, std::string> scope = ShippedAllergenGroups(connection);
+            if (!scope.empty())
+                KeepShippedAllergens(StoredMemberships(connection, {GetKey()}, Keys(scope))[GetKey()], scope);
+        }
         const std::vector<long> kept = ExistingGroups(connection, m_groups);
         CLongVector groups;
         for (long key : kept)
@@ -560,6 +751,14 @@ int CBaseFood::SaveGroupsOne(_ConnectionPtr connection, int groupKey, std::strin
 {
     return Writer(
         connection, error, "Unknown error in SaveGroupsOne", " CBaseFood::SaveGroupsOne ", false, [&] {
+            if (KeepsShippedRows()) {
+                const std::map<long, std::string> scope = ShippedAllergenGroups(connection);
+                if (const auto group = scope.find(groupKey); group != scope.end()) {
+                    KeepShippedAllergens(StoredMemberships(connection, {GetKey()}, {groupKey})[GetKey()],
+                                         {*group});
+                    return 0;
+                }
+            }
             daxLayer::DeleteFromTable(connection, GetKey(), groupKey, L"PrimaryKey", L"GroupKey",
                                       L"BaseFoodGroup");
             if (IsInGroup(groupKey))
@@ -588,32 +787,55 @@ int CBaseFood::LoadGroupsOne(_ConnectionPtr connection, int groupKey, std::strin
 
 int CBaseFood::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
 {
+    m_allergensKept.clear();
+    m_allergensNotAdded.clear();
     return SaveAllergenGroupsOf(std::move(connection), {this}, error);
 }
 
-int CBaseFood::SaveAllergenGroupsOf(_ConnectionPtr connection,
-                                    const std::vector<const CBaseFoodInterface*>& foods, std::string& error)
+int CBaseFood::SaveAllergenGroupsOf(_ConnectionPtr connection, const std::vector<CBaseFoodInterface*>& foods,
+                                    std::string& error)
 {
-    vdk::CTreeItemPointers allergens;
-    vdk::GetAllergenGroupItems(allergens, kAllergenRootKey);
-    if (allergens.empty() || foods.empty())
+    const std::vector<long> scope = AllergenScope();
+    if (foods.empty())
         return 0;
-    return Writer(connection, error, "Unknown error in SaveGroupsOne", " CBaseFood::SaveGroupsOne ", false,
-                  [&] {
-                      std::vector<long> scope;
-                      for (const CTreeItemInfo* group : allergens)
-                          scope.push_back(group->GetKey());
-                      std::map<long, std::set<long>> wanted;
-                      for (const CBaseFoodInterface* food : foods) {
-                          std::set<long>& groups = wanted[food->GetKey()];
-                          groups.clear();
-                          for (long group : scope)
-                              if (food->IsInGroup(static_cast<int>(group)))
-                                  groups.insert(group);
-                      }
-                      WriteMemberships(connection, wanted, scope);
-                      return 0;
-                  });
+    return Writer(
+        connection, error, "Unknown error in SaveGroupsOne", " CBaseFood::SaveGroupsOne ", false, [&] {
+            // The shipped foods are not written: what the release
+            // decided for them is read and put back on them.
+            std::vector<CBaseFood*> shipped;
+            std::vector<long> shippedKeys;
+            for (CBaseFoodInterface* food : foods) {
+                auto* base = dynamic_cast<CBaseFood*>(food);
+                if (base != nullptr && base->KeepsShippedRows()) {
+                    shipped.push_back(base);
+                    shippedKeys.push_back(base->GetKey());
+                }
+            }
+            if (!shipped.empty()) {
+                const std::map<long, std::string> shippedScope = ShippedAllergenGroups(connection);
+                std::map<long, std::set<long>> stored =
+                    StoredMemberships(connection, shippedKeys, Keys(shippedScope));
+                for (CBaseFood* food : shipped) {
+                    food->m_allergensKept.clear();
+                    food->m_allergensNotAdded.clear();
+                    if (!shippedScope.empty())
+                        food->KeepShippedAllergens(stored[food->GetKey()], shippedScope);
+                }
+            }
+            std::map<long, std::set<long>> wanted;
+            for (const CBaseFoodInterface* food : foods) {
+                if (std::find(shippedKeys.begin(), shippedKeys.end(), food->GetKey()) != shippedKeys.end())
+                    continue;
+                std::set<long>& groups = wanted[food->GetKey()];
+                groups.clear();
+                for (long group : scope)
+                    if (food->IsInGroup(static_cast<int>(group)))
+                        groups.insert(group);
+            }
+            if (!wanted.empty() && !scope.empty())
+                WriteMemberships(connection, wanted, scope);
+            return 0;
+        });
 }
 
 int CBaseFood::SaveGlycemicIndex(_ConnectionPtr connection, std::string& error)

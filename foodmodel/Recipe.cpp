@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -384,10 +385,32 @@ void CRecipe::SetGroupFlag(int groupKey, bool flag)
     CBaseFood::SetGroupFlag(groupKey, flag);
     if (flag)
         return;
+    // A shipped food keeps what the release decided for it, so the recipe
+    // still declares what such a food holds.
     for (int i = 0; i < GetFoodlistItemCount(); ++i) {
-        if (CBaseFoodInterface* food = GetFoodlistItem(i)->GetFood())
+        CBaseFoodInterface* food = GetFoodlistItem(i)->GetFood();
+        if (food != nullptr && !::KeepsShippedRows(*food))
             food->SetGroupFlag(groupKey, false);
     }
+}
+
+std::vector<const CBaseFoodInterface*> CRecipe::GetShippedFoodsDeclaring(int groupKey) const
+{
+    std::vector<const CBaseFoodInterface*> foods;
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        const CBaseFoodInterface* food = GetFoodlistItem(i)->GetFood();
+        if (food == nullptr)
+            continue;
+        if (const auto* inner = dynamic_cast<const CRecipe*>(food)) {
+            for (const CBaseFoodInterface* held : inner->GetShippedFoodsDeclaring(groupKey))
+                if (std::find(foods.begin(), foods.end(), held) == foods.end())
+                    foods.push_back(held);
+        } else if (::KeepsShippedRows(*food) && food->GetGroupFlag(groupKey) &&
+                   std::find(foods.begin(), foods.end(), food) == foods.end()) {
+            foods.push_back(food);
+        }
+    }
+    return foods;
 }
 
 int CRecipe::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
@@ -396,10 +419,10 @@ int CRecipe::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
     // sub-recipes' items) are compared with what is stored in one read, so
     // that a save writes only the rows that changed, however long the recipe.
     // A food of another kind saves its own, after these.
-    std::vector<const CBaseFoodInterface*> foods;
+    std::vector<CBaseFoodInterface*> foods;
     std::vector<CFoodlistItem*> others;
     std::set<const CRecipe*> seen;
-    const std::function<void(const CRecipe&)> collect = [&](const CRecipe& recipe) {
+    const std::function<void(CRecipe&)> collect = [&](CRecipe& recipe) {
         if (!seen.insert(&recipe).second)
             return;
         foods.push_back(&recipe);
@@ -407,10 +430,10 @@ int CRecipe::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
             CFoodlistItem* item = recipe.GetFoodlistItem(i);
             if (!item->HasData())
                 continue;
-            const CBaseFoodInterface* food = item->GetFood();
-            if (const auto* inner = dynamic_cast<const CRecipe*>(food))
+            CBaseFoodInterface* food = item->GetFood();
+            if (auto* inner = dynamic_cast<CRecipe*>(food))
                 collect(*inner);
-            else if (dynamic_cast<const CBaseFood*>(food) != nullptr)
+            else if (dynamic_cast<CBaseFood*>(food) != nullptr)
                 foods.push_back(food);
             else
                 others.push_back(item);

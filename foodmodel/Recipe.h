@@ -125,8 +125,12 @@ public:
     void SetUseStaticIngredientStatement(bool useStatic) override { m_UseStaticIngrStmt = useStatic; }
     // The recipe's own flag, or any item's food's.
     bool GetGroupFlag(int groupKey) const override;
-    // Clearing the flag clears it on every item's food too.
+    // Clearing the flag clears it on every item's food too, but for the
+    // shipped foods (KeepsShippedRows), which keep what the release decided.
     void SetGroupFlag(int groupKey, bool flag) override;
+    // The shipped foods of the items (and of the sub-recipes' items) that
+    // declare the group, each once: they keep the recipe declaring it.
+    std::vector<const CBaseFoodInterface*> GetShippedFoodsDeclaring(int groupKey) const;
     // The recipe's own allergen groups, then those of every item with data.
     int SaveAllergenGroups(_ConnectionPtr connection, std::string& error) override;
 

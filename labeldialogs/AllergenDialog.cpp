@@ -327,6 +327,7 @@ void CAllergenDialog::OnTreeToggled(int allergenKey, bool ticked)
         m_recipe.SetGroupFlag(allergenKey, true);
     } else if (AskYesNoWithStopShow(kClearQuestion, this)) {
         m_recipe.SetGroupFlag(allergenKey, false);
+        TellShippedFoodsKeep({allergenKey});
     } else {
         CLongVector keys = m_tree->GetCheckedKeys();
         keys.AddUnique(allergenKey);
@@ -405,7 +406,41 @@ void CAllergenDialog::OnClearAll()
         m_recipe.SetGroupFlag(key, false);
     m_tree->SetCheckedKeys(CLongVector());
     m_tree->expandAll();
+    TellShippedFoodsKeep(m_allergenKeys);
     UpdateAllergenView();
+}
+
+void CAllergenDialog::TellShippedFoodsKeep(const std::vector<int>& allergenKeys)
+{
+    // A shipped food keeps what the release decided for it (the save would
+    // not store a change), so the recipe goes on declaring what it holds: the
+    // tree shows that, and the user reads why.
+    std::string text;
+    CLongVector keys = m_tree->GetCheckedKeys();
+    for (const int key : allergenKeys) {
+        const std::vector<const CBaseFoodInterface*> foods = m_recipe.GetShippedFoodsDeclaring(key);
+        if (foods.empty())
+            continue;
+        keys.AddUnique(key);
+        std::string names;
+        for (std::size_t i = 0; i < foods.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == foods.size() ? " and " : ", ") + foods[i]->GetName();
+        text += (text.empty() ? "" : "\n\n") + AllergenName(key) + " stays declared by the recipe " +
+                m_recipe.GetName() + ": " + names + (foods.size() == 1 ? " is" : " are") +
+                " shipped, which every user shares, and " + (foods.size() == 1 ? "holds" : "hold") +
+                " it; the allergens of a shipped item cannot be changed.";
+    }
+    if (text.empty())
+        return;
+    m_tree->SetCheckedKeys(keys);
+    m_tree->expandAll();
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            UpdateAllergenView();
+            mfc::AfxMessageBox(text, mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+        },
+        Qt::QueuedConnection);
 }
 
 void CAllergenDialog::OnEdit()

@@ -63,6 +63,9 @@ private:
     void BuildAllergenText();
     void OnSetAsDefault();
     void OnClearAll();
+    // Says which allergens shipped foods keep the recipe declaring after an
+    // untick, and ticks them again in the tree.
+    void TellShippedFoodsKeep(const std::vector<int>& allergenKeys);
     void OnEdit();
     void OnExport();
     void OnPrint();

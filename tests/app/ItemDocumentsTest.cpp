@@ -9,6 +9,7 @@
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/ScopedProcedure.h"
+#include "tests/support/ShippedRows.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -1884,7 +1885,8 @@ TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)
 // holds: after one item's amount changed, or nothing, a recipe of 50 items
 // sends as many statements as one of 10. The foods' allergen groups and the
 // label's options are compared with what is stored, and a changed allergen
-// flag of an item's food is stored as that one row.
+// flag of an item's food (the user's own: a shipped food's are kept as
+// shipped) is stored as that one row.
 TEST_P(DocumentSaving, ASaveSendsAsManyStatementsForFiftyItemsAsForTen)
 {
     std::vector<int> foods;
@@ -1896,6 +1898,21 @@ TEST_P(DocumentSaving, ASaveSendsAsManyStatementsForFiftyItemsAsForTen)
         foods.push_back(static_cast<int>(key));
     }
     ASSERT_GE(foods.size(), 5u);
+    // The user's own copies of the foods, as Save As makes them.
+    for (int& key : foods) {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food =
+            factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, conn_, status, nullptr);
+        ASSERT_EQ(status, 0) << factory.GetErrorText();
+        food->SetKey(-1);
+        food->SetUlvoCode(0);
+        food->SetUSDACode(0);
+        food->SetName(food->GetName() + " (ours)");
+        std::string error;
+        ASSERT_EQ(food->SaveToDB(conn_, error), 0) << error;
+        key = food->GetKey();
+    }
     vdk::CTreeItemPointers allergens;
     vdk::GetAllergenGroupItems(allergens, 600000);
     ASSERT_FALSE(allergens.empty());
@@ -2324,6 +2341,8 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
                 const std::string before = stored(recipeKey_);
                 env_->messages.clear();
                 env_->messageAnswer = mfc::IDNO; // keep the window's edits when asked
+                // No writer, nor the window's save after it, changes a shipped food.
+                const auto shipped = korvana::test::ShippedRows(conn_);
                 write(writer, recipeKey_);
                 // As the writer's command does when it is done.
                 app_->BringDocumentsUpToDate();
@@ -2377,6 +2396,7 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
                 }
                 // What the writer stored stands.
                 EXPECT_EQ(stored(recipeKey_), theirs);
+                EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(conn_)), "");
                 const bool refusedSave =
                     stale && (path == SavePath::Save || (path == SavePath::CloseYes && edited));
                 if (refusedSave) {

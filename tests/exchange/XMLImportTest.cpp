@@ -36,7 +36,9 @@
 #include "tests/refdata/RefdataFixture.h"
 #include "tests/support/HoldingProxy.h"
 #include "tests/support/OwnPostgresServer.h"
+#include "tests/support/ReleaseFoods.h"
 #include "tests/support/ScopedProcedure.h"
+#include "tests/support/ShippedRows.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +104,7 @@ protected:
         for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i)
             nutrients_.push_back(vdk::GetNutrientInfoAt(i));
         conn = Connect();
-        korvana::db::BuildDatabase(conn, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        korvana::db::BuildDatabase(conn, {}, DataFolder());
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
         measures_.Install(conn);
@@ -146,6 +148,9 @@ protected:
         conn.reset();
         BackendTest::TearDown();
     }
+
+    // The folder the test's database is built from.
+    virtual std::string DataFolder() { return korvana::test::SourcePath("/tests/fixtures/database"); }
 
     int SaveIngredient(const std::string& name, double fat, const std::string& userCode = "")
     {
@@ -1302,6 +1307,151 @@ TEST_P(XMLImport, AnUpdateRecordWithoutGroupsKeepsTheStoredGroups)
 }
 
 KORVANA_ON_BOTH_BACKENDS(XMLImport);
+
+// A database of the fixture and a shipped USDA food that declares two
+// allergens, Fish and Soybeans: 15119, tuna canned in oil.
+class XMLImportOfShippedFoods : public XMLImport
+{
+protected:
+    static constexpr int kTuna = 15119;
+    static constexpr int kFish = 403;
+    static constexpr int kSoybeans = 408;
+
+    std::string DataFolder() override
+    {
+        EXPECT_TRUE(foods_.isValid());
+        EXPECT_EQ(korvana::test::MakeFoodsFolder(foods_.path(), {kTuna}), "");
+        return foods_.path().toStdString();
+    }
+
+    std::unique_ptr<CBaseFoodInterface> LoadTuna()
+    {
+        CXMLImportExport loader;
+        return loader.LoadItemFromDB(kTuna, CIngredient::kDataType, conn);
+    }
+
+    // The weight of the tuna's cup, as stored.
+    double StoredCup()
+    {
+        _RecordsetPtr rs = conn->Query(L"SELECT Weight FROM BaseFoodMeasure WHERE PrimaryKey = ? AND "
+                                       L"Weight = 146 OR PrimaryKey = ? AND Weight = 999",
+                                       {ado::Variant::FromI4(kTuna), ado::Variant::FromI4(kTuna)});
+        double weight = -1;
+        if (!rs->GetEndOfFile())
+            rs->GetValue(L"Weight").ToDouble(weight);
+        return weight;
+    }
+
+    // The log line of the tuna, or "".
+    std::string TunaLine() const
+    {
+        for (const std::string& line : log)
+            if (line.starts_with("Fish, tuna, light, canned in oil"))
+                return line;
+        return {};
+    }
+
+private:
+    QTemporaryDir foods_;
+};
+
+// The file of a database where the tuna lost its allergens and its cup:
+// an update record of 15119 carrying Fish and Soybeans as "free of" and a
+// cup of 999 g, with a user code of the user's own. The user code is
+// stored; the allergens and the measures stay as the release has them, and
+// the log and the summary say so.
+TEST_P(XMLImportOfShippedFoods, AnUpdateRecordKeepsAShippedFoodsAllergensAndMeasuresAndSaysSo)
+{
+    std::unique_ptr<CBaseFoodInterface> tuna = LoadTuna();
+    ASSERT_NE(tuna, nullptr);
+    ASSERT_TRUE(tuna->GetGroupFlag(kFish));
+    ASSERT_TRUE(tuna->GetGroupFlag(kSoybeans));
+    ASSERT_EQ(StoredCup(), 146);
+    const auto before = korvana::test::ShippedRows(conn);
+
+    const std::string path = WriteFile({}, [&](CXMLDataNode& root) {
+        tuna->SetGroupFlag(kFish, false);
+        tuna->SetGroupFlag(kSoybeans, false);
+        CBaseFoodProperty* yield = tuna->GetPropertyByYieldKey(1);
+        ASSERT_NE(yield, nullptr);
+        for (int i = 0; i < yield->GetMeasureCount(); ++i) {
+            const CBaseFoodMeasure cup = yield->GetMeasureAt(i);
+            if (cup.GetGramWeight() == 146)
+                yield->AddMeasure(cup.GetQuantity(), cup.GetMeasureKey(), 999, false, false);
+        }
+        tuna->SetUserCode("TUNA-1");
+        CXMLImportExport writer;
+        std::string error;
+        ASSERT_TRUE(
+            writer.GetFactory().GetHandler(CIngredient::kDataType, conn)->AppendItemNode(*tuna, root, error))
+            << error;
+        root.Children().back()->SetAttribute("recordType", "update");
+    });
+    EXPECT_TRUE(Import(path, kImportLeave)) << ::testing::PrintToString(log);
+
+    EXPECT_EQ(korvana::test::ShippedRowsChanged(before, korvana::test::ShippedRows(conn)), "");
+    EXPECT_EQ(StoredCup(), 146);
+    std::unique_ptr<CBaseFoodInterface> stored = LoadTuna();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->GetGroupFlag(kFish));
+    EXPECT_TRUE(stored->GetGroupFlag(kSoybeans));
+    EXPECT_EQ(stored->GetUserCode(), "TUNA-1") << "the record's own data of the user is applied";
+    EXPECT_EQ(counters.updated, 1);
+    EXPECT_EQ(counters.keptShipped, 1);
+    const std::string line = TunaLine();
+    EXPECT_NE(line.find("it still declares Fish and Soybeans"), std::string::npos)
+        << ::testing::PrintToString(log);
+    EXPECT_NE(line.find("its shipped measures were not changed"), std::string::npos) << line;
+    EXPECT_NE(FormatImportSummary(counters).find(
+                  "Shipped items kept as the release has them (the log says what): 1"),
+              std::string::npos)
+        << FormatImportSummary(counters);
+    // A recipe of the tuna declares both.
+    const int salad = SaveRecipe("Tuna salad", {kTuna});
+    CXMLImportExport loader;
+    std::unique_ptr<CBaseFoodInterface> recipe = loader.LoadItemFromDB(salad, CRecipe::kDataType, conn);
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_TRUE(recipe->GetGroupFlag(kFish));
+    EXPECT_TRUE(recipe->GetGroupFlag(kSoybeans));
+}
+
+// A recipe exported alone from a database whose tuna had lost Fish (its item
+// travels as an update record of the tuna) cannot take Fish from the tuna of
+// a database that holds it as the release decided; the log names the tuna and
+// Fish. A record that changes nothing else counts as skipped, not updated.
+TEST_P(XMLImportOfShippedFoods, ARecipeFileFromADatabaseThatLostAnAllergenDoesNotSpreadTheLoss)
+{
+    const int salad = SaveRecipe("Tuna salad", {kTuna});
+    ASSERT_GT(salad, 0);
+    conn->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, ?)",
+                  {ado::Variant::FromI4(kTuna), ado::Variant::FromI4(kFish)});
+    const std::string path = folder.path().toStdString() + "/salad.qvx";
+    {
+        CXMLImportExport exporter;
+        std::unique_ptr<CBaseFoodInterface> recipe = exporter.LoadItemFromDB(salad, CRecipe::kDataType, conn);
+        ASSERT_NE(recipe, nullptr);
+        std::string error;
+        ASSERT_TRUE(exporter.ExportItem(*recipe, conn, path, error)) << error;
+    }
+    // The database as the release has it again.
+    conn->Execute(L"DELETE FROM BaseFoodGroup WHERE PrimaryKey = ? AND GroupKey = ?",
+                  {ado::Variant::FromI4(kTuna), ado::Variant::FromI4(kFish)});
+    const auto before = korvana::test::ShippedRows(conn);
+
+    Import(path, kImportLeave);
+
+    EXPECT_EQ(korvana::test::ShippedRowsChanged(before, korvana::test::ShippedRows(conn)), "");
+    std::unique_ptr<CBaseFoodInterface> stored = LoadTuna();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->GetGroupFlag(kFish));
+    const std::string line = TunaLine();
+    EXPECT_NE(line.find("it still declares Fish"), std::string::npos) << ::testing::PrintToString(log);
+    EXPECT_EQ(line.find("Soybeans"), std::string::npos) << line;
+    EXPECT_EQ(counters.keptShipped, 1);
+    EXPECT_EQ(counters.updated, 0) << ::testing::PrintToString(log);
+}
+
+KORVANA_ON_BOTH_BACKENDS(XMLImportOfShippedFoods);
 
 // The access check: a matched item is changed only with full access, the
 // database's default level applying where no permission row does.

@@ -12,9 +12,11 @@
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/Connection.h"
 #include "platform/win/TextConversion.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "refdata/records/HACCPInfo.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/foodmodel/StoredRowText.h"
+#include "tests/support/ShippedRows.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -987,6 +989,194 @@ TEST_P(RecipeStorage, ASaveWritesOnlyTheItemRowsThatChanged)
         EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(recipe->GetKey())}),
                   recipe->GetFoodlistItemCount());
     }
+}
+
+// Butter is shipped: every user's recipes share it, so no writer of a recipe
+// or of the food itself stores a change of what the release decided for it
+// (Milk, no Peanuts, its measures). Each writer's change is put back on the
+// food in memory, the save says what it kept, the shipped rows stay alike,
+// and a second recipe of butter read from the database still declares Milk.
+TEST_P(RecipeStorage, AShippedFoodKeepsWhatTheReleaseDecidedThroughEveryWriter)
+{
+    constexpr int kMilk = 401;
+    constexpr int kPeanuts = 406;
+    constexpr int kTablespoon = 2; // 14.2 g of butter
+    // The allergen tree the program loads at start: the recipe's save writes
+    // the allergen rows of the groups below it.
+    struct LoadedAllergenTree
+    {
+        explicit LoadedAllergenTree(const _ConnectionPtr& connection)
+        {
+            std::string error;
+            loaded = vdk::LoadPrimaryAllergenGroup(connection, CLongVector("5"), error, nullptr);
+            EXPECT_TRUE(loaded) << error;
+        }
+        ~LoadedAllergenTree() { vdk::ClearAllergenGroupTree(); }
+        bool loaded = false;
+    } tree(conn_);
+    ASSERT_TRUE(tree.loaded);
+    const auto butterOf = [](CRecipe& recipe) {
+        return dynamic_cast<CBaseFood*>(recipe.GetFoodlistItem(0)->GetFood());
+    };
+    struct Case
+    {
+        const char* writer;
+        std::function<int(CRecipe& recipe, std::string& error)> write;
+        std::vector<int> kept;     // allergens it is said to still declare
+        std::vector<int> notAdded; // allergens it is said not to have been given
+        bool measuresKept;
+    };
+    const std::vector<Case> cases = {
+        // Recipe > Allergen Statement: the tree's untick, Yes, OK, save.
+        {"recipe untick",
+         [&](CRecipe& recipe, std::string& error) {
+             recipe.SetGroupFlag(kMilk, false);
+             return recipe.SaveToDB(conn_, error);
+         },
+         {},
+         {},
+         false},
+        // Clear All: every allergen of the tree unticked.
+        {"recipe clear all",
+         [&](CRecipe& recipe, std::string& error) {
+             for (int key = 401; key <= 413; ++key)
+                 recipe.SetGroupFlag(key, false);
+             return recipe.SaveToDB(conn_, error);
+         },
+         {},
+         {},
+         false},
+        // A writer that changed the shared food itself, then the recipe's save.
+        {"item food changed, recipe saved",
+         [&](CRecipe& recipe, std::string& error) {
+             butterOf(recipe)->SetGroupFlag(kMilk, false);
+             butterOf(recipe)->SetGroupFlag(kPeanuts, true);
+             return recipe.SaveToDB(conn_, error);
+         },
+         {kMilk},
+         {kPeanuts},
+         false},
+        // The allergen rows alone, as the Allergen Statement's OK writes them.
+        {"recipe allergen rows",
+         [&](CRecipe& recipe, std::string& error) {
+             butterOf(recipe)->SetGroupFlag(kMilk, false);
+             return recipe.SaveAllergenGroups(conn_, error);
+         },
+         {kMilk},
+         {},
+         false},
+        // The food's own writers: the Allergens page and the measures of its
+        // window, saved whole, by all allergen rows and by one group.
+        {"food saved whole",
+         [&](CRecipe& recipe, std::string& error) {
+             CBaseFood& butter = *butterOf(recipe);
+             butter.SetGroupFlag(kMilk, false);
+             butter.SetGroupFlag(kPeanuts, true);
+             butter.GetPropertyByYieldKey(1)->AddMeasure(1, kTablespoon, 999, false, false);
+             return butter.SaveToDB(conn_, error);
+         },
+         {kMilk},
+         {kPeanuts},
+         true},
+        {"food allergen rows",
+         [&](CRecipe& recipe, std::string& error) {
+             butterOf(recipe)->SetGroupFlag(kMilk, false);
+             return butterOf(recipe)->SaveAllergenGroups(conn_, error);
+         },
+         {kMilk},
+         {},
+         false},
+        {"food one group",
+         [&](CRecipe& recipe, std::string& error) {
+             butterOf(recipe)->SetGroupFlag(kMilk, false);
+             return butterOf(recipe)->SaveGroupsOne(conn_, kMilk, error);
+         },
+         {kMilk},
+         {},
+         false},
+        // A tablespoon the user added in its place: the release's stands.
+        {"food measure the user added",
+         [&](CRecipe& recipe, std::string& error) {
+             butterOf(recipe)->GetPropertyByYieldKey(1)->AddMeasure(1, kTablespoon, 999, true, false);
+             return butterOf(recipe)->SaveToDB(conn_, error);
+         },
+         {},
+         {},
+         true},
+    };
+    // A recipe of butter as the program makes one: none of the major
+    // allergens of its own, so that it declares those of its food.
+    const auto butterRecipe = [&](const std::string& name) {
+        std::unique_ptr<CRecipe> recipe = NewRecipe(name);
+        for (int allergen = 401; allergen <= 408; ++allergen)
+            recipe->SetGroupFlag(allergen, false);
+        AddItem(*recipe, LoadFood(kButter, 1), CMeasuredQuantity(50, kGram), "");
+        return recipe;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writer);
+        std::unique_ptr<CRecipe> recipe = butterRecipe(std::string("Butter cake, ") + c.writer);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(recipe->GetGroupFlag(kPeanuts));
+        std::string error;
+        ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+        CBaseFood& butter = *butterOf(*recipe);
+        ASSERT_TRUE(butter.KeepsShippedRows());
+        ASSERT_TRUE(butter.GetGroupFlag(kMilk));
+        ASSERT_FALSE(butter.GetGroupFlag(kPeanuts));
+        const double tablespoon = [&] {
+            CBaseFoodMeasure measure;
+            return butter.GetPropertyByYieldKey(1)->FindMeasure(kTablespoon, measure)
+                       ? measure.GetGramWeight()
+                       : -1;
+        }();
+        ASSERT_EQ(tablespoon, 14.2);
+        const auto before = korvana::test::ShippedRows(conn_);
+
+        ASSERT_EQ(c.write(*recipe, error), 0) << error;
+
+        EXPECT_EQ(korvana::test::ShippedRowsChanged(before, korvana::test::ShippedRows(conn_)), "");
+        // The food in memory is the food as shipped again; the recipe still
+        // declares what it holds.
+        EXPECT_TRUE(butter.GetGroupFlag(kMilk));
+        EXPECT_FALSE(butter.GetGroupFlag(kPeanuts));
+        EXPECT_TRUE(recipe->GetGroupFlag(kMilk));
+        CBaseFoodMeasure measure;
+        ASSERT_TRUE(butter.GetPropertyByYieldKey(1)->FindMeasure(kTablespoon, measure));
+        EXPECT_EQ(measure.GetGramWeight(), 14.2);
+        EXPECT_EQ(butter.GetAllergensKeptShipped(), c.kept);
+        EXPECT_EQ(butter.GetAllergensNotAdded(), c.notAdded);
+        EXPECT_EQ(butter.AreMeasuresKeptShipped(), c.measuresKept);
+        const std::string said = butter.DescribeKeptShippedRows();
+        if (c.kept.empty() && c.notAdded.empty() && !c.measuresKept) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find("Butter, salted is one of the shipped items"), std::string::npos) << said;
+            EXPECT_EQ(said.find("measures") != std::string::npos, c.measuresKept) << said;
+        }
+        // Another recipe of butter, as a user opens it later.
+        std::unique_ptr<CRecipe> other = butterRecipe(std::string("Shortbread, ") + c.writer);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(other->GetGroupFlag(kMilk));
+        EXPECT_FALSE(other->GetGroupFlag(kPeanuts));
+    }
+    // A user's own copy of butter is the user's to change.
+    std::unique_ptr<CBaseFoodInterface> copy = LoadFood(kButter, 1);
+    ASSERT_NE(copy, nullptr);
+    auto& own = dynamic_cast<CBaseFood&>(*copy);
+    // As Save As makes it.
+    own.SetKey(-1);
+    own.SetUlvoCode(0);
+    own.SetUSDACode(0);
+    own.SetName("My butter");
+    own.SetGroupFlag(kMilk, false);
+    std::string error;
+    ASSERT_EQ(own.SaveToDB(conn_, error), 0) << error;
+    ASSERT_EQ(own.SaveAllergenGroups(conn_, error), 0) << error;
+    EXPECT_GE(own.GetKey(), 2000000);
+    EXPECT_FALSE(own.KeepsShippedRows());
+    EXPECT_EQ(own.DescribeKeptShippedRows(), "");
+    EXPECT_FALSE(LoadFood(own.GetKey(), 1)->GetGroupFlag(kMilk));
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeStorage);

@@ -7,10 +7,13 @@
 // the stored recipe, with the oats' gluten in the "May also contain" sentence.
 
 #include "tests/app/AppEnvironment.h"
+#include "tests/foodmodel/StoredRowText.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
+#include "tests/support/ReleaseFoods.h"
+#include "tests/support/ShippedRows.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/DocumentMenus.h"
@@ -19,6 +22,8 @@
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/Recipe.h"
 #include "labeldialogs/StatementCommands.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelview/LabelViewCommands.h"
@@ -33,10 +38,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +167,159 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
     ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("INGREDIENTS: "))) << lines[0].toStdString();
     EXPECT_EQ(lines[1].toStdString(), "Contains Eggs, Milk. May also contain Gluten.");
+
+    connection.reset();
+    CStatementCommands::SetActiveRecipeSource({});
+    env.messageAnswer = mfc::IDNO;
+    ExitJourneyProgram(app, frame);
+}
+
+// The tuna canned in oil (15119) is shipped and declares Fish and Soybeans.
+// In a recipe of it, Recipe > Allergen Statement, an untick of Fish in the
+// left tree, Yes to the question, OK and Ctrl+S: the window says the tuna
+// keeps Fish, the save stores no row of the tuna, and the recipe and a second
+// recipe of the tuna still declare Fish.
+TEST(OatBarAllergenJourney, AnUntickedAllergenOfAShippedFoodIsKeptThroughTheRecipesSave)
+{
+    constexpr int kTuna = 15119;
+    constexpr int kFish = 403;
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    QTemporaryDir foods;
+    ASSERT_TRUE(foods.isValid());
+    ASSERT_EQ(korvana::test::MakeFoodsFolder(foods.path(), {kTuna}), "");
+    // The environment puts the fixture's folder back when it goes.
+    ::setenv("KORVANA_DATABASE_DIR", foods.path().toLocal8Bit().constData(), 1);
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CStatementCommands>());
+    CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
+    InstallLabelView(app);
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+
+    // Two recipes of the tuna, as the text import stores them.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("tuna.txt"));
+    {
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        _RecordsetPtr rs = connection->Query(L"SELECT Description FROM BaseFoodName WHERE PrimaryKey = ?",
+                                             {ado::Variant::FromI4(kTuna)});
+        ASSERT_FALSE(rs->GetEndOfFile());
+        const QString tuna = QString::fromStdWString(rs->GetValue(L"Description").String());
+        text.write("Recipe name,User code,Item name,Item user code,Item Ulvo code,Is Recipe,Quantity,Measure,"
+                   "Serving size,Serving size is number of servings,Volume unit,Volume amount,Volume gram "
+                   "weight,Notes,Ingredient statement,Creation date,Modified date\r\n");
+        for (const char* recipe : {"Tuna salad", "Tuna melt"})
+            text.write(QStringLiteral("|%1|,,|%2|,,%3,,100,g,1,T,,,,,,,\r\n")
+                           .arg(QLatin1String(recipe), tuna)
+                           .arg(kTuna)
+                           .toUtf8());
+    }
+    ASSERT_TRUE(ImportTextFile(file.toStdString(), connection, kImportReplace, true, nullptr));
+    const long salad =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Tuna salad'");
+    const long melt = QueryKey(
+        connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Tuna melt'");
+    ASSERT_GT(salad, 0);
+    ASSERT_GT(melt, 0);
+    const auto shipped = korvana::test::ShippedRows(connection);
+    const auto modified = [&] {
+        _RecordsetPtr rs = connection->Query(L"SELECT ModifyDate FROM BaseFoodName WHERE PrimaryKey = ?",
+                                             {ado::Variant::FromI4(kTuna)});
+        return rs->GetEndOfFile() ? std::string() : StoredValueText(rs->GetValue(L"ModifyDate"));
+    };
+    const std::string tunaModified = modified();
+    env.messages.clear();
+
+    auto* document =
+        dynamic_cast<CRecipeDoc*>(app.OpenDocumentFile(app.BuildDocumentPath(CItemKey(salad, 1, 2))));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell::ShownMenuId(*frame) == IDR_RECIPE_TEMPLATE; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame));
+    ASSERT_TRUE(document->GetBaseFood()->GetGroupFlag(kFish));
+
+    QString statement;
+    bool fishTickedAgain = false;
+    env.messageAnswer = mfc::IDYES;
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() != IDD_ALLERGEN_STATEMENT)
+            return;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* tree = qobject_cast<QTreeWidget*>(dialog.GetDlgItem(IDC_AD_TREE));
+        ASSERT_NE(tree, nullptr);
+        // The tree is filled again after a change: Fish is looked up each time.
+        const auto fish = [tree]() -> QTreeWidgetItem* {
+            const QList<QTreeWidgetItem*> found =
+                tree->findItems(QStringLiteral("Fish"), Qt::MatchExactly | Qt::MatchRecursive);
+            return found.size() == 1 ? found.front() : nullptr;
+        };
+        ASSERT_NE(fish(), nullptr);
+        ASSERT_EQ(fish()->checkState(0), Qt::Checked);
+        // The space bar on Fish, as the user unticks it; Yes to the question.
+        tree->setFocus();
+        tree->setCurrentItem(fish());
+        QTest::keyClick(tree, Qt::Key_Space);
+        QTest::qWait(200);
+        SaveShot(&dialog, QStringLiteral("allergen-statement-shipped-food-untick"));
+        ASSERT_NE(fish(), nullptr);
+        fishTickedAgain = fish()->checkState(0) == Qt::Checked;
+        auto* text = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_AD_TEXT));
+        ASSERT_NE(text, nullptr);
+        statement = text->toPlainText();
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    Press(Qt::Key_R, Qt::AltModifier);
+    ChooseByArrows(QStringLiteral("&Allergen Statement..."));
+    env.dialogAction = {};
+    // The question, then what the tuna keeps.
+    const std::vector<std::string> said = env.messages;
+    EXPECT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    const auto saidAt = [&said](std::size_t i) { return i < said.size() ? said[i] : std::string(); };
+    EXPECT_NE(saidAt(0).find("This will clear the Allergen from the recipe AND from all the ingredients"),
+              std::string::npos)
+        << saidAt(0);
+    EXPECT_NE(
+        saidAt(1).find("Fish stays declared by the recipe Tuna salad: Fish, tuna, light, canned in oil, "
+                       "drained solids is shipped"),
+        std::string::npos)
+        << saidAt(1);
+    EXPECT_TRUE(fishTickedAgain);
+    EXPECT_NE(statement.indexOf(QStringLiteral("Fish")), -1) << statement.toStdString();
+
+    // Ctrl+S in the recipe window.
+    env.messages.clear();
+    env.messageAnswer = mfc::IDOK;
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame));
+    Press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document->IsModified(); }, 5000))
+        << ::testing::PrintToString(env.messages);
+    EXPECT_EQ(env.messages, std::vector<std::string>{"Recipe saved successfully."});
+
+    EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(connection)), "");
+    EXPECT_EQ(QueryKey(connection, L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = 15119 AND "
+                                   L"GroupKey = 403"),
+              0);
+    EXPECT_EQ(modified(), tunaModified);
+    // The open recipe, and a second recipe of the tuna as it is read now.
+    EXPECT_TRUE(document->GetBaseFood()->GetGroupFlag(kFish));
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> other =
+        factory.AllocAndLoadFromDB(CItemKey(melt, 1, 2), false, connection, status, nullptr);
+    ASSERT_EQ(status, 0) << factory.GetErrorText();
+    std::string declared;
+    other->GetAllergenStatementText(declared, 1, false, false);
+    EXPECT_NE(declared.find("Fish"), std::string::npos) << declared;
+    EXPECT_NE(declared.find("Soybeans"), std::string::npos) << declared;
 
     connection.reset();
     CStatementCommands::SetActiveRecipeSource({});

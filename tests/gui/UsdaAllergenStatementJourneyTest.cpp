@@ -12,6 +12,7 @@
 
 #include "GuiShots.h"
 #include "tests/support/ReleaseFoods.h"
+#include "tests/support/ShippedRows.h"
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
@@ -49,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -483,6 +485,93 @@ TEST_F(UsdaAllergenStatementJourney, ATickOnAShippedFoodIsKeptOnTheRecipeAndTheW
     EXPECT_FALSE(read.food);
     EXPECT_EQ(messages.size(), 1u);
     mfc::SetMessageBoxHandler({});
+}
+
+// What a shipped food holds cannot be taken away in Recipe > Allergen
+// Statement, by the tree's untick (Yes to its question) nor by Clear All:
+// the window says the cashews keep Tree Nuts and ticks it again, OK and the
+// recipe's save store no row of the cashews, and a second recipe of them
+// still declares Tree Nuts.
+TEST_F(UsdaAllergenStatementJourney, AnUntickOrClearAllOfWhatAShippedFoodHoldsIsSaidAndNotStored)
+{
+    constexpr int kTreeNuts = 405;
+    struct Case
+    {
+        const char* name;
+        std::function<void(mfc::CDialog&, QTreeWidget*)> act;
+    };
+    const auto treeNuts = [](QTreeWidget* tree) -> QTreeWidgetItem* {
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QStringLiteral("Tree Nuts"), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    const Case cases[] = {
+        {"the tree's untick",
+         [&](mfc::CDialog&, QTreeWidget* tree) {
+             ASSERT_NE(treeNuts(tree), nullptr);
+             tree->setFocus();
+             tree->setCurrentItem(treeNuts(tree));
+             QTest::keyClick(tree, Qt::Key_Space);
+         }},
+        {"Clear All",
+         [](mfc::CDialog& dialog, QTreeWidget*) {
+             auto* clear = dialog.findChild<QPushButton*>(QStringLiteral("IDC_AD_CLEAR_ALL"));
+             ASSERT_NE(clear, nullptr);
+             clear->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("Cashew mix, ") + c.name;
+        std::unique_ptr<CRecipe> recipe = StoreRecipe(name, {kCashews}, CreateLabelOption(0, 1));
+        ASSERT_NE(recipe, nullptr);
+        ASSERT_TRUE(recipe->GetGroupFlag(kTreeNuts));
+        const auto shipped = korvana::test::ShippedRows(conn_);
+        std::vector<std::string> messages;
+        mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return (request.style & mfc::MB_YESNO) != 0 ? mfc::IDYES : mfc::IDOK;
+        });
+        bool tickedAgain = false;
+        std::string statement;
+        mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() != IDD_ALLERGEN_STATEMENT)
+                return;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            auto* tree = qobject_cast<QTreeWidget*>(dialog.GetDlgItem(IDC_AD_TREE));
+            auto* text = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_AD_TEXT));
+            ASSERT_NE(tree, nullptr);
+            ASSERT_NE(text, nullptr);
+            c.act(dialog, tree);
+            QTest::qWait(150);
+            tickedAgain = treeNuts(tree) != nullptr && treeNuts(tree)->checkState(0) == Qt::Checked;
+            statement = text->toPlainText().toStdString();
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        const bool changed = RunAllergenStatement(*recipe, services_, recipe->GetName(), nullptr);
+        mfc::SetDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+        const std::string said = "Tree Nuts stays declared by the recipe " + name +
+                                 ": Nuts, cashew nuts, oil roasted, without salt added is shipped";
+        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+            return m.find(said) != std::string::npos;
+        })) << ::testing::PrintToString(messages);
+        EXPECT_TRUE(tickedAgain);
+        EXPECT_NE(statement.find("Tree Nuts"), std::string::npos) << statement;
+        EXPECT_TRUE(recipe->GetGroupFlag(kTreeNuts));
+
+        std::string error;
+        ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+        EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(conn_)), "");
+        std::unique_ptr<CRecipe> other =
+            StoreRecipe(std::string("Cashew bar, ") + c.name, {kCashews}, CreateLabelOption(0, 1));
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(other->GetGroupFlag(kTreeNuts));
+    }
 }
 
 } // namespace

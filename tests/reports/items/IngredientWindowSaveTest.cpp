@@ -9,6 +9,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/app/SaveSweepSupport.h"
+#include "tests/support/ShippedRows.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -937,6 +938,94 @@ TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenO
         }
     }
     vdk::ClearPrimaryBasefoodGroup(true);
+}
+
+// The shipped food's own window: Milk unticked on its Allergens page (by a
+// press and by the space bar) and saved by each way that saves it in place.
+// The save asks first, as for every shipped item, keeps Milk (every user's
+// recipes of the food declare it), says so, and the window shows the food as
+// it stays, then and when it is opened again; no shipped row changes.
+TEST_P(IngredientWindowSave, AShippedFoodsWindowKeepsItsAllergensBySaveAndSaysSo)
+{
+    ASSERT_NE(Document(), nullptr);
+    env_->messageAnswer = mfc::IDNO;
+    Frame()->MDIGetActive()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Document(), nullptr);
+    key_ =
+        QueryLong(L"SELECT MIN(PrimaryKey) AS N FROM BaseFoodName WHERE Type = 1 AND PrimaryKey < 2000000");
+    const std::string name =
+        QString::fromStdWString(QueryText(L"SELECT Description AS T FROM BaseFoodName WHERE PrimaryKey = " +
+                                          std::to_wstring(key_)))
+            .toStdString();
+    struct Path
+    {
+        const char* name;
+        std::function<void(IngredientWindowSave&, CIngredientReportFormView*)> save;
+        bool closes;
+    };
+    const Path paths[] = {
+        {"the window's Save button",
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             mfc::RouteCommand(form, IDC_SHEET_SAVE);
+         },
+         false},
+        {"File > Save",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             mfc::RouteCommand(test.Frame(), shell::ID_FILE_SAVE);
+         },
+         false},
+        {"Close, Yes",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             test.Frame()->MDIGetActive()->close();
+         },
+         true},
+    };
+    for (const bool space : {false, true}) {
+        for (const Path& path : paths) {
+            SCOPED_TRACE(std::string(path.name) + (space ? ", space bar" : ", pressed"));
+            CIngredientReportFormView* form = Form(kAllergensPage);
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(Ticks(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}), "401:1 ");
+            const auto shipped = korvana::test::ShippedRows(conn_);
+            ASSERT_EQ(PressKeys(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}, space), "401:0 ");
+            env_->messages.clear();
+            env_->messageAnswer = mfc::IDYES;
+            path.save(*this, form);
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message;
+            env_->errors.clear();
+
+            EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(conn_)), "");
+            const auto said = [&](const std::string& part) {
+                return std::any_of(env_->messages.begin(), env_->messages.end(),
+                                   [&](const std::string& m) { return m.find(part) != std::string::npos; });
+            };
+            EXPECT_TRUE(said("This item is maintained and updated by Ulvo Research"))
+                << ::testing::PrintToString(env_->messages);
+            EXPECT_TRUE(said(name + " is one of the shipped items, which every user and every recipe shares, "
+                                    "and stays as the release has it: it still declares Milk."))
+                << ::testing::PrintToString(env_->messages);
+            if (path.closes) {
+                EXPECT_EQ(Document(), nullptr);
+            } else {
+                ASSERT_NE(Document(), nullptr);
+                EXPECT_FALSE(Document()->IsModified());
+                EXPECT_TRUE(Document()->GetBaseFood()->GetGroupFlag(kMilk));
+                EXPECT_EQ(Ticks(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}), "401:1 ");
+                env_->messageAnswer = mfc::IDNO;
+                Frame()->MDIGetActive()->close();
+                QApplication::processEvents();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_EQ(Document(), nullptr);
+            }
+            form = Form(kAllergensPage);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(Ticks(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}), "401:1 ");
+        }
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(IngredientWindowSave);
