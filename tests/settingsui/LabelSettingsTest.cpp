@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QString>
 #include <QTest>
 #include <QTreeView>
 
@@ -698,6 +699,10 @@ TEST_P(LabelSettingsDatabase, SupplementFactsChosenFromEveryKindSeedsItsElements
                         ASSERT_NE(page, nullptr);
                         ASSERT_EQ(page->GetGrid()->GetCategories()->GetCount(), 1);
                         listed = page->GetGrid()->GetCategories()->GetAt(0)->GetChilds()->GetCount();
+                        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+                            !shots.isEmpty() && start.labelType == ulvo::kLabelChildren1To4)
+                            sheet.grab().save(shots +
+                                              QStringLiteral("/supplement-nutrients-from-toddler.png"));
                     }
                     sheet.PressButton(mfc::PSBTN_OK);
                 });
