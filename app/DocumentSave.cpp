@@ -19,6 +19,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
@@ -27,6 +28,7 @@
 #include "foundation/text/DateText.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/supplement/SupplementElement.h"
 #include "labelmodel/supplement/SupplementNutrientArray.h"
@@ -440,6 +442,9 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     }
     if (RefuseLabelWithoutRecipe(*this, *m_item))
         return 0;
+    // What the save stores of its sub-recipes (its statement, its values)
+    // is what they are now, whoever changed them since the window loaded.
+    BringShownItemsUpToDate();
     if (m_item->IsUlvoItem() &&
         mfc::AfxMessageBox(
             "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be "
@@ -898,6 +903,118 @@ bool CBaseFoodDocument::ReloadStoredItem()
     return true;
 }
 
+namespace {
+
+// A stamp as an item keeps it once loaded: a date before 1900 (none stored)
+// is kept as 12 December 1900.
+SYSTEMTIME AsLoaded(SYSTEMTIME stamp)
+{
+    if (stamp.wYear < 1900) {
+        stamp.wYear = 1900;
+        stamp.wMonth = 12;
+        stamp.wDay = 12;
+    }
+    return stamp;
+}
+
+// The food an item of a list holds and, when it is a list itself, the foods
+// of its items, each with the stamp it was loaded with. A food met again
+// (a sub-recipe used twice, or one that holds itself) is not walked again.
+void AddShownItems(const CFoodlistItem& item, std::map<long, SYSTEMTIME>& shown)
+{
+    CBaseFoodInterface* food = item.GetFood();
+    if (food == nullptr || food->GetKey() < 1 ||
+        !shown.emplace(food->GetKey(), food->GetModifyDate(false)).second)
+        return;
+    if (CFoodlist* list = food->GetFoodlist())
+        for (int i = 0; i < list->GetFoodlistItemCount(); ++i)
+            if (const CFoodlistItem* child = list->GetFoodlistItem(i))
+                AddShownItems(*child, shown);
+}
+
+// The stored stamps of the keys (none for a key no row holds), read in
+// batches of bound keys.
+std::map<long, SYSTEMTIME> StoredStamps(const _ConnectionPtr& connection, const std::vector<long>& keys)
+{
+    constexpr std::size_t kBatch = 200;
+    std::map<long, SYSTEMTIME> stamps;
+    for (std::size_t first = 0; first < keys.size(); first += kBatch) {
+        const std::size_t end = std::min(keys.size(), first + kBatch);
+        std::wstring sql = L"SELECT PrimaryKey, ModifyDate FROM BaseFoodName WHERE PrimaryKey IN (";
+        std::vector<ado::Variant> parameters;
+        for (std::size_t i = first; i < end; ++i) {
+            sql += i == first ? L"?" : L", ?";
+            parameters.push_back(ado::Variant::FromI4(static_cast<std::int32_t>(keys[i])));
+        }
+        sql += L")";
+        for (_RecordsetPtr rs = connection->Query(sql, parameters); !rs->GetEndOfFile(); rs->MoveNext()) {
+            long key = 0;
+            SYSTEMTIME stamp{};
+            daxLayer::GetField(rs, L"PrimaryKey", key, 0L);
+            daxLayer::GetField(rs, L"ModifyDate", stamp);
+            stamps[key] = stamp;
+        }
+    }
+    return stamps;
+}
+
+} // namespace
+
+std::map<long, SYSTEMTIME> CBaseFoodDocument::GetShownItems() const
+{
+    std::map<long, SYSTEMTIME> shown;
+    if (m_item == nullptr)
+        return shown;
+    if (auto* label = dynamic_cast<const CLabelInterface*>(m_item.get())) {
+        for (int i = 0; i < label->GetLabelItemCount(); ++i)
+            if (const CFoodlistItem* item = label->GetLabelItem(i))
+                AddShownItems(*item, shown);
+    } else if (CFoodlist* list = m_item->GetFoodlist()) {
+        for (int i = 0; i < list->GetFoodlistItemCount(); ++i)
+            if (const CFoodlistItem* item = list->GetFoodlistItem(i))
+                AddShownItems(*item, shown);
+    }
+    // The window's own item is its own: a change of it is not a change of
+    // what it shows.
+    shown.erase(m_item->GetKey());
+    return shown;
+}
+
+bool CBaseFoodDocument::RefreshShownItems()
+{
+    if (!RefreshItem())
+        return false;
+    UpdateAllViews(nullptr, 0, nullptr);
+    return true;
+}
+
+bool CBaseFoodDocument::BringShownItemsUpToDate()
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (m_closing != 0 || app == nullptr || m_item == nullptr || m_diskDocument != 0)
+        return true;
+    const std::map<long, SYSTEMTIME> shown = GetShownItems();
+    if (shown.empty())
+        return true;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return false;
+    std::vector<long> keys;
+    for (const auto& entry : shown)
+        keys.push_back(entry.first);
+    std::map<long, SYSTEMTIME> stored;
+    try {
+        stored = StoredStamps(connection, keys);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const bool behind = std::any_of(shown.begin(), shown.end(), [&](const auto& entry) {
+        const auto found = stored.find(entry.first);
+        return found == stored.end() || !SameStamp(AsLoaded(found->second), entry.second);
+    });
+    return !behind || RefreshShownItems();
+}
+
 void CUlvoApp::NoteItemsChanged(const std::vector<std::pair<long, SYSTEMTIME>>& items,
                                 const std::string& what)
 {
@@ -949,8 +1066,34 @@ void CUlvoApp::BringDocumentsUpToDate()
         if (food == nullptr || item->IsClosing() || item->IsDiskDocument())
             continue;
         const auto change = changes.find(food->GetKey());
-        if (change == changes.end())
+        if (change == changes.end()) {
+            // An item it shows (a sub-recipe at any depth, a label's recipe)
+            // changed: the window reads its items again, its own rows and
+            // edits kept, so nothing of the user's is lost and no question
+            // is needed.
+            bool behind = false;
+            for (const auto& [key, loaded] : item->GetShownItems()) {
+                const auto shownChange = changes.find(key);
+                if (shownChange == changes.end())
+                    continue;
+                SYSTEMTIME stored{};
+                std::string description;
+                std::string error;
+                if (CPersist::GetBaseFoodModifyDate(connection, key, stored, description, error) == 0 &&
+                    error.empty() && SameStamp(stored, shownChange->second.second) &&
+                    !SameStamp(AsLoaded(stored), loaded)) {
+                    behind = true;
+                    break;
+                }
+            }
+            if (behind && !item->RefreshShownItems())
+                mfc::AfxMessageBox("The " + Lowered(item->GetTypeName()) + " \"" + item->GetItemName() +
+                                       "\" shows items that were changed, and they could not be read again "
+                                       "from the database. Close its window and open it again to see them "
+                                       "as they are stored now.",
+                                   mfc::MB_ICONWARNING);
             continue;
+        }
         // The window is behind this writer's change when the stored stamp is
         // the one the writer left (not so when it was rolled back, or when
         // someone else changed the item since) and not the one the window
@@ -986,11 +1129,20 @@ void CUlvoApp::BringDocumentsUpToDate()
 
 void CUlvoApp::RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved)
 {
+    auto* savedItem = dynamic_cast<CBaseFoodDocument*>(saved);
+    const long savedKey =
+        savedItem != nullptr && savedItem->GetBaseFood() != nullptr ? savedItem->GetBaseFood()->GetKey() : -1;
     for (mfc::CDocument* document : GetOpenDocuments()) {
         if (document == saved && !withSaved)
             continue;
         auto* item = dynamic_cast<CBaseFoodDocument*>(document);
-        if (item == nullptr || (document != saved && item->IsModified()))
+        if (item == nullptr)
+            continue;
+        // A window with changes of its own is read again only where it shows
+        // the saved item (at any depth): its own rows and edits stay, the
+        // saved item's rows are what it then shows.
+        if (document != saved && item->IsModified() &&
+            (savedKey < 1 || item->GetShownItems().count(savedKey) == 0))
             continue;
         if (item->RefreshItem())
             item->UpdateAllViews(nullptr, 0, nullptr);

@@ -10,6 +10,9 @@
 #include "platform/ado/Ado.h"
 #include "platform/mfc/DocView.h"
 
+#include "platform/win/WinTypes.h"
+
+#include <map>
 #include <memory>
 #include <string>
 
@@ -100,6 +103,21 @@ public:
     // own rows too, not only its ingredients' data), the window's changes
     // dropped and its views updated; false when it could not be read.
     bool ReloadStoredItem();
+    // The stored items the document's item shows below itself, at every
+    // depth (a recipe's foods and those of its sub-recipes, a label's
+    // recipes and theirs), each with the modification stamp it was loaded
+    // with.
+    std::map<long, SYSTEMTIME> GetShownItems() const;
+    // The items it shows read again from the database, its own rows and
+    // edits kept, and its views updated; false when they could not be read.
+    bool RefreshShownItems();
+    // Where an item it shows is stored at another version than the window
+    // loaded (another copy of the program or a tool changed it), the items
+    // are read again as RefreshShownItems does: a save or a print of the
+    // window shows what is stored, not a sub-recipe as it was. True when
+    // the window shows them as stored (already, or now); false when the
+    // stored stamps or the items could not be read.
+    bool BringShownItemsUpToDate();
     // The title of the document's windows refreshed.
     void UpdateFrameTitles();
     // The main frame's task panel shows this document's kind.

@@ -166,6 +166,20 @@ bool CSupplementFactsNutrientsPageXTP::SavePage()
     return true;
 }
 
+bool CSupplementFactsNutrientsPageXTP::OnSetActive()
+{
+    // The first showing has just filled the grid.
+    if (!m_filledNow)
+        RefreshGrid();
+    m_filledNow = false;
+    return CUlvoOptionsPageXTP::OnSetActive();
+}
+
+void CSupplementFactsNutrientsPageXTP::OnOK()
+{
+    CUlvoPropertyPageXTP::OnOK();
+}
+
 CLabelOptionStore* CSupplementFactsNutrientsPageXTP::GetOptions() const
 {
     return m_label != nullptr ? m_label->GetLabelOption() : nullptr;
@@ -185,6 +199,7 @@ std::string CSupplementFactsNutrientsPageXTP::HelpText(int key) const
 void CSupplementFactsNutrientsPageXTP::PopulateGrid(const std::string& caption)
 {
     CLabelOptionStore* options = GetOptions();
+    m_filledNow = true;
     InitAvailableNutrients();
     m_selection.Clear();
     if (options != nullptr) {

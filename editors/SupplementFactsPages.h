@@ -60,6 +60,15 @@ public:
 
     bool ValidatePageData(CValidationError& error) override;
     bool SavePage() override;
+    // Shows the label's elements as they are now: another page (the General
+    // page's change of category) may have changed them since the page was
+    // last shown.
+    bool OnSetActive() override;
+    // The page's choices went to the label when it was left (the sheet
+    // leaves the active page first): written again at OK they would undo
+    // what a page after them did, such as the elements a change of
+    // category gave the label.
+    void OnOK() override;
     QSize sizeHint() const override;
 
     // ---- what each page decides --------------------------------------------
@@ -125,6 +134,8 @@ protected:
 
 private:
     CLabelInterface* m_label;
+    // Set when the grid is filled, cleared when the page is shown.
+    bool m_filledNow = false;
     const CKeyNameList* m_helpTexts;
     CSupplementDescriptionTree m_tree;
     CNutrientSelection m_selection{false};

@@ -3,6 +3,7 @@
 #include "app/ExportFileDialog.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/types/IngredientStatementInfo.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/FoodStatementCommands.h"
@@ -225,16 +226,21 @@ void CIngredientStatementDialog::FillItems()
 
 void CIngredientStatementDialog::AddItemRows(QTreeWidgetItem* parent, CRecipe& list, double share)
 {
+    // Finished weights, the yields and losses applied, as the percent-weight
+    // list below and the statement's order weigh them: one basis on the
+    // screen, and the items of a level add up to the share of the row above.
+    constexpr int kFinished = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
     double total = 0;
     for (int i = 0; i < list.GetFoodlistItemCount(); ++i)
-        total += std::max(0.0, list.GetFoodlistItem(i)->GetAmountWeight(0));
+        total += std::max(0.0, list.GetFoodlistItem(i)->GetAmountWeight(kFinished));
     for (int i = 0; i < list.GetFoodlistItemCount(); ++i) {
         CFoodlistItem* item = list.GetFoodlistItem(i);
         CBaseFoodInterface* food = item->GetFood();
         auto* row = new QTreeWidgetItem(parent);
         row->setData(0, kItemKeyRole, item->GetFoodlistItemKey());
         row->setText(0, QString::fromStdString(item->GetName()));
-        const double itemShare = total > 0 ? share * std::max(0.0, item->GetAmountWeight(0)) / total : 0;
+        const double itemShare =
+            total > 0 ? share * std::max(0.0, item->GetAmountWeight(kFinished)) / total : 0;
         row->setText(1, QString::number(itemShare * 100, 'f', 2));
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         if (food == nullptr)

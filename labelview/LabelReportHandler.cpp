@@ -166,9 +166,12 @@ int DrawingPass(int objectType)
     }
 }
 
-bool Intersect(const RECT& a, const RECT& b)
+// Two objects whose boxes meet: their frames are drawn one over the other
+// (a panel whose edge is the statement's edge runs into its box), which is
+// as much a fault as an overlap.
+bool Meet(const RECT& a, const RECT& b)
 {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 std::string Inches(int units)
@@ -251,8 +254,11 @@ std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
             if (dynamic_cast<CTextLabelObject*>(lower.object) != nullptr) {
                 for (std::size_t j = 0; j < i; ++j) {
                     const Placed& upper = placed[j];
+                    // A text the panel reaches, or comes closer to than the
+                    // gap kept between objects, moves away from it.
                     if (upper.object->GetObjectType() != kLabelObjectLabel ||
-                        lower.planned.top < upper.planned.top || upper.drawn.right <= lower.drawn.left ||
+                        lower.planned.top < upper.planned.top ||
+                        upper.drawn.right + kPushGap <= lower.drawn.left ||
                         lower.drawn.right <= upper.drawn.left || lower.drawn.top >= upper.drawn.bottom)
                         continue;
                     const int type = lower.object->GetObjectType();
@@ -333,7 +339,7 @@ std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
     };
     for (std::size_t i = 0; i < placed.size(); ++i)
         for (std::size_t j = i + 1; j < placed.size(); ++j)
-            if (Intersect(placed[i].drawn, placed[j].drawn))
+            if (Meet(placed[i].drawn, placed[j].drawn))
                 m_faults.push_back("The " + name(placed[i].object) + " and the " + name(placed[j].object) +
                                    " overlap.");
     if (printable) {

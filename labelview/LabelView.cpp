@@ -864,8 +864,17 @@ void CLabelViewBase::PaintPage(QPaintDevice& device, const QRect& exposed)
     }
 }
 
+void CLabelViewBase::BringShownItemsUpToDate()
+{
+    // A sub-recipe another copy of the program changed since the window
+    // loaded it prints as it is stored, not as it was.
+    if (auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument()))
+        document->BringShownItemsUpToDate();
+}
+
 void CLabelViewBase::OnFilePrint()
 {
+    BringShownItemsUpToDate();
     QPrinter printer(QPrinter::HighResolution);
     mfc::UseAppPrinter(printer);
     printer.setDocName(QString::fromStdString(GetDisplayItemName()));
@@ -930,6 +939,7 @@ bool CLabelViewBase::ConfirmPanelExport(const std::string& question)
 
 bool CLabelViewBase::PrintToPdf(const std::string& path)
 {
+    BringShownItemsUpToDate();
     if (!m_handler || m_handler->GetPageMetrics() == nullptr)
         return false;
     // The PDF page is the current printer's paper with its printable area, so

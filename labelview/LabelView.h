@@ -123,6 +123,9 @@ public:
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView) override;
     void OnFilePrint() override;
+    // The items the window's document shows read again where another copy
+    // of the program stored them since (before a print).
+    void BringShownItemsUpToDate();
 
     // CUlvoView
     void UpdateFrameTitle(mfc::CView* view) override;

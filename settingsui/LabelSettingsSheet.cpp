@@ -373,9 +373,11 @@ long CLabelSettingsGeneralXTP::OnGridNotify(GridNotification code, CXTPPropertyG
         CountryChanged(grid, *label, false);
         break;
     case labelsettings::kRowCategory:
-        RefreshLabelTypeLists(grid, false);
-        break;
     case labelsettings::kRowLabelType:
+        // The kind the rows now show is the label's at once, as its type row
+        // would make it: a supplement panel is seeded with the elements it
+        // must declare when its category is chosen, and the Supplement
+        // Nutrients page shows them.
         RefreshLabelTypeLists(grid, false);
         ChangeCountryAndLabelType(*label, static_cast<int>(EnumValue(grid, labelsettings::kRowCountry)),
                                   static_cast<int>(EnumValue(grid, labelsettings::kRowLabelType)));

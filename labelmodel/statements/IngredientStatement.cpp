@@ -41,8 +41,36 @@ std::string StatementName(const CFoodlistItem& item, int language)
     return name;
 }
 
-// Adds the recipe item below the parent as the item's statement style asks.
-void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool upperCase)
+// The weights of a sub-recipe's items times these make up the sub-recipe's
+// own weight in its parent (finished, raw): its items are scaled to its raw
+// amount and weigh before its cooked yield, so without it the shares of its
+// ingredients would not add up to the share of the sub-recipe.
+struct SWeightScale
+{
+    double finished = 1;
+    double raw = 1;
+};
+
+SWeightScale ScaleOfItems(CFoodlistItem& item, CFoodlist& subRecipe, const SWeightScale& scale)
+{
+    double finished = 0;
+    double raw = 0;
+    for (int i = 0; i < subRecipe.GetFoodlistItemCount(); ++i) {
+        if (CFoodlistItem* child = subRecipe.GetFoodlistItem(i)) {
+            finished += std::max(0.0, child->GetAmountWeight(kFinishedFlags));
+            raw += std::max(0.0, child->GetAmountWeight(kRawFlags));
+        }
+    }
+    const double ownFinished = item.GetAmountWeight(kFinishedFlags);
+    const double ownRaw = item.GetAmountWeight(kRawFlags);
+    return {finished > 0 && ownFinished >= 0 ? scale.finished * ownFinished / finished : scale.finished,
+            raw > 0 && ownRaw >= 0 ? scale.raw * ownRaw / raw : scale.raw};
+}
+
+// Adds the recipe item below the parent as the item's statement style asks,
+// its weights times the scale.
+void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool upperCase,
+             const SWeightScale& scale = {})
 {
     std::unique_ptr<CISItem> node;
     CFoodlist* subRecipe = item.GetFoodlist();
@@ -60,13 +88,15 @@ void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool uppe
             node = std::make_unique<CISItemIngredient>();
             node->SetText(StatementName(item, language), language);
             break;
-        case 2:
+        case 2: {
             // The sub-recipe's ingredients mix into the parent's list.
+            const SWeightScale items = ScaleOfItems(item, *subRecipe, scale);
             for (int i = 0; i < subRecipe->GetFoodlistItemCount(); ++i) {
                 if (CFoodlistItem* child = subRecipe->GetFoodlistItem(i))
-                    AddItem(parent, *child, language, upperCase);
+                    AddItem(parent, *child, language, upperCase, items);
             }
             return;
+        }
         case 3:
             node = std::make_unique<CISItemRecipe>();
             node->SetText(StatementName(item, language), language);
@@ -86,8 +116,8 @@ void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool uppe
             return;
         }
     }
-    node->SetNodeWeight(item.GetAmountWeight(kFinishedFlags), CISItem::kFinishedWeight);
-    node->SetNodeWeight(item.GetAmountWeight(kRawFlags), CISItem::kRawWeight);
+    node->SetNodeWeight(item.GetAmountWeight(kFinishedFlags) * scale.finished, CISItem::kFinishedWeight);
+    node->SetNodeWeight(item.GetAmountWeight(kRawFlags) * scale.raw, CISItem::kRawWeight);
     node->SetStatementKey(static_cast<int>(item.GetIngredientStatementKey()));
     node->SetFoodKey(item.GetFood() != nullptr ? item.GetFood()->GetKey() : item.GetItemKey().GetKey());
     node->SetParent(&parent);
@@ -96,9 +126,10 @@ void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool uppe
     // A named sub-recipe lists its own ingredients below it; one that merged
     // into an equal child adds only its weight.
     if (named != nullptr && node == nullptr) {
+        const SWeightScale items = ScaleOfItems(item, *subRecipe, scale);
         for (int i = 0; i < subRecipe->GetFoodlistItemCount(); ++i) {
             if (CFoodlistItem* child = subRecipe->GetFoodlistItem(i))
-                AddItem(*named, *child, language, upperCase);
+                AddItem(*named, *child, language, upperCase, items);
         }
     }
 }

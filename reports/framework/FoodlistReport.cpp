@@ -6,6 +6,7 @@
 #include "platform/toolkit/ReportControl.h"
 #include "reports/framework/FoodlistColumns.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <cmath>
@@ -70,19 +71,40 @@ bool CFoodlistReport::IsItemShown(IReportControlHandlerEx& handler, CFoodlistIte
     return handler.IsItemIncluded(item);
 }
 
-void CFoodlistReport::NoteRawItems(CXTPReportRecord* record, CFoodlist& foodlist)
+namespace {
+
+// Grams as the heading says them: at most two decimals, no trailing zeros.
+QString Grams(double grams)
 {
-    // A sub-recipe's items stand for the raw weight of its amount, while its
-    // own row is the finished recipe after its cooked yield: where the two
-    // weights differ the rows below do not add up to it, and its name says so.
+    return QString::number(std::round(grams * 100) / 100, 'f', 2)
+               .remove(QRegularExpression(QStringLiteral("\\.?0+$"))) +
+           QStringLiteral(" g");
+}
+
+} // namespace
+
+void CFoodlistReport::NoteRawItems(CXTPReportRecord* record, CFoodlistItem& item, CFoodlist& foodlist)
+{
+    // A sub-recipe's items are its raw mix scaled to the grams of its row,
+    // while its row is the finished recipe after its cooked yield: where the
+    // two weights differ the rows below are not what makes the row, and its
+    // name says what they are and what the row takes.
     const double raw = foodlist.GetTotalWeight(CNutrientFormatOption::kPlain);
     const double finished = foodlist.GetTotalWeight(CNutrientFormatOption::kApplyCookedYield |
                                                     CNutrientFormatOption::kApplyLosses);
+    const double row = item.GetAmountWeight(CNutrientFormatOption::kPlain);
     auto* name =
         record->GetItemCount() > 0 ? dynamic_cast<CXTPReportRecordItemText*>(record->GetItem(0)) : nullptr;
     if (name == nullptr || !(raw > 0) || !(finished > 0) || std::abs(finished - raw) <= raw * 1e-6)
         return;
-    name->SetValue(name->GetValue() + QStringLiteral(" (items below: raw amounts, before its cooked yield)"));
+    if (!(row > 0)) {
+        name->SetValue(name->GetValue() +
+                       QStringLiteral(" (items below: raw amounts, before its cooked yield)"));
+        return;
+    }
+    name->SetValue(name->GetValue() + QStringLiteral(" (items below: ") + Grams(raw) +
+                   QStringLiteral(" of its raw mix; the row's ") + Grams(row) +
+                   QStringLiteral(" cooked take ") + Grams(row * raw / finished) + QStringLiteral(" raw)"));
 }
 
 bool CFoodlistReport::AddItemRecord(Build& build, CXTPReportRecord* parent, CFoodlistItem& item)
@@ -111,7 +133,7 @@ bool CFoodlistReport::AddItemRecord(Build& build, CXTPReportRecord* parent, CFoo
         }
         record->SetExpanded(expand);
         if (foodlist != nullptr && expand)
-            NoteRawItems(record, *foodlist);
+            NoteRawItems(record, item, *foodlist);
     }
     if (foodlist != nullptr && expand)
         return AddRows(build, record, *foodlist, false, nullptr);

@@ -66,9 +66,9 @@ private:
         int counter = 0;
     };
     static bool AddItemRecord(Build& build, CXTPReportRecord* parent, CFoodlistItem& item);
-    // Says on an expanded sub-recipe's row when its items are raw amounts
-    // that do not add up to it.
-    static void NoteRawItems(CXTPReportRecord* record, CFoodlist& foodlist);
+    // Says on an expanded sub-recipe's row, when its items are raw amounts
+    // that do not make it, what they weigh and what raw weight makes the row.
+    static void NoteRawItems(CXTPReportRecord* record, CFoodlistItem& item, CFoodlist& foodlist);
     static bool AddFoodlistChildren(Build& build, CXTPReportRecord* parent, CFoodlistItem& item,
                                     bool loadedOnly, int sortNutrientKey, CLongVector* seenKeys);
     static bool AddRows(Build& build, CXTPReportRecord* parent, CFoodlist& foodlist, bool loadedOnly,

@@ -8,7 +8,9 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/LongVector.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "refdata/records/NutrientListOrder.h"
@@ -112,10 +114,30 @@ double CSingleNutrientReportHandler::GetTotalNutrientValue(int nutrientKey)
     std::unique_ptr<CFoodlistItem> serving = CreateAnalysisItem(copy);
     if (!serving)
         return -1;
-    // The sum of the items, so that the rows' shares add up to the whole.
-    CNutrientFormatOption request(serving->GetAmount(), CNutrientFormatOption::kApplyCookedYield,
-                                  CNutrientFormatOption::kComputedOnly);
-    return serving->GetNutrientValue(nutrientKey, request);
+    // The sum of the items, each asked as its share is, so that the rows'
+    // shares add up to the whole: the serving's item weighs its raw grams,
+    // which the item itself would take at the recipe's cooked density.
+    CFoodlist* items = serving->GetFoodlist();
+    if (items == nullptr || dynamic_cast<CRecipe*>(serving->GetFood()) == nullptr) {
+        CNutrientFormatOption request(serving->GetAmount(), CNutrientFormatOption::kApplyCookedYield,
+                                      CNutrientFormatOption::kComputedOnly);
+        return serving->GetNutrientValue(nutrientKey, request);
+    }
+    double sum = 0;
+    bool any = false;
+    for (int i = 0; i < items->GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = items->GetFoodlistItem(i);
+        if (item == nullptr || !item->IsIncludedInAnalysis())
+            continue;
+        CNutrientFormatOption request(item->GetAmount(), CNutrientFormatOption::kApplyCookedYield,
+                                      CNutrientFormatOption::kComputedOnly);
+        const double value = item->GetNutrientValue(nutrientKey, request);
+        if (value >= 0) {
+            sum += value;
+            any = true;
+        }
+    }
+    return any ? sum : -1;
 }
 
 void CSingleNutrientReportHandler::UpdateColumns(CXTPReportControl* control)
@@ -166,8 +188,11 @@ void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
     if (itemRecord->GetItemCount() > 0)
         itemRecord->GetItem(0)->SetItemData(kServingRowKey);
     control->AddRecord(itemRecord);
-    if (CFoodlist* items = m_analysisItem->GetFoodlist())
+    if (CFoodlist* items = m_analysisItem->GetFoodlist()) {
         CFoodlistReport::AddFoodlistRows(*this, control, itemRecord, *items, false, nullptr);
+        if (dynamic_cast<CRecipe*>(m_analysisItem->GetFood()) != nullptr)
+            ShowSumOfRows(*itemRecord, *items);
+    }
 
     // The whole item's quantity, measure and amount under "Total".
     CBaseFoodInterface* item = GetItem();
@@ -195,6 +220,42 @@ void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
     control->AddRecord(total);
     AddSummaryRows(control, *m_analysisItem);
     ExpandAll(control->GetRecords());
+}
+
+void CSingleNutrientReportHandler::ShowSumOfRows(CXTPReportRecord& serving, CFoodlist& items)
+{
+    // The serving's item weighs its raw grams, which the recipe would take
+    // at its cooked density: its row reads what its rows add up to instead,
+    // each asked as its amount cell asks, so the rows make up the serving.
+    constexpr int kAmountColumn = 3;
+    if (serving.GetItemCount() <= kAmountColumn)
+        return;
+    auto* cell = dynamic_cast<CXTPReportRecordItemText*>(serving.GetItem(kAmountColumn));
+    if (cell == nullptr)
+        return;
+    double sum = 0;
+    bool incomplete = false;
+    bool any = false;
+    for (int i = 0; i < items.GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = items.GetFoodlistItem(i);
+        if (item == nullptr || !item->IsIncludedInAnalysis())
+            continue;
+        CNutrientFormatOption request(
+            item->GetAmount(), CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
+            CNutrientFormatOption::kStoredElseComputed);
+        const double value = item->GetNutrientValue(m_nutrientKey, request);
+        incomplete = incomplete || request.Incomplete || value < 0;
+        if (value >= 0) {
+            sum += value;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    std::string text = FormatNutrientValueText(sum, -1, false);
+    if (ReportPreferences().FlagMissingValues && incomplete)
+        text = "> " + text;
+    cell->SetValue(QString::fromStdString(text));
 }
 
 std::unique_ptr<CFoodlistItem>

@@ -72,6 +72,8 @@ protected:
     // The whole item the "Total" row shows (yield adjustments left out); the
     // copy is what it refers to.
     virtual std::unique_ptr<CFoodlistItem> CreateTotalItem(std::unique_ptr<CBaseFoodInterface>& copy);
+    // A recipe serving's amount cell set to the sum of its rows' amounts.
+    void ShowSumOfRows(CXTPReportRecord& serving, CFoodlist& items);
     // Rows after "Total"; none here.
     virtual void AddSummaryRows(CXTPReportControl*, CFoodlistItem&) {}
 

@@ -2471,6 +2471,223 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
     EXPECT_TRUE(CloseWindow(document));
 }
 
+// A recipe window shows its sub-recipes as they are stored, at every depth,
+// whichever writer changed them: this program's Search and Replace, a save
+// of the sub-recipe in its own window and an import bring the window up to
+// date at once, another copy's save at the window's next save. Edits of the
+// window's own rows stay, and its save stores them and says so.
+TEST_P(DocumentSaving, ARecipeWindowShowsItsSubRecipesAsStoredAtEveryDepth)
+{
+    enum class Writer
+    {
+        SearchAndReplace,
+        OwnWindowSave,
+        Import,
+        AnotherCopy,
+    };
+    CBaseFoodInterfaceFactory factory;
+    const auto load = [&](long key, int type) {
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(key), 1, type), false, conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        return food;
+    };
+    // Honey: the sugar's data under a name of its own, a user's ingredient.
+    const long sugar = MakerFoodKey(19335);
+    ASSERT_GT(sugar, 0);
+    {
+        std::unique_ptr<CBaseFoodInterface> honey = load(sugar, 1);
+        ASSERT_NE(honey, nullptr);
+        honey->SetKey(-1);
+        honey->SetName("Honey");
+        honey->SetUlvoCode(0);
+        honey->SetUSDACode(0);
+        std::string error;
+        conn_->BeginTrans();
+        ASSERT_EQ(honey->SaveToDB(conn_, error), 0) << error;
+        conn_->CommitTrans();
+    }
+    const long honey =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND Description = 'Honey'");
+    ASSERT_GT(honey, 0);
+    const long apples = MakerFoodKey(9003);
+    ASSERT_GT(apples, 0);
+    const std::string fixturePath = korvana::test::SourcePath("/tests/fixtures/exchange/breakfast-box.txt");
+    const std::string fixture = [&] {
+        QFile file(QString::fromStdString(fixturePath));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    }();
+    const auto recipeKey = [&](const std::wstring& name) {
+        return QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = '" +
+                         name + L"'");
+    };
+    // The foods a recipe holds at every depth with their amounts.
+    const std::function<std::string(CBaseFoodInterface&)> tree = [&](CBaseFoodInterface& food) {
+        std::string text;
+        if (CFoodlist* list = food.GetFoodlist()) {
+            for (int i = 0; i < list->GetFoodlistItemCount(); ++i) {
+                CFoodlistItem* item = list->GetFoodlistItem(i);
+                text += item->GetName() + " " + std::to_string(item->GetAmountQuantity().GetValue()) + " (" +
+                        (item->GetFood() != nullptr ? tree(*item->GetFood()) : std::string("no data")) +
+                        "); ";
+            }
+        }
+        return text;
+    };
+    const auto statement = [](CBaseFoodInterface& food) {
+        std::string text;
+        food.GetIngredientStatementText(text, 1, false, true, false, false);
+        return text;
+    };
+    const auto replaceRow = [&](const std::string& row, const std::string& by) {
+        std::string text = fixture;
+        const std::size_t at = text.find(row);
+        EXPECT_NE(at, std::string::npos) << row;
+        if (at != std::string::npos)
+            text.replace(at, row.size(), by);
+        return WriteFile("changed.txt", text);
+    };
+
+    for (const Writer writer :
+         {Writer::SearchAndReplace, Writer::OwnWindowSave, Writer::Import, Writer::AnotherCopy}) {
+        for (const int depth : {1, 2}) {
+            for (const bool edited : {false, true}) {
+                SCOPED_TRACE("writer " + std::to_string(static_cast<int>(writer)) + ", depth " +
+                             std::to_string(depth) + (edited ? ", edited" : ", unchanged"));
+                // The three recipes as the fixture has them.
+                for (const wchar_t* name : {L"Breakfast Box", L"Fruit Yogurt Cup", L"Granola Bar"}) {
+                    if (const long key = recipeKey(name); key > 0) {
+                        std::string error;
+                        conn_->BeginTrans();
+                        EXPECT_EQ(CPersist::DeleteRecipe(conn_, key, error), 0) << error;
+                        conn_->CommitTrans();
+                    }
+                }
+                std::vector<std::string> importLog;
+                ASSERT_TRUE(
+                    ImportTextFile(fixturePath, conn_, kImportReplace, true, nullptr, nullptr, &importLog))
+                    << testing::PrintToString(importLog);
+                const long box = recipeKey(L"Breakfast Box");
+                const long cup = recipeKey(L"Fruit Yogurt Cup");
+                const long bar = recipeKey(L"Granola Bar");
+                ASSERT_GT(box, 0);
+                ASSERT_GT(cup, 0);
+                ASSERT_GT(bar, 0);
+                CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(box), 1, 2));
+                ASSERT_NE(document, nullptr);
+                CBaseFoodInterface& shown = *document->GetBaseFood();
+                ASSERT_NE(tree(shown).find("Honey "), std::string::npos) << tree(shown);
+                ASSERT_NE(statement(shown).find("Honey"), std::string::npos) << statement(shown);
+                // The window's own edit: more water.
+                if (edited) {
+                    shown.GetFoodlist()->GetFoodlistItem(1)->SetAmountQuantity(150);
+                    document->SetModifiedFlag(true);
+                }
+                const std::string before = tree(shown);
+                const long changed = depth == 1 ? cup : bar;
+                env_->messages.clear();
+                switch (writer) {
+                case Writer::SearchAndReplace: {
+                    const long food = depth == 1 ? apples : honey;
+                    _RecordsetPtr rs =
+                        conn_->Query(L"SELECT ItemYieldKey, ItemName, ItemUlvoCode FROM RecipeItem WHERE "
+                                     L"RecipeKey = ? AND ItemKey = ?",
+                                     {ado::Variant::FromI4(static_cast<std::int32_t>(changed)),
+                                      ado::Variant::FromI4(static_cast<std::int32_t>(food))});
+                    ASSERT_FALSE(rs->GetEndOfFile());
+                    long yieldKey = -1;
+                    long code = 0;
+                    std::string name;
+                    daxLayer::GetField(rs, L"ItemYieldKey", yieldKey, -1L);
+                    daxLayer::GetField(rs, L"ItemName", name, std::string());
+                    daxLayer::GetField(rs, L"ItemUlvoCode", code, 0L);
+                    CReplaceItemInfo find{name, code, 1, yieldKey, food};
+                    CReplaceItemInfo replacement{"Sugars, granulated", 19335, 1, yieldKey, sugar};
+                    std::string error;
+                    EXPECT_EQ(CPersist::SearchAndReplace(conn_, find, replacement, error,
+                                                         CPersist::kRecipeContainer, 0),
+                              0)
+                        << error;
+                    app_->BringDocumentsUpToDate();
+                    break;
+                }
+                case Writer::OwnWindowSave: {
+                    CBaseFoodDocument* own =
+                        app_->OpenDocumentByKey(CItemKey(static_cast<int>(changed), 1, 2));
+                    ASSERT_NE(own, nullptr);
+                    own->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(3);
+                    own->SetModifiedFlag(true);
+                    AnswerDialogs("Three");
+                    EXPECT_TRUE(own->SaveItem());
+                    EXPECT_TRUE(CloseWindow(own));
+                    break;
+                }
+                case Writer::Import:
+                    EXPECT_TRUE(ImportTextFile(
+                        depth == 1
+                            ? replaceRow("Fruit Yogurt Cup,FY1,|Apples, raw, with skin|,,9003,,1,cup slices,",
+                                         "Fruit Yogurt Cup,FY1,|Apples, raw, with skin|,,9003,,3,cup slices,")
+                            : replaceRow("Granola Bar,GB1,Honey,,,,4,tsp,",
+                                         "Granola Bar,GB1,Honey,,,,9,tsp,"),
+                        conn_, kImportReplace, true, nullptr));
+                    app_->BringDocumentsUpToDate();
+                    break;
+                case Writer::AnotherCopy: {
+                    std::unique_ptr<CBaseFoodInterface> theirs = load(changed, 2);
+                    ASSERT_NE(theirs, nullptr);
+                    theirs->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(3);
+                    std::string error;
+                    conn_->BeginTrans();
+                    EXPECT_EQ(theirs->SaveToDB(conn_, error), 0) << error;
+                    conn_->CommitTrans();
+                    // Nothing tells this program: its window learns of the
+                    // change at its next save.
+                    app_->BringDocumentsUpToDate();
+                    EXPECT_EQ(tree(shown), before);
+                    AnswerDialogs("Saved with the other copy's change");
+                    env_->messages.clear();
+                    EXPECT_TRUE(document->SaveItem());
+                    EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
+                    break;
+                }
+                }
+                // No question: nothing of the window's is lost.
+                EXPECT_TRUE(std::none_of(
+                    env_->messages.begin(), env_->messages.end(),
+                    [](const std::string& m) { return m.find("changed the") != std::string::npos; }))
+                    << testing::PrintToString(env_->messages);
+                std::unique_ptr<CBaseFoodInterface> stored = load(box, 2);
+                ASSERT_NE(stored, nullptr);
+                if (edited && writer != Writer::AnotherCopy)
+                    stored->GetFoodlist()->GetFoodlistItem(1)->SetAmountQuantity(150);
+                EXPECT_NE(tree(shown), before) << "the change reached the window";
+                EXPECT_EQ(tree(shown), tree(*stored));
+                EXPECT_EQ(statement(shown), statement(*stored));
+                if (writer == Writer::SearchAndReplace && depth == 2) {
+                    EXPECT_EQ(statement(shown).find("Honey"), std::string::npos) << statement(shown);
+                    EXPECT_NE(statement(shown).find("Sugars"), std::string::npos) << statement(shown);
+                }
+                EXPECT_EQ(document->IsModified(), edited && writer != Writer::AnotherCopy);
+                // The window's own edit is what its save stores.
+                if (edited && writer != Writer::AnotherCopy) {
+                    AnswerDialogs("More water");
+                    env_->messages.clear();
+                    EXPECT_TRUE(document->SaveItem());
+                    EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
+                    std::unique_ptr<CBaseFoodInterface> saved = load(box, 2);
+                    ASSERT_NE(saved, nullptr);
+                    EXPECT_EQ(tree(*saved), tree(shown));
+                }
+                env_->messageAnswer = mfc::IDNO;
+                EXPECT_TRUE(CloseWindow(document));
+                ASSERT_TRUE(OpenDocuments().empty());
+            }
+        }
+    }
+}
+
 // Save is offered for a changed document, and for a read-only one, whose
 // Save says why it does not save (with Save As as the way out) rather than
 // nothing.

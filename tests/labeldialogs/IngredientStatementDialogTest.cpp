@@ -142,6 +142,40 @@ TEST_P(IngredientStatementDialogTest, PanesShowItemsWeightsAndTheStatementInTheS
     EXPECT_EQ(text.find("INGRÉDIENTS"), std::string::npos) << text;
 }
 
+// The sub-recipe's mix weighs twice the 10 g the recipe uses of it (its
+// raw mix, which loses half in cooking) and its ingredients mix into the
+// recipe's list: the Recipe Items pane and the percent-weight list weigh on
+// one basis, so an item shows one share in both, and each pane's parts add
+// up to its whole.
+TEST_P(IngredientStatementDialogTest, BothPanesWeighTheItemsAlikeAndAddUpToTheWhole)
+{
+    auto* topping = dynamic_cast<CRecipe*>(ItemOf(*recipe_, kSubRecipeItem)->GetFood());
+    ASSERT_NE(topping, nullptr);
+    topping->GetFoodlistItem(0)->SetAmountQuantity(20);
+    ItemOf(*recipe_, kSubRecipeItem)->SetIngredientStatementStyle(2);
+    CIngredientStatementDialog dialog(*recipe_, services_, "Pasta bake");
+    DialogScript script({[](mfc::CDialog&) {}});
+    dialog.DoModal();
+    QTreeWidget* items = dialog.GetItemsPane();
+    QTreeWidget* weights = dialog.GetWeightPane();
+    const auto share = [](QTreeWidget* pane, int column, const QString& name) {
+        for (QTreeWidgetItemIterator it(pane); *it != nullptr; ++it)
+            if ((*it)->text(column).trimmed() == name)
+                return (*it)->text(column == 0 ? 1 : 0).toDouble();
+        return -1.0;
+    };
+    EXPECT_NEAR(share(items, 0, QStringLiteral("Leek soup")),
+                share(weights, 1, QStringLiteral("Soup Water, leeks")), 0.005);
+    double itemsTotal = 0;
+    for (int i = 0; i < items->topLevelItem(0)->childCount(); ++i)
+        itemsTotal += items->topLevelItem(0)->child(i)->text(1).toDouble();
+    double weightsTotal = 0;
+    for (int i = 0; i < weights->topLevelItemCount(); ++i)
+        weightsTotal += weights->topLevelItem(i)->text(0).toDouble();
+    EXPECT_NEAR(itemsTotal, 100, 0.015) << testing::PrintToString(Rows(items, 1));
+    EXPECT_NEAR(weightsTotal, 100, 1e-4) << testing::PrintToString(Rows(weights, 0));
+}
+
 TEST_P(IngredientStatementDialogTest, SubRecipeStylesCycleAndTheMenuMarksTheStyleByValue)
 {
     CIngredientStatementDialog dialog(*recipe_, services_, "Pasta bake");

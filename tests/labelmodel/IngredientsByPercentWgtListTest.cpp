@@ -110,6 +110,57 @@ TEST_F(IngredientsByPercentWgtListTest, AGroupsMembersFollowItIndentedWithShares
                                   {"Cinnamon", "4.000000"}}));
 }
 
+// A sub-recipe whose items weigh more than the amount the recipe uses (they
+// are its raw mix, and it loses water in cooking): its ingredients, merged
+// into the recipe's list or listed under its name, share what the
+// sub-recipe weighs in the recipe, and every level adds up to its whole.
+TEST_F(IngredientsByPercentWgtListTest, ACookedSubRecipesIngredientsShareItsWeightInTheRecipe)
+{
+    const struct
+    {
+        int style;
+        Rows_t rows;
+    } cases[] = {
+        {2, {{"Water", "37.681159"}, {"Butter", "33.333333"}, {"Flour", "28.985507"}}},
+        {3,
+         {{"Dough", "66.666667"},
+          {"     Water", "     37.681159"},
+          {"     Flour", "     28.985507"},
+          {"Butter", "33.333333"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto dough = MakeRecipe("Dough", 2'100'010);
+        AddIngredient(*dough, 2'000'002, "Flour", 100);
+        AddIngredient(*dough, 2'000'001, "Water", 130);
+        ASSERT_EQ(dough->SetYieldAdjustment(0, 0, 30, kGram, false), 0);
+        dough->CalculateYieldLosses();
+        auto pie = MakeRecipe("Pie", 2'100'000);
+        Append(*pie, std::move(dough), 100).SetIngredientStatementStyle(c.style);
+        AddIngredient(*pie, 2'000'020, "Butter", 50);
+        const CIngredientsByPercentWgtList list(*pie, 1, false);
+        EXPECT_EQ(Rows(list), c.rows);
+        // The parts add up to the whole at every level.
+        double top = 0;
+        double group = -1;
+        double members = 0;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const CIngredientsByPercentWgtEntry entry = list.GetEntry(i);
+            if (!entry.GetIndentText().empty()) {
+                members += entry.GetPercent();
+                continue;
+            }
+            top += entry.GetPercent();
+            if (entry.GetNameText(false) == "Dough")
+                group = entry.GetPercent();
+        }
+        EXPECT_NEAR(top, 1.0, 1e-9);
+        if (c.style == 3) {
+            EXPECT_NEAR(members, group, 1e-9);
+        }
+    }
+}
+
 TEST_F(IngredientsByPercentWgtListTest, ARecipeWithoutItemsHasAnEmptyList)
 {
     auto recipe = MakeRecipe("Nothing", 2'100'000);

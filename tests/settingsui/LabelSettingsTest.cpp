@@ -33,6 +33,7 @@
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
+#include "searchui/UlvoOptionsPage.h"
 #include "settings/Preferences.h"
 #include "tests/labelmodel/LabelFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -50,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QString>
 #include <QTest>
 #include <QTreeView>
 
@@ -57,6 +59,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -636,6 +639,95 @@ TEST_P(LabelSettingsDatabase, EveryChangeOfCategoryAndKindShowsAPanelWithItsDecl
     EXPECT_EQ(CheckPanelValues(*label_, empty),
               std::vector<std::string>{
                   "The panel declares no nutrient: it prints its title, serving lines and headings alone"});
+}
+
+// A label opened as any kind the General page starts from (each United
+// States kind, Canada, Mexico), its category then set to Supplement Facts
+// with OK: the supplement panel declares the nutrients it must, the
+// Supplement Nutrients page lists them and the panel prints their rows.
+// The user looked at the (still empty) Supplement Nutrients page first, and
+// presses OK on the General page or after turning to that page again.
+TEST_P(LabelSettingsDatabase, SupplementFactsChosenFromEveryKindSeedsItsElements)
+{
+    auto item = std::make_unique<CLabelItem>(
+        2'000'100, 1, 2,
+        label_test::MakeRecipe("Muffin", {{0, 250}, {1, 5}, {2, 30}, {17, 12}, {60, 300}}, 62));
+    item->CreateLists();
+    ASSERT_TRUE(label_->AddLabelItem(std::move(item)));
+    const struct Start
+    {
+        int country;
+        int labelType;
+    } starts[] = {{0, ulvo::kLabelStandardAdult},    {0, ulvo::kLabelChildren1To4}, {0, ulvo::kLabelInfants},
+                  {0, ulvo::kLabelChildrenCombined}, {0, ulvo::kLabelAggregate},    {0, ulvo::kLabelDual},
+                  {ulvo::kCountryCanada, 1},         {ulvo::kCountryMexico, 1}};
+    constexpr int kSupplementNutrientsPage = 6;
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    for (const Start& start : starts) {
+        for (const bool okOnSupplementPage : {false, true}) {
+            SCOPED_TRACE("from country " + std::to_string(start.country) + ", type " +
+                         std::to_string(start.labelType) +
+                         (okOnSupplementPage ? ", OK on the supplement page" : ", OK on the General page"));
+            // The label as it is read from the database: its kind's options, built.
+            label_->SetLabelOption(CreateLabelOption(start.country, start.labelType).release());
+            label_->RebuildNutrientRows();
+            ASSERT_EQ(label_->GetLabelOption()->GetSupplementElementArray().GetCount(), 0);
+            int listed = -1;
+            {
+                CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+                sheet.AddPages(false);
+                mfc::SetDialogRunner([&](mfc::CDialog&) {
+                    ASSERT_EQ(sheet.GetPage(kSupplementNutrientsPage)->GetDialogTemplateId(), 2103);
+                    ASSERT_TRUE(sheet.SetActivePage(kSupplementNutrientsPage));
+                    ASSERT_TRUE(sheet.SetActivePage(0));
+                    auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
+                    ASSERT_NE(general, nullptr);
+                    for (const auto& [id, value] : {std::pair{kRowCountry, 0}, std::pair{kRowCategory, 1}}) {
+                        CXTPPropertyGridItem* row = general->GetGrid()->FindItem(id);
+                        ASSERT_NE(row, nullptr);
+                        if (EnumOf(row) == value)
+                            continue;
+                        const int index = row->GetConstraints()->FindConstraintByData(value);
+                        ASSERT_GE(index, 0) << "row " << id << " offers " << value;
+                        row->OnValueChanged(row->GetConstraints()->GetAt(index)->GetText());
+                    }
+                    if (okOnSupplementPage) {
+                        ASSERT_TRUE(sheet.SetActivePage(kSupplementNutrientsPage));
+                        auto* page =
+                            dynamic_cast<CUlvoOptionsPageXTP*>(sheet.GetPage(kSupplementNutrientsPage));
+                        ASSERT_NE(page, nullptr);
+                        ASSERT_EQ(page->GetGrid()->GetCategories()->GetCount(), 1);
+                        listed = page->GetGrid()->GetCategories()->GetAt(0)->GetChilds()->GetCount();
+                        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+                            !shots.isEmpty() && start.labelType == ulvo::kLabelChildren1To4)
+                            sheet.grab().save(shots +
+                                              QStringLiteral("/supplement-nutrients-from-toddler.png"));
+                    }
+                    sheet.PressButton(mfc::PSBTN_OK);
+                });
+                ASSERT_EQ(sheet.DoModal(), mfc::IDOK);
+            }
+            ASSERT_EQ(label_->GetLabelType(), ulvo::kLabelSupplementFacts);
+            const CSupplementNutrientArray& elements = label_->GetLabelOption()->GetSupplementElementArray();
+            ASSERT_GT(elements.GetCount(), 0);
+            if (okOnSupplementPage) {
+                EXPECT_EQ(listed, elements.GetCount()) << "the page lists the label's elements";
+            }
+            for (int i = 0; i < elements.GetCount(); ++i)
+                EXPECT_TRUE(label_->IsMandatoryNutrient(elements.GetAt(i)->GetItemKey().GetNutrientKey()));
+            CNutritionFactsPanel panel;
+            ASSERT_TRUE(panel.Build(nullptr, *label_, 1.0));
+            std::string text;
+            for (const std::string& line : GetPanelTextLines(dc, *panel.GetRoot()))
+                text += line + "\n";
+            CLabelNutrientRow fat;
+            ASSERT_TRUE(label_->GetNutrientRow(fat, 17));
+            EXPECT_NE(text.find(fat.GetName(label_->GetPrimaryLanguage())), std::string::npos) << text;
+            for (const std::string& fault : CheckPanelValues(*label_, panel))
+                EXPECT_FALSE(fault.starts_with("The panel declares no nutrient")) << text;
+        }
+    }
 }
 
 TEST_P(LabelSettingsDatabase, VoluntaryPageListsEachCandidateOnceInItsCountriesCategory)

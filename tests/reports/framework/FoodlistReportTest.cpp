@@ -6,6 +6,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -136,8 +137,10 @@ TEST_P(FoodlistReportRecords, TheSubRecipesDisplayModeDecidesItsRowAndTheRowsAre
     EXPECT_EQ(List().GetFoodlistItem(1)->GetDisplayOrder(), displayOrders[1]);
 }
 
-// A sub-recipe that loses weight in cooking shows its items as raw amounts,
-// which do not add up to its row: its row says so; without a loss it does not.
+// A sub-recipe that loses weight in cooking shows its items as its raw mix
+// scaled to the grams of its row, which is not what makes the cooked row:
+// its row says what they weigh and what raw weight the row takes; without a
+// loss it says nothing.
 TEST_P(FoodlistReportRecords, ASubRecipesRowSaysWhenItsItemsAreRawAmounts)
 {
     auto* topping = dynamic_cast<CRecipe*>(Topping().GetFood());
@@ -148,7 +151,7 @@ TEST_P(FoodlistReportRecords, ASubRecipesRowSaysWhenItsItemsAreRawAmounts)
         std::string row;
     } cases[] = {
         {0, "Butter topping"},
-        {10, "Butter topping (items below: raw amounts, before its cooked yield)"},
+        {10, "Butter topping (items below: 30 g of its raw mix; the row's 30 g cooked take 33.84 g raw)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lost);
@@ -161,6 +164,17 @@ TEST_P(FoodlistReportRecords, ASubRecipesRowSaysWhenItsItemsAreRawAmounts)
                                                      nullptr));
         EXPECT_EQ(Records(),
                   (std::vector<std::string>{kApples, kWholeMilk, c.row, "  " + kSalted, "  " + kGranulated}));
+        // The figures the row names: the items add up to the raw mix it
+        // says, and that mix cooks to what it says the row takes.
+        double items = 0;
+        for (int i = 0; i < topping->GetFoodlistItemCount(); ++i)
+            items += topping->GetFoodlistItem(i)->GetAmountWeight(CNutrientFormatOption::kPlain);
+        const double row = Topping().GetAmountWeight(CNutrientFormatOption::kPlain);
+        EXPECT_NEAR(items, 30, 1e-9);
+        EXPECT_NEAR(row, 30, 1e-9);
+        const double finished = topping->GetTotalWeight(CNutrientFormatOption::kApplyCookedYield |
+                                                        CNutrientFormatOption::kApplyLosses);
+        EXPECT_NEAR(row * items / finished, c.lost > 0 ? 33.84 : 30, 0.005);
     }
     if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
         control->Populate();

@@ -3,7 +3,10 @@
 // scale, and the list that picks the nutrient.
 
 #include "app/ItemDocuments.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
 #include "labelgen/core/LabelProxy.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
@@ -106,6 +109,36 @@ TEST_P(SingleNutrient, EachItemsShareOfTheServingAddsUpToTheWhole)
         EXPECT_EQ(GetBarItem(totalRow->GetItem(5)), nullptr);
         EXPECT_GT(totalRow->GetItem(0)->GetSortPriority(), serving->GetItem(0)->GetSortPriority());
         EXPECT_FALSE(totalRow->GetItem(3)->GetCaption(nullptr).isEmpty()) << c.key;
+    }
+}
+
+// An ingredient that weighs less cooked (apples at 80 % of their raw weight):
+// the serving's row reads what its rows add up to, on the one basis its
+// rows are in, not the serving's raw grams taken at the cooked density.
+TEST_P(SingleNutrient, TheServingsRowIsTheSumOfItsRows)
+{
+    CFoodlistItem* apples = Recipe().GetFoodlistItem(0);
+    ASSERT_NE(apples->GetFood(), nullptr);
+    ASSERT_NE(apples->GetFood()->GetCurrentProperty(), nullptr);
+    apples->GetFood()->GetCurrentProperty()->SetCookedYield(CCookedYield(80, 0));
+    for (const int key : {kFat, kProtein, kEnergy}) {
+        SCOPED_TRACE(key);
+        handler.RefreshForNutrient(&control, key, kUpdateColumnsHint);
+        ASSERT_EQ(control.GetRecords()->GetCount(), 2);
+        CXTPReportRecord* serving = control.GetRecords()->GetAt(0);
+        ASSERT_EQ(serving->GetChilds()->GetCount(), 2);
+        const auto amount = [](CXTPReportRecord* row) {
+            return row->GetItem(3)->GetCaption(nullptr).toDouble();
+        };
+        const double rows = amount(serving->GetChilds()->GetAt(0)) + amount(serving->GetChilds()->GetAt(1));
+        ASSERT_GT(rows, 0);
+        // Each cell is rounded as it is shown.
+        EXPECT_NEAR(amount(serving), rows, 0.11) << serving->GetItem(3)->GetCaption(nullptr).toStdString();
+        EXPECT_NEAR(amount(serving), handler.GetTotalNutrientValue(key), 0.06 + rows * 1e-3);
+        // The rows' shares of it make the whole.
+        EXPECT_NEAR(Bar(serving->GetChilds()->GetAt(0))->GetBarPercent() +
+                        Bar(serving->GetChilds()->GetAt(1))->GetBarPercent(),
+                    100, 1e-6);
     }
 }
 
