@@ -40,7 +40,10 @@ std::string FormatImportSummary(const CImportCounters& counters)
         "Import Summary:\n\tTotal Items: %ld\n\tSuccessfully imported: %ld\n\tUpdated: %ld\n\tSkipped: "
         "%ld\n\tErrors on import: %ld\n\t",
         counters.processed, counters.imported, counters.updated, counters.skipped, counters.failed);
-    return text;
+    std::string summary = text;
+    if (counters.inUse > 0)
+        summary += "Not replaced, in use: " + std::to_string(counters.inUse) + "\n\t";
+    return summary;
 }
 
 std::string JoinImportLog(const std::vector<std::string>& log)
@@ -152,7 +155,7 @@ std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int data
     // (one left behind); without them, it is taken for a window's.
     if (CPersist::HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
         return openItem ? std::string() : "it is open in a window";
-    return "it is in use by another user (" + CPersist::LockHolderName(lock) + ")";
+    return CPersist::DescribeOtherHolder(CPersist::LockHolderName(lock));
 }
 
 CImportCallbacks CImportCallbacks::Install(CImportCallbacks callbacks)

@@ -425,6 +425,7 @@ CImportCounters CXMLImportExport::GetCounters() const
     counters.updated = m_updatedCount;
     counters.skipped = m_skippedCount;
     counters.failed = m_failedCount;
+    counters.inUse = m_inUseCount;
     return counters;
 }
 
@@ -465,7 +466,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     seen.clear();
 
     m_importing = true;
-    m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = 0;
+    m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = m_inUseCount = 0;
     m_keyMap.clear();
     m_importedKeys.clear();
     // An item of the file that matches a stored item of its kind under
@@ -867,6 +868,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
                 !inUse.empty()) {
                 m_log.push_back(description + " : Skipped; " + inUse + ".");
                 ++m_skippedCount;
+                ++m_inUseCount;
                 return kElementDone;
             }
         }

@@ -4,7 +4,9 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/services/LogonUserName.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -111,6 +113,26 @@ std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::strin
         return std::string();
     const std::string item = itemName.empty() ? std::string("the item") : "\"" + itemName + "\"";
     return request.FreedHolder + "'s copy ended without closing " + item + ": the item is free again.";
+}
+
+int GetOtherHolder(_ConnectionPtr connection, long key, std::string& holder, std::string* freed)
+{
+    holder.clear();
+    CLockedRecordInfo lock;
+    lock.Key = key;
+    bool locked = false;
+    if (GetItemLock(connection, lock, locked) != 0)
+        return 1;
+    if (freed != nullptr)
+        *freed = lock.FreedHolder;
+    if (locked && !HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
+        holder = LockHolderName(lock);
+    return 0;
+}
+
+std::string DescribeOtherHolder(const std::string& holder)
+{
+    return "it is in use by another user (" + holder + ")";
 }
 
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked)
