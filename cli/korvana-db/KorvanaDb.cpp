@@ -5,6 +5,7 @@
 #include "database/DatabaseBuilder.h"
 #include "database/ToolDatabase.h"
 #include "database/UsdaFoodImport.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
@@ -117,6 +118,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the database drivers are plugins
     korvana::db::PrepareTool();
+    // The items it writes say so beside the login.
+    CPersist::SetItemWriterName("korvana-db");
 
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())

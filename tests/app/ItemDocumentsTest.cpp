@@ -2053,8 +2053,8 @@ TEST_P(DocumentSaving, TwoCopiesOfTheProgramOnOneRecipeNeverLoseASavedChange)
     EXPECT_FALSE(document->SaveItem());
     EXPECT_EQ(env_->messages,
               std::vector<std::string>{
-                  "The recipe \"Apple butter\" was changed after this window loaded it (by another user, "
-                  "another copy of the program or a tool at " +
+                  "The recipe \"Apple butter\" was changed after this window loaded it (by " + login +
+                  " with Korvana at " +
                   FormatDate(UTCToLocalSystemTime(storedRecipe()->GetModifyDate(false)),
                              app_->GetPreferences()->GetDateFormat() + " %H:%M:%S") +
                   "), and cannot be saved over that change: nothing was written.\nYour changes are still in "
@@ -2233,7 +2233,7 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
          "Search and Replace ('" + nameOf(flour) + "' in place of '" + nameOf(butter) + "')"},
         {Writer::ModifyDatabase, "Modify Database"},
         {Writer::Import, "an import"},
-        {Writer::AnotherCopy, "by another user, another copy of the program or a tool"},
+        {Writer::AnotherCopy, "by " + app_->GetCurrentUserName(conn_) + " with Korvana at "},
         {Writer::DeleteByTool, "was deleted from the database after this window loaded it"},
     };
     const auto contains = [](const std::vector<std::string>& messages, const std::string& part) {

@@ -1,5 +1,6 @@
 #include "foundation/dataaccess/APIException.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/PreferenceRows.h"
@@ -707,6 +708,14 @@ TEST_P(SearchAndReplaceTest, LeavesWholeARecipeAnotherUserOrCopyHoldsOpen)
                   held ? 1 : 0)
             << "a recipe left whole keeps its stamp";
         EXPECT_EQ(Count(L"SELECT * FROM Locking WHERE PrimaryKey = 2000001"), 1) << "the lock stays";
+        // The change names its login and writer, for a window refused a save over it.
+        std::string login;
+        std::string writer;
+        ASSERT_EQ(CPersist::GetItemWriter(conn_, 2000003, login, writer, error), 0) << error;
+        EXPECT_EQ(writer, "Korvana (Search and Replace ('x' in place of 'x'))");
+        std::string databaseLogin;
+        ASSERT_EQ(CPersist::GetDatabaseUserName(conn_, databaseLogin, error), 0) << error;
+        EXPECT_EQ(login, databaseLogin);
         EXPECT_EQ(error, "");
     }
     conn_->Execute(L"DELETE FROM Locking");
