@@ -28,7 +28,8 @@ bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, con
 // or for a lock that names none, its user.
 std::string LockHolderName(const CLockedRecordInfo& holder);
 // What a requester says when its take freed the lock of a holder that had
-// ended (request.FreedHolder); empty when it freed none.
+// ended (request.FreedHolder), or a start-up's release the locks it freed
+// (request.FreedItems, when itemName is empty); empty when it freed none.
 std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::string& itemName);
 // The rule every writer of stored items keeps against a held lock: who
 // holds the item when it is not this run of the program (another user, or

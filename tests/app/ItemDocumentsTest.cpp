@@ -2075,12 +2075,19 @@ TEST_P(DocumentSaving, TwoCopiesOfTheProgramOnOneRecipeNeverLoseASavedChange)
     EXPECT_TRUE(CloseWindow(document));
     EXPECT_FALSE(IsLocked(recipeKey_));
     EXPECT_TRUE(IsLocked(pastaKey));
+    env_->messages.clear();
     app_->ClearUnusedRecordLocks(1);
     EXPECT_TRUE(IsLocked(pastaKey));
+    EXPECT_TRUE(env_->messages.empty());
     secondCopy.kill();
     secondCopy.waitForFinished();
+    // The killed copy was this user's: the start that frees its lock says so
+    // as another user meeting it is told.
     app_->ClearUnusedRecordLocks(1);
     EXPECT_FALSE(IsLocked(pastaKey));
+    EXPECT_EQ(env_->messages,
+              std::vector<std::string>{
+                  login + "'s copy ended without closing \"Pasta, Large\": the item is free again."});
 
     // Opened again, the recipe saves, and saves again from the same window.
     document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
