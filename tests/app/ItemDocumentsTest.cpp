@@ -2631,7 +2631,7 @@ TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
         {shell::ID_IMPORT, true, false},
         {ID_ADVANCED_LABELS_MODE, true, false},
         {shell::ID_EXPORT_ALL, false, false}, // nobody handles it here
-        {shell::ID_CLOSE_ALL, true, true},
+        {shell::ID_CLOSE_ALL, false, false},  // no document
         {shell::ID_APP_EXIT, true, true},
         {shell::ID_APP_ABOUT, true, true},
         {shell::ID_HELP_TOPICS, true, true},
@@ -2652,6 +2652,20 @@ TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
         EXPECT_EQ(import->runs, connected);
     }
     app_->SetConnected(1);
+    // With a window open, Close All is offered; once it is closed, no more.
+    {
+        const long key = StoreFixtureRecipes(L"Apple butter");
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+        ASSERT_NE(document, nullptr);
+        for (const bool open : {true, false}) {
+            mfc::CCmdUI ui(shell::ID_CLOSE_ALL);
+            mfc::UpdateCommandUI(app_->GetMainWindow(), ui);
+            EXPECT_EQ(ui.IsEnabled(), open);
+            if (open) {
+                EXPECT_TRUE(CloseWindow(document));
+            }
+        }
+    }
 
     // Advanced Labels mode: the setting decides whether New, Open and Delete offer labels.
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
