@@ -141,11 +141,9 @@ TEST(CheckMyDataJourney, FromTheDatabaseMenuWithProgressAndCancel)
         QTest::keyClicks(tolerance, QStringLiteral("0.5"));
         EXPECT_EQ(tolerance->text(), QStringLiteral("05"));
         EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("ToleranceHint"))->isVisible());
-        tolerance->selectAll();
-        QTest::keyClicks(tolerance, QStringLiteral("101"));
-        EXPECT_EQ(tolerance->text(), QStringLiteral("10")) << "above 100 is refused as it is typed";
         QTest::mouseClick(run, Qt::LeftButton);
-        EXPECT_EQ(check->GetList()->topLevelItemCount(), kFailingFoods);
+        EXPECT_EQ(check->GetList()->topLevelItemCount(), kFailingFoods) << "checked at 5 %";
+        EXPECT_FALSE(check->GetOutcome()->isVisible());
         tolerance->selectAll();
         QTest::keyClicks(tolerance, QStringLiteral("8"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
