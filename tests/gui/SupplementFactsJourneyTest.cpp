@@ -366,7 +366,26 @@ TEST_F(SupplementJourney, TheFatFormulatorMakesADairyBlendAndOpensItAsANewIngred
         QTest::mouseClick(Control<QPushButton>(formulator, "IDC_FF_CHANGE_FAT"), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(formulator, "IDC_FF_CHANGE_WATER"), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(formulator, "IDC_FF_ADD"), Qt::LeftButton);
-        QTest::keyClicks(Control<QLineEdit>(formulator, "IDC_FF_TARGET"), QStringLiteral("10"));
+        // A target no blend reaches shows the message, and Tab goes on:
+        // the dialog keeps its size and place, and Create its spot.
+        auto* target = Control<QLineEdit>(formulator, "IDC_FF_TARGET");
+        auto* create = Control<QPushButton>(formulator, "IDOK");
+        QTest::qWait(100);
+        const QRect placed = formulator->frameGeometry();
+        const QPoint createAt = create->mapTo(formulator, QPoint());
+        QTest::keyClicks(target, QStringLiteral("99"));
+        EXPECT_TRUE(Control<QLabel>(formulator, "IDC_FF_MESSAGE")->isVisible());
+        QTest::keyClick(target, Qt::Key_Tab);
+        QTest::qWait(100);
+        Show(formulator, QStringLiteral("fat-formulator-target-out-of-reach"));
+        EXPECT_EQ(formulator->frameGeometry(), placed);
+        EXPECT_EQ(create->mapTo(formulator, QPoint()), createAt);
+        target->clear();
+        QTest::qWait(100);
+        EXPECT_EQ(formulator->frameGeometry(), placed);
+        EXPECT_EQ(create->mapTo(formulator, QPoint()), createAt);
+        target->setFocus();
+        QTest::keyClicks(target, QStringLiteral("10"));
         Show(formulator, QStringLiteral("fat-formulator"));
         EXPECT_EQ(Control<QLabel>(formulator, "IDC_FF_FAT_WEIGHT")->text(), QStringLiteral("10.00"));
         EXPECT_EQ(Control<QLabel>(formulator, "IDC_FF_LEAN_WEIGHT")->text(), QStringLiteral("8.10"));
