@@ -8,14 +8,15 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 namespace {
 
-// The letters and digits an entry may answer to, as places in its text, in
-// the order they are preferred: the first letter of each word, then the
-// others. "&&" shows one "&"; the shortcut after the tab is not the name.
+// The characters an entry may answer to, as places in its text, in the
+// order they are preferred: the first letter of each word, the other letters
+// and digits, then signs. "&&" shows one "&"; the shortcut after the tab is not the name.
 std::vector<qsizetype> Candidates(const QString& text)
 {
     std::vector<qsizetype> shown;
@@ -34,6 +35,12 @@ std::vector<qsizetype> Candidates(const QString& text)
         (wordStart ? first : rest).push_back(shown[k]);
     }
     first.insert(first.end(), rest.begin(), rest.end());
+    // Signs last: taken only where the letters and digits run out.
+    for (const qsizetype at : shown) {
+        const QChar c = text.at(at);
+        if (!c.isLetterOrNumber() && !c.isSpace() && c != QLatin1Char('&'))
+            first.push_back(at);
+    }
     return first;
 }
 
@@ -54,10 +61,10 @@ void toolkit::GiveFreeMnemonics(QMenu* menu)
         else
             taken += QKeySequence(mnemonic[0].key()).toString(QKeySequence::PortableText).toUpper();
     }
-    // Each entry a letter or digit of its own where one can be found for
-    // every entry: an entry whose letters the entries before it took moves
-    // one of them on to another of theirs (augmenting paths), so that a
-    // later "Configure..." is not left with its "." alone.
+    // Each entry a character of its own where one can be found for every
+    // entry: an entry whose letters the entries before it took moves one of
+    // them on to another of theirs (augmenting paths), so that a later
+    // "Configure..." is not left with its "." while a letter could be freed.
     const qsizetype count = without.size();
     std::vector<std::vector<qsizetype>> candidates(static_cast<std::size_t>(count));
     for (qsizetype e = 0; e < count; ++e)
@@ -80,14 +87,24 @@ void toolkit::GiveFreeMnemonics(QMenu* menu)
         }
         return false;
     };
-    for (qsizetype e = 0; e < count; ++e) {
+    // An entry matched stays matched while later ones are placed, so the
+    // entries with the fewest letters go first: a short fixed command
+    // ("Configure...") before the long names that have letters to spare.
+    std::vector<qsizetype> order(static_cast<std::size_t>(count));
+    for (qsizetype e = 0; e < count; ++e)
+        order[static_cast<std::size_t>(e)] = e;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return candidates[static_cast<std::size_t>(a)].size() <
+               candidates[static_cast<std::size_t>(b)].size();
+    });
+    for (const qsizetype e : order) {
         QSet<QChar> visited;
         assign(e, visited);
     }
     for (qsizetype e = 0; e < count; ++e) {
         const qsizetype at = chosenAt[static_cast<std::size_t>(e)];
         if (at < 0)
-            continue; // no letter of its own is left: better none than a sign
+            continue; // every character of it is another entry's
         QAction* action = without.at(e);
         const QString text = action->text();
         action->setText(text.left(at) + QLatin1Char('&') + text.mid(at));

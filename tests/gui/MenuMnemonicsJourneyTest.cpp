@@ -77,10 +77,6 @@ void AddClashes(const QList<QAction*>& actions, const QString& where, QStringLis
         if (action->isSeparator() || !action->isVisible())
             continue;
         const QString letter = MnemonicOf(action->text());
-        // A sign is no letter a user looks for (the Reports menu's second
-        // "Configure..." answered to ".").
-        if (!letter.isEmpty() && !letter.at(0).isLetterOrNumber())
-            clashes << QStringLiteral("%1: %2 (a sign)").arg(where, action->text());
         if (!letter.isEmpty())
             byLetter[letter] << action->text();
         else

@@ -407,11 +407,12 @@ QString LetterOf(const QAction* action)
 
 } // namespace
 
-// A menu filled from data gives every entry a letter or digit of its own,
-// moving the letters of earlier entries where that leaves one for a later
-// entry whose letters they took (the second "Configure..." of the Reports
-// menu answered to "."); entries that have one keep it.
-TEST(GiveFreeMnemonics, EveryEntryALetterOfItsOwnAndNeverASign)
+// A menu filled from data gives every entry a letter or digit of its own
+// where the letters suffice, moving the letters of other entries where that
+// leaves one for an entry whose letters they took (the second
+// "Configure..." of the Reports menu answered to "."); entries that have
+// one keep it.
+TEST(GiveFreeMnemonics, EveryEntryALetterOfItsOwnWhereTheLettersSuffice)
 {
     const struct
     {
