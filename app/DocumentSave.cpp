@@ -88,8 +88,10 @@ std::string Lowered(std::string text)
 }
 
 // When and by whom the stored item was changed behind a window: the
-// words of this program's writer when it was one, else the time alone.
-std::string ChangeWords(const CUlvoApp& app, long key, const SYSTEMTIME& storedStamp)
+// words of this program's writer when it was one, else the login and the
+// writer stored with the change, else the time alone.
+std::string ChangeWords(const CUlvoApp& app, long key, const SYSTEMTIME& storedStamp,
+                        const std::string& login, const std::string& writer)
 {
     std::string format = "%m/%d/%Y";
     if (app.GetPreferences() != nullptr)
@@ -97,7 +99,11 @@ std::string ChangeWords(const CUlvoApp& app, long key, const SYSTEMTIME& storedS
     const std::string when =
         storedStamp.wYear > 0 ? " at " + FormatDate(UTCToLocalSystemTime(storedStamp), format + " %H:%M:%S")
                               : std::string();
-    const std::string who = app.DescribeItemChange(key, storedStamp);
+    std::string who = app.DescribeItemChange(key, storedStamp);
+    if (who.empty() && !login.empty())
+        who = login + (writer.empty() ? std::string() : " with " + writer);
+    else if (who.empty() && !writer.empty())
+        who = writer;
     return (who.empty() ? "by another user, another copy of the program or a tool" : "by " + who) + when;
 }
 
@@ -538,6 +544,8 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     bool changedElsewhere = false;
     bool deletedElsewhere = false;
     SYSTEMTIME changedAt{};
+    std::string changedBy;
+    std::string changedWith;
     SYSTEMTIME savedStamp{};
     // Opening the transaction is the first thing a label's save asks of the
     // server (it has no security groups to check), so a server that went
@@ -579,8 +587,14 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             // writer deleted.
             changedElsewhere = !found || !SameStamp(storedStamp, loadedStamp);
             deletedElsewhere = !found;
-            if (changedElsewhere)
+            if (changedElsewhere) {
                 changedAt = storedStamp;
+                // Who wrote it, as stored with the change; unknown words
+                // leave the sentence without them.
+                std::string unread;
+                if (found)
+                    CPersist::GetItemWriter(connection, m_item->GetKey(), changedBy, changedWith, unread);
+            }
         }
         if (!changedElsewhere)
             result = m_item->SaveToDB(connection, error);
@@ -607,12 +621,12 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         mfc::AfxMessageBox(
             deletedElsewhere
                 ? named + " was deleted from the database after this window loaded it (" +
-                      ChangeWords(*app, m_item->GetKey(), changedAt) +
+                      ChangeWords(*app, m_item->GetKey(), changedAt, changedBy, changedWith) +
                       "), and cannot be saved: nothing was written.\nYour changes are still in this window; "
                       "you can save them as a new " +
                       kind + " by using Save As."
                 : named + " was changed after this window loaded it (" +
-                      ChangeWords(*app, m_item->GetKey(), changedAt) +
+                      ChangeWords(*app, m_item->GetKey(), changedAt, changedBy, changedWith) +
                       "), and cannot be saved over that change: nothing was written.\nYour changes are still "
                       "in this window; you can save them under a different name by using Save As, or close "
                       "this window and open the " +

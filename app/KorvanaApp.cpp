@@ -99,6 +99,9 @@ CKorvanaApp::CKorvanaApp()
         OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(false); });
     OnCommand(shell::ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(shell::ID_CLOSE_ALL, [this] { OnCloseAll(); });
+    // Nothing to close, nothing offered.
+    OnUpdateCommandUI(shell::ID_CLOSE_ALL,
+                      [this](mfc::CCmdUI* ui) { ui->Enable(!GetOpenDocuments().empty()); });
     OnCommand(shell::ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnCommand(shell::ID_VISIT_WEBSITE, [this] { OnVisitWebSite(); });
     OnCommand(shell::ID_CHECK_FOR_UPDATES, [this] { OnCheckForUpdates(); });

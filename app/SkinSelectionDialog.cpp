@@ -16,7 +16,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -158,11 +161,23 @@ bool CSkinSelectionPropertyPage::OnInitDialog()
     }
     m_size->setEnabled(false);
     m_color->setEnabled(false);
+    // The dialog opens on the look in use, not on fixed choices.
+    m_defaultSkin = DefaultSkinInUse();
+    if (m_frame != nullptr) {
+        const int luna = m_frame->GetLunaThemeValue();
+        m_taskPanelTheme = luna >= 1 && luna <= 3 ? 3 + luna : m_frame->GetTheme();
+    }
     m_metrics->setChecked(m_applyMetrics != 0);
     m_frameSkin->setChecked(m_applyFrame != 0);
     m_colors->setChecked(m_applyColors != 0);
-    if (QAbstractButton* skin = m_defaultSkins->button(m_defaultSkin))
+    if (QAbstractButton* skin = m_defaultSkins->button(m_defaultSkin)) {
         skin->setChecked(true);
+    } else if (QAbstractButton* checked = m_defaultSkins->checkedButton()) {
+        // A skin of the list that is no default one: none of them is shown.
+        m_defaultSkins->setExclusive(false);
+        checked->setChecked(false);
+        m_defaultSkins->setExclusive(true);
+    }
     if (QAbstractButton* source = m_sources->button(m_styleSource))
         source->setChecked(true);
     if (QAbstractButton* theme = m_themes->button(m_taskPanelTheme))
@@ -251,6 +266,71 @@ void CSkinSelectionPropertyPage::OnStyleSource()
     }
     m_list->clearSelection();
     m_list->setCurrentItem(nullptr);
+    SelectSkinInUse();
+}
+
+int CSkinSelectionPropertyPage::DefaultSkinInUse() const
+{
+    CXTPSkinManager* skins = XTPSkinManager();
+    if (!skins->IsLoaded())
+        return 4;
+    // The default skins and the themes SetSkinStyle loads them with (any
+    // theme of Office 2007, its first).
+    static const char* const kDefaultThemes[] = {"", "NormalBlue.ini", "NormalRoyale.ini", "NormalBlack.ini"};
+    const QString file = QFileInfo(skins->GetResourcePath()).fileName();
+    for (int i = 0; i < 4; ++i) {
+        if (file.compare(QLatin1String(kBuiltInSkins[i]), Qt::CaseInsensitive) == 0 &&
+            (i == 0 ||
+             skins->GetIniFileName().compare(QLatin1String(kDefaultThemes[i]), Qt::CaseInsensitive) == 0))
+            return i;
+    }
+    return -1;
+}
+
+void CSkinSelectionPropertyPage::SelectSkinInUse()
+{
+    CXTPSkinManager* skins = XTPSkinManager();
+    if (!skins->IsLoaded())
+        return;
+    const QString inUse = QFileInfo(skins->GetResourcePath()).fileName();
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        const int index = item->data(Qt::UserRole).toInt();
+        if (index < 0 || index >= static_cast<int>(m_records.size()))
+            continue;
+        const SkinRecord& record = *m_records[static_cast<std::size_t>(index)];
+        if (QFileInfo(record.path).fileName().compare(inUse, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto theme = std::find_if(record.themes.begin(), record.themes.end(), [&](const auto& entry) {
+            return entry.iniName.compare(skins->GetIniFileName(), Qt::CaseInsensitive) == 0;
+        });
+        {
+            // Shown, not chosen: the skin is loaded already.
+            const QSignalBlocker listBlocker(m_list);
+            const QSignalBlocker colorBlocker(m_color);
+            const QSignalBlocker sizeBlocker(m_size);
+            m_list->setCurrentItem(item);
+            item->setSelected(true);
+            m_size->clear();
+            m_color->clear();
+            for (int i = 0; i < static_cast<int>(record.themes.size()); ++i) {
+                const toolkit::XTPSkinThemeEntry& entry = record.themes[static_cast<std::size_t>(i)];
+                if (m_color->findText(entry.colorSchemes, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+                    m_color->addItem(entry.colorSchemes, i);
+                if (m_size->findText(entry.sizes, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+                    m_size->addItem(entry.sizes, i);
+            }
+            const toolkit::XTPSkinThemeEntry& shown =
+                theme != record.themes.end() ? *theme : record.themes.front();
+            m_color->setCurrentIndex(
+                m_color->findText(shown.colorSchemes, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            m_size->setCurrentIndex(m_size->findText(shown.sizes, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        }
+        m_color->setEnabled(m_applyColors != 0);
+        m_size->setEnabled(m_applyMetrics != 0);
+        m_list->scrollToItem(item);
+        return;
+    }
 }
 
 const CSkinSelectionPropertyPage::SkinRecord* CSkinSelectionPropertyPage::SelectedRecord() const

@@ -64,6 +64,11 @@ protected:
 
 private:
     void ReadControls();
+    // The look in use, as the skin manager holds it: the default skin it is
+    // (4 for none, -1 for a skin that is none of them), and its entry in the
+    // list with its scheme and size, shown without loading it again.
+    int DefaultSkinInUse() const;
+    void SelectSkinInUse();
     void ClearList();
     void ScanFolder(const QString& folder, bool subFolders);
     void AddSkin(const QString& path);

@@ -1163,6 +1163,10 @@ void CUlvoApp::ClearUnusedRecordLocks(int flag)
     if (const int result = CPersist::LockItem(connection, request, false); result != 0)
         ReportError("clear unused locks on records.", "Function Persist::LockItem failed.", request.ErrorText,
                     result);
+    else if (!request.FreedHolder.empty())
+        // The same line another user gets who meets such a lock.
+        mfc::AfxMessageBox(CPersist::DescribeFreedLock(request, std::string()),
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION);
 }
 
 long CUlvoApp::GetOwnerId(_ConnectionPtr connection, bool create)

@@ -110,6 +110,7 @@ public:
     void SetSkinResourcePath(const std::string& path) { m_skinResourcePath = path; }
     void SetSkinIniName(const std::string& name) { m_skinIniName = name; }
     void SetLunaThemeValue(int value) { m_lunaTheme = value; }
+    int GetLunaThemeValue() const { return m_lunaTheme; }
 
     // Set while an export of every item runs; closing then asks first.
     int m_exportInProgress = 0;

@@ -40,7 +40,14 @@ CREATE TABLE BaseFoodName (
     SupplierKey INTEGER,
     OwnerId INTEGER,
     CreateDate TIMESTAMP,
-    ModifyDate TIMESTAMP
+    ModifyDate TIMESTAMP,
+    -- Who wrote the change ModifyDate stamps, and with what: the database
+    -- login, and the program or tool with the command ("Korvana",
+    -- "korvana-db (an import)"), so that a window refused a save over it can
+    -- name them. Databases made before these columns gain them when opened
+    -- (daxLayer::UpgradeSchema); their older stamps name nobody.
+    ModifiedBy TEXT,
+    ModifiedWith TEXT
 );
 CREATE INDEX IX_BaseFoodName_Description ON BaseFoodName (Description);
 -- The duplicate-name checks compare names without letter case; this index

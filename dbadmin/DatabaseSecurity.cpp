@@ -3,6 +3,7 @@
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/SecurityGroups.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace dbadmin {
 
@@ -468,6 +471,27 @@ int AddSQLLogin(_ConnectionPtr connection, const std::string& userName, const st
     if (password.empty())
         return Refuse(error, "AddSQLLogin: password is empty");
     return CreateLogin(connection, userName, &password, error, " AddSQLLogin ", "unknown error. ");
+}
+
+bool LogsInWith(const _ConnectionPtr& connection, const std::string& password)
+{
+    if (connection == nullptr)
+        return false;
+    try {
+        const ado::ConnectionString parsed = ado::ConnectionString::Parse(connection->GetConnectionString());
+        std::vector<std::pair<std::wstring, std::wstring>> parts;
+        for (const auto& [key, value] : parsed.Values()) {
+            if (key != L"password")
+                parts.emplace_back(key, value);
+        }
+        parts.emplace_back(L"password", win::Utf8ToWide(password));
+        _ConnectionPtr trial = ado::Connection::Create();
+        trial->Open(ado::ConnectionString::Compose(parts));
+        trial->Close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 int SetSQLLoginPassword(_ConnectionPtr connection, const std::string& loginName, const std::string&,

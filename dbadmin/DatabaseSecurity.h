@@ -66,6 +66,10 @@ int LoadDatabaseRoles(_ConnectionPtr connection, RoleMap& roles, std::string& er
 int GrantUserLogin(_ConnectionPtr connection, const std::string& userName, std::string& error);
 int AddSQLLogin(_ConnectionPtr connection, const std::string& userName, const std::string& password,
                 std::string& error);
+// Whether a login to the connection's server and database, as its own login
+// with the given password, is let in: how a user's current password is
+// checked before they change it. A failure to reach the server answers no.
+bool LogsInWith(const _ConnectionPtr& connection, const std::string& password);
 // An empty new password removes the login's password. The old password is
 // not checked by the server (the caller administers the login).
 int SetSQLLoginPassword(_ConnectionPtr connection, const std::string& loginName,

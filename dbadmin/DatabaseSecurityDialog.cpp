@@ -110,16 +110,33 @@ void CSecurityNameDialog::CreateControls()
         grid->addWidget(new QLabel(QStringLiteral("User:"), this), row, 0);
         grid->addWidget(name, row, 1);
         ++row;
+        if (m_askCurrent)
+            add(QStringLiteral("C&urrent password:"), IDC_SECURITY_CURRENT_PASSWORD,
+                "IDC_SECURITY_CURRENT_PASSWORD", true);
     } else {
         add(m_mode == Mode::NewUser ? QStringLiteral("&User name:") : QStringLiteral("&Role name:"),
             IDC_SECURITY_NAME, "IDC_SECURITY_NAME", false);
     }
     if (m_mode != Mode::NewRole) {
-        add(QStringLiteral("&Password:"), IDC_SECURITY_NEW_PASSWORD, "IDC_SECURITY_NEW_PASSWORD", true);
+        add(m_mode == Mode::Password ? QStringLiteral("&New password:") : QStringLiteral("&Password:"),
+            IDC_SECURITY_NEW_PASSWORD, "IDC_SECURITY_NEW_PASSWORD", true);
         add(QStringLiteral("&Confirm password:"), IDC_SECURITY_CONFIRM_PASSWORD,
             "IDC_SECURITY_CONFIRM_PASSWORD", true);
     }
     column->addLayout(grid);
+    if (m_mode == Mode::Password) {
+        auto* note = new QLabel(
+            m_askCurrent ? QStringLiteral("The server asks for no current password: Korvana checks "
+                                          "it by logging in with it. The new password reaches the "
+                                          "server only as a verifier.")
+                         : QStringLiteral("An administrator sets another user's password without "
+                                          "the current one. The new password reaches the server "
+                                          "only as a verifier."),
+            this);
+        note->setObjectName(QStringLiteral("IDC_SECURITY_PASSWORD_NOTE"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
     if (m_mode != Mode::Password) {
         auto* note = new QLabel(QStringLiteral("A name must %1.").arg(QString::fromLatin1(kNameRule)), this);
         note->setObjectName(QStringLiteral("IDC_SECURITY_NAME_RULE"));
@@ -133,6 +150,8 @@ void CSecurityNameDialog::DoDataExchange(mfc::CDataExchange* exchange)
 {
     if (m_mode != Mode::Password)
         mfc::DDX_Text(exchange, IDC_SECURITY_NAME, m_name);
+    if (m_mode == Mode::Password && m_askCurrent)
+        mfc::DDX_Text(exchange, IDC_SECURITY_CURRENT_PASSWORD, m_current);
     if (m_mode != Mode::NewRole) {
         mfc::DDX_Text(exchange, IDC_SECURITY_NEW_PASSWORD, m_password);
         mfc::DDX_Text(exchange, IDC_SECURITY_CONFIRM_PASSWORD, m_confirmation);
@@ -147,6 +166,18 @@ void CSecurityNameDialog::OnOK()
         mfc::AfxMessageBox("\"" + m_name + "\" cannot be used as a name: it must " + kNameRule + ".",
                            mfc::MB_OK | mfc::MB_ICONWARNING, this);
         return;
+    }
+    if (m_mode == Mode::Password && m_askCurrent) {
+        if (m_current.empty()) {
+            mfc::AfxMessageBox("Enter your current password.", mfc::MB_OK | mfc::MB_ICONWARNING, this);
+            return;
+        }
+        if (m_checkCurrent && !m_checkCurrent(m_current)) {
+            mfc::AfxMessageBox(
+                "The current password is not right: a login with it was refused. Nothing was changed.",
+                mfc::MB_OK | mfc::MB_ICONWARNING, this);
+            return;
+        }
     }
     if (m_mode != Mode::NewRole && m_password.empty()) {
         mfc::AfxMessageBox("Enter a password.", mfc::MB_OK | mfc::MB_ICONWARNING, this);
@@ -389,10 +420,21 @@ void CDatabaseSecurityDialog::LoadUsers()
     QStringList names;
     for (const auto& [uid, user] : users)
         names << Q(user.Name);
+    // The database's owner is no user row of it, yet changes their own
+    // password here as every user does.
+    const bool ownerListed = m_ownLogin.empty() || names.contains(Q(m_ownLogin));
+    if (!ownerListed)
+        names << Q(m_ownLogin);
     names.sort(Qt::CaseInsensitive);
     const bool was = m_users->blockSignals(true);
     m_users->clear();
     m_users->addItems(names);
+    if (!ownerListed) {
+        for (QListWidgetItem* item : m_users->findItems(Q(m_ownLogin), Qt::MatchExactly)) {
+            item->setData(Qt::UserRole, true);
+            item->setToolTip(QStringLiteral("You: the database's owner, who holds every right"));
+        }
+    }
     const auto found = m_users->findItems(Q(selected), Qt::MatchExactly);
     m_users->setCurrentItem(found.isEmpty() ? m_users->item(0) : found.front());
     m_users->blockSignals(was);
@@ -402,8 +444,10 @@ void CDatabaseSecurityDialog::LoadUsers()
 void CDatabaseSecurityDialog::LoadUserRoles()
 {
     const std::string user = SelectedUser();
+    const bool owner =
+        m_users->currentItem() != nullptr && m_users->currentItem()->data(Qt::UserRole).toBool();
     m_password->setEnabled(!user.empty() && (m_administrator || user == m_ownLogin));
-    m_removeUser->setEnabled(m_administrator && !user.empty());
+    m_removeUser->setEnabled(m_administrator && !user.empty() && !owner);
     dbadmin::RoleMap roles;
     std::vector<std::string> held;
     std::string error;
@@ -421,8 +465,9 @@ void CDatabaseSecurityDialog::LoadUserRoles()
         // A box that cannot be ticked (no user chosen, or not the
         // administrator) is drawn greyed: drawn as enabled, a press on it
         // seemed to be ignored.
-        item->setFlags(user.empty() || !m_administrator ? Qt::NoItemFlags
-                                                        : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setFlags(user.empty() || !m_administrator || owner
+                           ? Qt::NoItemFlags
+                           : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         const bool holds = std::find(held.begin(), held.end(), name.toStdString()) != held.end();
         item->setCheckState(holds ? Qt::Checked : Qt::Unchecked);
     }
@@ -570,13 +615,28 @@ void CDatabaseSecurityDialog::OnChangePassword()
     const std::string user = SelectedUser();
     if (user.empty())
         return;
+    // A database file keeps no passwords: there is nothing to change.
+    if (m_connection == nullptr || m_connection->GetProvider() != ado::Provider::PostgreSQL) {
+        mfc::AfxMessageBox(
+            "A database file keeps no passwords: whoever can open the file uses it. Only a database "
+            "server keeps a password for \"" +
+                user + "\".",
+            mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+        return;
+    }
     CSecurityNameDialog dialog(CSecurityNameDialog::Mode::Password, this);
     dialog.m_name = user;
+    dialog.m_askCurrent = user == m_ownLogin;
+    dialog.m_checkCurrent = [this](const std::string& current) {
+        return dbadmin::LogsInWith(m_connection, current);
+    };
     if (dialog.DoModal() != mfc::IDOK)
         return;
     std::string error;
-    Check(dbadmin::SetSQLLoginPassword(m_connection, user, "", dialog.m_password, error),
-          "change the password.", error);
+    if (Check(dbadmin::SetSQLLoginPassword(m_connection, user, "", dialog.m_password, error),
+              "change the password.", error))
+        mfc::AfxMessageBox("The password of \"" + user + "\" was changed.",
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
 }
 
 void CDatabaseSecurityDialog::OnRemoveUser()

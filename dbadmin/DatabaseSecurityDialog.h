@@ -8,6 +8,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Dialog.h"
 
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -35,6 +36,13 @@ public:
     std::string m_name;
     std::string m_password;
     std::string m_confirmation;
+    // Changing one's own password: the current one is asked first, as a
+    // desktop asks it, and checked by logging in with it (the server itself
+    // asks a login for no current password to change its own).
+    bool m_askCurrent = false;
+    std::string m_current;
+    // Whether a login with the current password succeeds; unset: not checked.
+    std::function<bool(const std::string& current)> m_checkCurrent;
 
     void DoDataExchange(mfc::CDataExchange* exchange) override;
     void OnOK() override;

@@ -3,6 +3,7 @@
 #include "app/UlvoApp.h"
 #include "dbadmin/ModifyDatabaseSheet.h"
 #include "foundation/dataaccess/APIException.h"
+#include "foundation/persist/RecordLocks.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/SearchText.h"
@@ -304,15 +305,40 @@ std::string NameList(const std::vector<CPersist::CReplacementPlace>& places, boo
     return text;
 }
 
+// The places replaced, those left for want of a weight, and those left
+// because another user or copy holds them open.
+enum class Kept
+{
+    Replaced,
+    NoWeight,
+    Held
+};
+
+Kept KeptOf(const CPersist::CReplacementPlace& place)
+{
+    if (place.replaceable)
+        return Kept::Replaced;
+    return place.heldBy.empty() ? Kept::NoWeight : Kept::Held;
+}
+
 std::vector<CPersist::CReplacementPlace> Which(const std::vector<CPersist::CReplacementPlace>& places,
-                                               bool replaceable)
+                                               Kept kept)
 {
     std::vector<CPersist::CReplacementPlace> chosen;
     for (const CPersist::CReplacementPlace& place : places) {
-        if (place.replaceable == replaceable)
+        if (KeptOf(place) == kept)
             chosen.push_back(place);
     }
     return chosen;
+}
+
+// "Apple pie (in use by another user (kua)), Bread (...)": who holds each.
+std::string HeldList(const std::vector<CPersist::CReplacementPlace>& held)
+{
+    std::vector<CPersist::CReplacementPlace> named = held;
+    for (CPersist::CReplacementPlace& place : named)
+        place.name += " (" + CPersist::DescribeOtherHolder(place.heldBy) + ")";
+    return NameList(named, false);
 }
 
 } // namespace
@@ -346,17 +372,21 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
                         "Search and Replace");
         return false;
     }
-    const std::vector<CPersist::CReplacementPlace> left = Which(places, false);
-    const std::size_t replaceable = places.size() - left.size();
-    if (!left.empty()) {
+    const std::vector<CPersist::CReplacementPlace> left = Which(places, Kept::NoWeight);
+    const std::vector<CPersist::CReplacementPlace> held = Which(places, Kept::Held);
+    const std::size_t replaceable = places.size() - left.size() - held.size();
+    if (!left.empty() || !held.empty()) {
         // These use the searched item in a measure the replacement cannot weigh
         // and whose weight the searched item does not give either.
-        const std::string why =
-            Format(
-                "\"%s\" has no weight for the measure these documents use \"%s\" in, and the amount cannot "
-                "be converted to grams; they are left unchanged: ",
-                m_replace.m_name, m_search.m_name) +
-            NameList(left, true) + ".";
+        std::string why;
+        if (!left.empty())
+            why = Format("\"%s\" has no weight for the measure these documents use \"%s\" in, and the "
+                         "amount cannot be converted to grams; they are left unchanged: ",
+                         m_replace.m_name, m_search.m_name) +
+                  NameList(left, true) + ".";
+        if (!held.empty())
+            why += std::string(why.empty() ? "" : "\n\n") +
+                   "These documents are open elsewhere and are left unchanged: " + HeldList(held) + ".";
         if (replaceable == 0) {
             mfc::MessageBox(this, why + " Nothing can be replaced.", "Search and Replace");
             return false;
@@ -428,8 +458,9 @@ void CSearchAndReplaceDialog::OnOK()
 
 std::string CSearchAndReplaceDialog::ResultText(const std::vector<CPersist::CReplacementPlace>& places) const
 {
-    const std::vector<CPersist::CReplacementPlace> changed = Which(places, true);
-    const std::vector<CPersist::CReplacementPlace> left = Which(places, false);
+    const std::vector<CPersist::CReplacementPlace> changed = Which(places, Kept::Replaced);
+    const std::vector<CPersist::CReplacementPlace> left = Which(places, Kept::NoWeight);
+    const std::vector<CPersist::CReplacementPlace> held = Which(places, Kept::Held);
     std::string text = changed.empty() ? std::string("Nothing was replaced.")
                                        : std::string("Search and Replace successful!");
     if (!changed.empty()) {
@@ -445,5 +476,7 @@ std::string CSearchAndReplaceDialog::ResultText(const std::vector<CPersist::CRep
     }
     if (!left.empty())
         text += "\n\nLeft unchanged, since no weight converts the measure: " + NameList(left, true) + ".";
+    if (!held.empty())
+        text += "\n\nLeft unchanged, since they are open elsewhere: " + HeldList(held) + ".";
     return text;
 }

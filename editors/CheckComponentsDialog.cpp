@@ -129,11 +129,16 @@ void CCheckComponentsDialog::CreateControls()
     KORVANA_SET_ID(toleranceLabel, IDC_CHECK_TOLERANCE_LABEL);
     m_toleranceEdit = new QLineEdit(this);
     KORVANA_SET_ID(m_toleranceEdit, IDC_CHECK_TOLERANCE);
-    m_toleranceEdit->setValidator(new QIntValidator(0, 999, m_toleranceEdit));
+    // A whole percent from 0 to 100, as the checks take it, said beside the
+    // edit (which refuses a decimal point); the outcome of a run names the
+    // percent it checked at.
+    m_toleranceEdit->setValidator(new QIntValidator(0, 100, m_toleranceEdit));
     m_toleranceEdit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     toleranceLabel->setBuddy(m_toleranceEdit);
     auto* percent = new QLabel(QStringLiteral("%"), this);
     KORVANA_SET_ID(percent, IDC_CHECK_PERCENT_LABEL);
+    auto* toleranceHint = new QLabel(QStringLiteral("(a whole number from 0 to 100)"), this);
+    toleranceHint->setObjectName(QStringLiteral("ToleranceHint"));
     m_missingBox = new QCheckBox(QStringLiteral("&Interpret missing values as 0"), this);
     KORVANA_SET_ID(m_missingBox, IDC_CHECK_MISSING_AS_ZERO);
     m_recipesBox = new QCheckBox(QStringLiteral("&Include Recipes"), this);
@@ -151,6 +156,7 @@ void CCheckComponentsDialog::CreateControls()
     toleranceRow->addWidget(toleranceLabel);
     toleranceRow->addWidget(m_toleranceEdit);
     toleranceRow->addWidget(percent);
+    toleranceRow->addWidget(toleranceHint);
     toleranceRow->addStretch(1);
     bottom->addLayout(toleranceRow, 0, 0);
     bottom->addWidget(m_missingBox, 1, 0);
@@ -276,6 +282,7 @@ void CCheckComponentsDialog::OnOK()
     if (progress)
         progress->SetRange(0, proxies.GetCount(), 1);
     bool cancelled = false;
+    int checked = 0;
     for (int i = 0; i < proxies.GetCount(); ++i) {
         CProxyBaseFood proxy;
         proxies.GetAt(i, proxy);
@@ -290,16 +297,22 @@ void CCheckComponentsDialog::OnOK()
             }
             if (progress)
                 progress->Step();
-            if (status == 0 && !food->IsUlvoItem())
+            if (status == 0 && !food->IsUlvoItem()) {
                 CheckFood(*food);
+                ++checked;
+            }
         }
     }
     SortRows();
     progress.reset();
-    if (m_list->topLevelItemCount() == 0)
-        ShowOutcome(cancelled ? QStringLiteral(
-                                    "The check was cancelled before it found an item outside the tolerance.")
-                              : QStringLiteral("Every item checked is within the tolerance."));
+    if (m_list->topLevelItemCount() == 0 && cancelled)
+        ShowOutcome(QStringLiteral("The check was cancelled before it found an item outside the tolerance."));
+    else if (checked == 0)
+        ShowOutcome(QStringLiteral("Nothing was checked: there are no items of your own to check."));
+    else if (m_list->topLevelItemCount() == 0)
+        ShowOutcome(QStringLiteral("Every item checked (%1) is within the tolerance of %2 %.")
+                        .arg(checked)
+                        .arg(m_tolerance));
     m_exportButton->setEnabled(m_list->topLevelItemCount() > 0);
     update();
 }

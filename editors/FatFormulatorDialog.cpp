@@ -1,5 +1,7 @@
 #include "editors/FatFormulatorDialog.h"
 
+#include "app/FramePlacement.h"
+#include "app/UlvoApp.h"
 #include "editors/EditorServices.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/FoodlistItem.h"
@@ -25,10 +27,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -258,10 +262,21 @@ void CFatFormulator::CreateControls()
     m_message = new QLabel(QStringLiteral("Target % Fat invalid must be between XX.X and XX.X"), this);
     KORVANA_SET_ID(m_message, IDC_FF_MESSAGE);
     m_message->setWordWrap(true);
+    // The dialog keeps its size and its buttons their place while the
+    // message and the lean item's values come and go (with a fixed size the
+    // window followed every change, and "C&reate" moved under the pointer):
+    // their room stays, two lines for the message.
+    m_message->setMinimumHeight(2 * m_message->fontMetrics().lineSpacing());
+    for (QWidget* kept : {static_cast<QWidget*>(m_message), static_cast<QWidget*>(m_weights[kLean]),
+                          static_cast<QWidget*>(m_fats[kLean]), static_cast<QWidget*>(m_percents[kLean])}) {
+        QSizePolicy policy = kept->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        kept->setSizePolicy(policy);
+    }
     m_message->hide();
     layout->addWidget(m_message);
+    layout->addStretch(1);
     layout->addLayout(mfc::MakeOkCancelRow(this, QStringLiteral("C&reate"), &m_create));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_meat, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -303,8 +318,22 @@ bool CFatFormulator::OnInitDialog()
         (m_kind == kDairy ? m_dairy : m_meat)->setChecked(true);
     }
     Refresh();
+    // Where it was when it last closed.
+    if (CUlvoApp* app = GetUlvoApp()) {
+        const std::string placement =
+            app->GetProfileString(kPlacementSection, kPlacementEntry, std::string());
+        if (!placement.empty())
+            SetPlacementFromText(this, placement);
+    }
     m_targetEdit->setFocus();
     return false;
+}
+
+void CFatFormulator::hideEvent(QHideEvent* event)
+{
+    if (CUlvoApp* app = GetUlvoApp())
+        app->WriteProfileString(kPlacementSection, kPlacementEntry, GetPlacementText(this));
+    CUlvoDialog::hideEvent(event);
 }
 
 CFoodlistItem* CFatFormulator::ItemAt(int position) const

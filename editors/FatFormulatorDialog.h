@@ -62,6 +62,10 @@ public:
     bool OnInitDialog() override;
     void OnOK() override;
 
+    // Where the dialog's placement is kept between openings.
+    static constexpr const char* kPlacementSection = "Fat Formulator";
+    static constexpr const char* kPlacementEntry = "Window Placement";
+
     int GetKind() const { return m_kind; }
     const CFatBlend& GetBlend() const { return m_blend; }
     const SFatBlendShares& GetShares() const { return m_shares; }
@@ -85,6 +89,7 @@ public:
     double GetItemFatFraction(int position) const;
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void CreateControls() override;
 
 private:

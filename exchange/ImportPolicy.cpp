@@ -45,6 +45,8 @@ std::string FormatImportSummary(const CImportCounters& counters)
     if (counters.keptShipped > 0)
         summary += "Shipped items kept as the release has them (the log says what): " +
                    std::to_string(counters.keptShipped) + "\n\t";
+    if (counters.inUse > 0)
+        summary += "Not replaced, in use: " + std::to_string(counters.inUse) + "\n\t";
     return summary;
 }
 
@@ -157,7 +159,7 @@ std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int data
     // (one left behind); without them, it is taken for a window's.
     if (CPersist::HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
         return openItem ? std::string() : "it is open in a window";
-    return "it is in use by another user (" + CPersist::LockHolderName(lock) + ")";
+    return CPersist::DescribeOtherHolder(CPersist::LockHolderName(lock));
 }
 
 CImportCallbacks CImportCallbacks::Install(CImportCallbacks callbacks)

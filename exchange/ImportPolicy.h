@@ -51,10 +51,14 @@ struct CImportCounters
     long skipped = 0;
     long failed = 0;
     long keptShipped = 0; // shipped items whose allergens or measures a record would have changed
+    // Of the skipped, stored items the import was to replace that another
+    // user, copy or window held: nothing of them was replaced.
+    long inUse = 0;
 };
 
 // The summary text shown above the log: "Import Summary:" and one
-// tab-indented line per counter.
+// tab-indented line per counter (the items left as they were because they
+// were in use only when there are some).
 std::string FormatImportSummary(const CImportCounters& counters);
 // The log lines, each followed by a carriage return and a line feed.
 std::string JoinImportLog(const std::vector<std::string>& log);

@@ -154,6 +154,7 @@ void CImportText::ResetCounters()
     m_processedCount = 0;
     m_failedCount = 0;
     m_skippedCount = 0;
+    m_inUseCount = 0;
     m_updatedCount = 0;
     m_noticeCount = 0;
 }
@@ -166,6 +167,7 @@ CImportCounters CImportText::GetCounters() const
     counters.updated = m_updatedCount;
     counters.skipped = m_skippedCount;
     counters.failed = m_failedCount;
+    counters.inUse = m_inUseCount;
     return counters;
 }
 
@@ -665,6 +667,7 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
                 !inUse.empty()) {
                 Log(name + " : Skipped; " + inUse + ".");
                 ++m_skippedCount;
+                ++m_inUseCount;
                 return 1;
             }
         }

@@ -106,6 +106,7 @@ public:
     long m_processedCount = 0;
     long m_failedCount = 0;
     long m_skippedCount = 0;
+    long m_inUseCount = 0; // of the skipped, items held elsewhere
     long m_updatedCount = 0;
     // The notices among the errors counted that left their item whole (a
     // warning about a recipe field, a default amount or measure): a file

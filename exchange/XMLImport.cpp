@@ -426,6 +426,7 @@ CImportCounters CXMLImportExport::GetCounters() const
     counters.skipped = m_skippedCount;
     counters.failed = m_failedCount;
     counters.keptShipped = m_keptShippedCount;
+    counters.inUse = m_inUseCount;
     return counters;
 }
 
@@ -466,8 +467,8 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     seen.clear();
 
     m_importing = true;
-    m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = 0;
     m_keptShippedCount = 0;
+    m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = m_inUseCount = 0;
     m_keyMap.clear();
     m_importedKeys.clear();
     // An item of the file that matches a stored item of its kind under
@@ -886,6 +887,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
                 !inUse.empty()) {
                 m_log.push_back(description + " : Skipped; " + inUse + ".");
                 ++m_skippedCount;
+                ++m_inUseCount;
                 return kElementDone;
             }
         }

@@ -162,6 +162,7 @@ public:
     long m_processedCount = 0;
     long m_failedCount = 0;
     long m_skippedCount = 0;
+    long m_inUseCount = 0; // of the skipped, items held elsewhere
     long m_updatedCount = 0;
     long m_keptShippedCount = 0;
 

@@ -5,6 +5,7 @@
 
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/IngredientStatements.h"
@@ -463,6 +464,7 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
         }
         rs->Update();
         rs->Close();
+        CPersist::StampItemWriter(connection, GetKey(), std::string());
         // A cleared statement that no other food shares is removed with it,
         // as the question before the clear says.
         if (GetIngredientStatementKey() <= 0)

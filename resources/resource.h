@@ -209,6 +209,7 @@ constexpr int IDC_SECURITY_DEFAULT_LEVEL = 3923;
 constexpr int IDC_SECURITY_NAME = 3924;
 constexpr int IDC_SECURITY_NEW_PASSWORD = 3925;
 constexpr int IDC_SECURITY_CONFIRM_PASSWORD = 3926;
+constexpr int IDC_SECURITY_CURRENT_PASSWORD = 3927;
 // labeldialogs/: the statement dialogs.
 constexpr int IDD_IS_EDIT = 430;
 constexpr int IDD_IS_EDIT_RECIPE = 431;

@@ -200,7 +200,8 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
                         ? ImportTextFile(file, connection, policy, firstLineIsHeadings, nullptr, &counters)
                         : ImportXMLFile(file, connection, policy, chosen, nullptr, &counters);
     std::fflush(stdout);
-    return ok ? 0 : 1;
+    // An item left as it was because it was in use was not imported as asked.
+    return ok && counters.inUse == 0 ? 0 : 1;
 }
 
 int RunExport(const std::string& connectionString, const std::string& file, long itemKey)

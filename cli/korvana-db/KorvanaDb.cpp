@@ -5,6 +5,7 @@
 #include "database/DatabaseBuilder.h"
 #include "database/ToolDatabase.h"
 #include "database/UsdaFoodImport.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
@@ -65,7 +66,8 @@ const char kUsage[] =
     "Exit status:\n"
     "  create        0 the database was created; 1 it could not be (the message says why).\n"
     "  default-path  0.\n"
-    "  import        0 every item was imported, skipped or updated; 1 an item failed, the\n"
+    "  import        0 every item was imported, skipped or updated; 1 an item failed or was\n"
+    "                not replaced because it was in use (the summary counts those), the\n"
     "                import was cancelled or stopped (a lost connection to the database), or\n"
     "                the file or the database was refused or could not be read.\n"
     "  export        0 the file was written; 1 no file was written: the database holds no\n"
@@ -116,6 +118,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the database drivers are plugins
     korvana::db::PrepareTool();
+    // The items it writes say so beside the login.
+    CPersist::SetItemWriterName("korvana-db");
 
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())

@@ -35,6 +35,10 @@ const wchar_t* const kServerSessionUpgrades[] = {
     L"ALTER TABLE Locking ADD COLUMN ServerPid INTEGER",
     L"ALTER TABLE Locking ADD COLUMN ServerStart TEXT",
 };
+const wchar_t* const kItemWriterUpgrades[] = {
+    L"ALTER TABLE BaseFoodName ADD COLUMN ModifiedBy TEXT",
+    L"ALTER TABLE BaseFoodName ADD COLUMN ModifiedWith TEXT",
+};
 const wchar_t* const kPostgresUpgrades[] = {
     L"CREATE INDEX IF NOT EXISTS IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description))",
     L"CREATE INDEX IF NOT EXISTS IX_UKeywordInfo_FoldedName ON UKeywordInfo (LOWER(Name))",
@@ -175,6 +179,11 @@ bool LocksNameTheirRun(ado::Connection& connection)
     return Answers(connection, L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0");
 }
 
+bool StoresItemWriters(ado::Connection& connection)
+{
+    return Answers(connection, L"SELECT ModifiedBy, ModifiedWith FROM BaseFoodName WHERE 1 = 0");
+}
+
 LockColumns LockColumnsOf(ado::Connection& connection)
 {
     // One probe for a database that is up to date, the usual case.
@@ -215,6 +224,9 @@ void UpgradeSchema(const _ConnectionPtr& connection)
                 run(statement);
         if (locks != LockColumns::ServerSession)
             for (const wchar_t* statement : kServerSessionUpgrades)
+                run(statement);
+        if (!StoresItemWriters(*own))
+            for (const wchar_t* statement : kItemWriterUpgrades)
                 run(statement);
         if (postgres)
             for (const wchar_t* statement : kPostgresUpgrades)

@@ -54,7 +54,8 @@ _RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstrin
 // the comparisons without letter case seek; the holder's run and login in
 // the record locks, without which locks fall back to one holder per user and
 // workstation; the holder's server session, without which a lock of a copy
-// that ended stays until a start-up on its workstation clears it), once per
+// that ended stays until a start-up on its workstation clears it; who wrote
+// each item's last change and with what), once per
 // connection string and process. A database that has them, or that cannot be changed (no table
 // yet, a read-only file, a login without the right), is left as it is; its
 // queries give the same results, only slower. Runs in a transaction of its
@@ -64,6 +65,10 @@ void UpgradeSchema(const _ConnectionPtr& connection);
 // table has the columns UpgradeSchema adds); the probe leaves no error on the
 // connection.
 bool LocksNameTheirRun(ado::Connection& connection);
+// Whether the items' rows name who wrote their last change and with what
+// (BaseFoodName has the columns UpgradeSchema adds); the probe leaves no
+// error on the connection.
+bool StoresItemWriters(ado::Connection& connection);
 // What the record locks of a database name of their holder: the user on a
 // workstation only, also the run and login, or also the server session
 // (ServerPid, ServerStart) on top. The probes leave no error on the connection.

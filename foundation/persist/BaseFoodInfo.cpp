@@ -1,5 +1,6 @@
 #include "foundation/persist/BaseFoodInfo.h"
 
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
@@ -8,7 +9,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace CPersist {
@@ -81,6 +85,7 @@ void MarkItemsChanged(const _ConnectionPtr& connection, const std::vector<long>&
         const SYSTEMTIME stamp = FromEpochMilliseconds(now > had ? now : had + 1);
         daxLayer::SetField(rs, L"ModifyDate", stamp);
         rs->Update();
+        StampItemWriter(connection, key, what);
         marked.emplace_back(key, stamp);
     }
     if (!marked.empty() && Observer())
@@ -101,6 +106,7 @@ void MarkItemReplaced(const _ConnectionPtr& connection, long key, const SYSTEMTI
         daxLayer::SetField(rs, L"ModifyDate", stored);
         rs->Update();
     }
+    StampItemWriter(connection, key, what);
     if (Observer())
         Observer()({{key, stored}}, what);
 }
@@ -116,6 +122,88 @@ std::vector<long> MarkItemsChangedWhere(const _ConnectionPtr& connection, const 
     }
     MarkItemsChanged(connection, keys, what);
     return keys;
+}
+
+namespace {
+
+std::mutex g_writerMutex;
+std::string g_writerName = "Korvana";
+// Per database: whether its item rows have the writer's columns.
+std::map<std::wstring, bool> g_storesWriters;
+
+bool StoresWriters(const _ConnectionPtr& connection)
+{
+    const std::wstring database = connection->GetConnectionString();
+    {
+        std::lock_guard lock(g_writerMutex);
+        if (const auto known = g_storesWriters.find(database); known != g_storesWriters.end())
+            return known->second;
+    }
+    // Asked on a connection of its own: a refused probe inside the writer's
+    // transaction would spoil it on a server. Once per database and process,
+    // as the schema is brought up to date when a database is first opened.
+    bool stores = false;
+    try {
+        _ConnectionPtr own = ado::Connection::Create();
+        own->Open(database);
+        stores = daxLayer::StoresItemWriters(*own);
+    } catch (const std::exception&) {
+        return false; // not known: asked again by the next writer
+    }
+    std::lock_guard lock(g_writerMutex);
+    g_storesWriters[database] = stores;
+    return stores;
+}
+
+} // namespace
+
+void SetItemWriterName(const std::string& name)
+{
+    std::lock_guard lock(g_writerMutex);
+    g_writerName = name;
+}
+
+std::string GetItemWriterName()
+{
+    std::lock_guard lock(g_writerMutex);
+    return g_writerName;
+}
+
+void StampItemWriter(const _ConnectionPtr& connection, long key, const std::string& what)
+{
+    if (!connection || !StoresWriters(connection))
+        return;
+    const std::string writer = GetItemWriterName() + (what.empty() ? std::string() : " (" + what + ")");
+    // The login as the database knows it: the server's session user, or on
+    // a database file the user at this workstation.
+    if (connection->GetProvider() == ado::Provider::PostgreSQL)
+        connection->Execute(
+            L"UPDATE BaseFoodName SET ModifiedBy = CAST(session_user AS TEXT), ModifiedWith = ? "
+            L"WHERE PrimaryKey = ?",
+            {Variant::FromUtf8(writer), Variant::FromI4(static_cast<std::int32_t>(key))});
+    else
+        connection->Execute(L"UPDATE BaseFoodName SET ModifiedBy = ?, ModifiedWith = ? WHERE PrimaryKey = ?",
+                            {Variant::FromUtf8(GetLogonUserName()), Variant::FromUtf8(writer),
+                             Variant::FromI4(static_cast<std::int32_t>(key))});
+}
+
+int GetItemWriter(_ConnectionPtr connection, long key, std::string& login, std::string& writer,
+                  std::string& error)
+{
+    login.clear();
+    writer.clear();
+    if (!connection || !StoresWriters(connection))
+        return 0;
+    return Framed(connection, error, " CPersist::GetItemWriter ", [&] {
+        _RecordsetPtr rs =
+            connection->Query(L"SELECT ModifiedBy, ModifiedWith FROM BaseFoodName WHERE PrimaryKey = ?",
+                              {Variant::FromI4(static_cast<std::int32_t>(key))});
+        if (!rs->GetEndOfFile()) {
+            daxLayer::GetField(rs, L"ModifiedBy", login, std::string());
+            daxLayer::GetField(rs, L"ModifiedWith", writer, std::string());
+        }
+        return 0;
+    });
 }
 
 void SetItemsChangedObserver(ItemsChangedObserver observer)

@@ -48,6 +48,21 @@ std::vector<long> MarkItemsChangedWhere(const _ConnectionPtr& connection, const 
 // earlier stamp still sees the change; the observer is told in any case.
 void MarkItemReplaced(const _ConnectionPtr& connection, long key, const SYSTEMTIME& stampBefore,
                       const std::string& what);
+// The name the items this process writes are stored with, beside the login
+// ("Korvana" unless the program or tool sets its own, "korvana-db").
+void SetItemWriterName(const std::string& name);
+std::string GetItemWriterName();
+// Stores with the item's change stamp who wrote it (the database login) and
+// with what: the writer's name, and what it did when given ("korvana-db (an
+// import)"). The item's own save, MarkItemsChanged and MarkItemReplaced call
+// it; a database without the columns is passed over. Inside the writer's
+// transaction; failures leave as exceptions.
+void StampItemWriter(const _ConnectionPtr& connection, long key, const std::string& what);
+// Who wrote the item's last change and with what, as StampItemWriter stored
+// them; both empty for a change stored before they were, or by a writer
+// that does not store them. 1 on failure.
+int GetItemWriter(_ConnectionPtr connection, long key, std::string& login, std::string& writer,
+                  std::string& error);
 // Told, on the writer's thread and before its transaction ends, of every
 // set of items marked, each with the stamp the writer left: the application
 // brings its windows of those items up to date once the writer is done

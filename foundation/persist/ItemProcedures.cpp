@@ -301,7 +301,8 @@ _RecordsetPtr FreeEndedLock(ProcedureCall& call)
 // database server the row also names the holder's server session, which the
 // server ends with the copy however it ends. A take that meets the lock of a
 // holder that has ended frees it and takes the item; @freed then names the
-// holder that ended (its login, or its user), for the requester to say so. A
+// holder that ended (its login, or its user), for the requester to say so; a
+// start-up's release names so what it freed, its items in @freedItems. A
 // request without a run, and a lock row without one, stand for the user on
 // the workstation, as locks were kept before runs were named.
 _RecordsetPtr LockedRecords(ProcedureCall& call)
@@ -354,22 +355,59 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
 
     if (!take) {
         if (key < 0) {
+            // What a start frees is said as a take that frees says it: the
+            // holder that ended, and the items ("\n" between them).
+            std::wstring freedHolder;
+            std::wstring freedItems;
+            const auto noteFreed = [&](const Variant& lockedKey, const std::wstring& holder) {
+                _RecordsetPtr item =
+                    c.Query(L"SELECT Description FROM BaseFoodName WHERE PrimaryKey = ?", {lockedKey});
+                const std::wstring name =
+                    item->GetEndOfFile() ? std::wstring() : TextOf(item->GetValue(L"Description"));
+                if (freedHolder.empty())
+                    freedHolder = holder;
+                freedItems += (freedItems.empty() ? L"" : L"\n") + name;
+            };
+            {
+                _RecordsetPtr left =
+                    c.Query(std::wstring(L"SELECT PrimaryKey") + (named ? L", LoginName" : L"") +
+                                L" FROM Locking WHERE " + ownWithoutRun,
+                            {Variant::FromString(user), workstation});
+                for (; !left->GetEndOfFile(); left->MoveNext()) {
+                    const std::wstring rowLogin =
+                        named ? TextOf(left->GetValue(L"LoginName")) : std::wstring();
+                    noteFreed(left->GetValue(L"PrimaryKey"), rowLogin.empty() ? user : rowLogin);
+                }
+            }
             c.Execute(L"DELETE FROM Locking WHERE " + ownWithoutRun,
                       {Variant::FromString(user), workstation});
             if (named) {
-                _RecordsetPtr runs = c.Query(L"SELECT PrimaryKey, SessionId FROM Locking WHERE Workstation = "
-                                             L"? AND SessionId IS NOT NULL",
-                                             {workstation});
-                std::vector<std::pair<Variant, Variant>> ended;
+                _RecordsetPtr runs = c.Query(
+                    L"SELECT PrimaryKey, SessionId, UserName, LoginName FROM Locking WHERE Workstation = "
+                    L"? AND SessionId IS NOT NULL",
+                    {workstation});
+                struct EndedRun
+                {
+                    Variant key;
+                    Variant run;
+                    std::wstring holder;
+                };
+                std::vector<EndedRun> ended;
                 for (; !runs->GetEndOfFile(); runs->MoveNext()) {
                     const Variant run = runs->GetValue(L"SessionId");
-                    if (win::IsProgramRunAlive(win::WideToUtf8(TextOf(run))) == false)
-                        ended.emplace_back(runs->GetValue(L"PrimaryKey"), run);
+                    if (win::IsProgramRunAlive(win::WideToUtf8(TextOf(run))) == false) {
+                        const std::wstring rowLogin = TextOf(runs->GetValue(L"LoginName"));
+                        ended.push_back({runs->GetValue(L"PrimaryKey"), run,
+                                         rowLogin.empty() ? TextOf(runs->GetValue(L"UserName")) : rowLogin});
+                    }
                 }
-                for (const auto& [lockedKey, run] : ended)
-                    c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND SessionId = ?",
-                              {lockedKey, run});
+                for (const EndedRun& lock : ended)
+                    if (c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND SessionId = ?",
+                                  {lock.key, lock.run}) > 0)
+                        noteFreed(lock.key, lock.holder);
             }
+            call.SetOut(L"@freed", Variant::FromString(freedHolder));
+            call.SetOut(L"@freedItems", Variant::FromString(freedItems));
             return answer(user, ownRun, login);
         }
         if (!session.empty())
@@ -514,7 +552,8 @@ void RegisterItemProcedures()
          In(L"@bAdd", ado::adInteger),
          ProcedureParameter{L"@session", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")},
          ProcedureParameter{L"@login", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")},
-         ProcedureParameter{L"@freed", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
+         ProcedureParameter{L"@freed", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")},
+         ProcedureParameter{L"@freedItems", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
         LockedRecords});
     catalogue.Register(ProcedureDefinition{
         L"spRET_FreeEndedLock",

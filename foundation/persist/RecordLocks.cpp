@@ -4,7 +4,9 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/services/LogonUserName.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -75,8 +77,22 @@ int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take)
                                                 Variant::FromUtf8(request.LoginName)));
         params->Append(command->CreateParameter(L"@freed", ado::adBSTR, ado::adParamInputOutput, 200,
                                                 Variant::FromString(L"")));
+        params->Append(command->CreateParameter(L"@freedItems", ado::adBSTR, ado::adParamInputOutput, 0,
+                                                Variant::FromString(L"")));
         if (_RecordsetPtr rows = command->Execute(nullptr, ado::adCmdStoredProc); rows && rows->IsOpen())
             rows->Close();
+        request.FreedItems.clear();
+        if (const Variant items = params->GetItem(L"@freedItems")->GetValue();
+            items.Type() == ado::VT_BSTR && !items.String().empty()) {
+            const std::string all = win::WideToUtf8(items.String());
+            for (std::size_t start = 0;;) {
+                const std::size_t end = all.find('\n', start);
+                request.FreedItems.push_back(all.substr(start, end - start));
+                if (end == std::string::npos)
+                    break;
+                start = end + 1;
+            }
+        }
         const Variant holder = params->GetItem(L"@userName")->GetValue();
         if (holder.Type() == ado::VT_BSTR)
             request.UserName = Trimmed(win::WideToUtf8(holder.String()));
@@ -109,8 +125,39 @@ std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::strin
 {
     if (request.FreedHolder.empty())
         return std::string();
-    const std::string item = itemName.empty() ? std::string("the item") : "\"" + itemName + "\"";
+    if (itemName.empty() && request.FreedItems.size() > 1) {
+        std::string items;
+        for (std::size_t i = 0; i < request.FreedItems.size(); ++i)
+            items += std::string(i == 0                               ? ""
+                                 : i + 1 == request.FreedItems.size() ? " and "
+                                                                      : ", ") +
+                     "\"" + request.FreedItems[i] + "\"";
+        return request.FreedHolder + "'s copy ended without closing " + items + ": the items are free again.";
+    }
+    const std::string name =
+        itemName.empty() && request.FreedItems.size() == 1 ? request.FreedItems.front() : itemName;
+    const std::string item = name.empty() ? std::string("the item") : "\"" + name + "\"";
     return request.FreedHolder + "'s copy ended without closing " + item + ": the item is free again.";
+}
+
+int GetOtherHolder(_ConnectionPtr connection, long key, std::string& holder, std::string* freed)
+{
+    holder.clear();
+    CLockedRecordInfo lock;
+    lock.Key = key;
+    bool locked = false;
+    if (GetItemLock(connection, lock, locked) != 0)
+        return 1;
+    if (freed != nullptr)
+        *freed = lock.FreedHolder;
+    if (locked && !HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
+        holder = LockHolderName(lock);
+    return 0;
+}
+
+std::string DescribeOtherHolder(const std::string& holder)
+{
+    return "it is in use by another user (" + holder + ")";
 }
 
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked)

@@ -28,8 +28,19 @@ bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, con
 // or for a lock that names none, its user.
 std::string LockHolderName(const CLockedRecordInfo& holder);
 // What a requester says when its take freed the lock of a holder that had
-// ended (request.FreedHolder); empty when it freed none.
+// ended (request.FreedHolder), or a start-up's release the locks it freed
+// (request.FreedItems, when itemName is empty); empty when it freed none.
 std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::string& itemName);
+// The rule every writer of stored items keeps against a held lock: who
+// holds the item when it is not this run of the program (another user, or
+// another copy even under the same user), by the name LockHolderName gives;
+// empty when it is free or held by a window of this run, which the writer's
+// own observer brings up to date. The lock of a holder that has ended is
+// freed first (freed, when given, then names that holder). 1 on failure.
+int GetOtherHolder(_ConnectionPtr connection, long key, std::string& holder, std::string* freed = nullptr);
+// The words a writer refuses an item with that GetOtherHolder found held:
+// "it is in use by another user (holder)".
+std::string DescribeOtherHolder(const std::string& holder);
 // Whether the item is locked; when it is, UserName, Session and LoginName
 // become the holder's. The lock of a holder that has ended is freed and no
 // lock (FreedHolder then names that holder).

@@ -5,6 +5,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/RecordLocks.h"
 #include "foundation/persist/SecurityGroups.h"
 #include "foundation/types/Quantity.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 int StringReplace(std::string& text, const char* find, const char* replacement)
 {
@@ -309,6 +311,28 @@ std::vector<ItemRow> ReadItemRows(const _ConnectionPtr& connection, const CRepla
     return rows;
 }
 
+// The stored items a container's rows belong to: the recipe itself, or the
+// persons whose diet logs hold the meal. Their locks and stamps are the
+// container's.
+std::vector<long> ItemsOfContainer(const _ConnectionPtr& connection, long kind, long container)
+{
+    if (kind == kRecipeContainer)
+        return {container};
+    std::vector<long> owners;
+    _RecordsetPtr rs =
+        daxLayer::ExecuteSQLwithResults(connection,
+                                        L"SELECT DISTINCT d.DietLogKey AS Owner FROM DietLogItem d "
+                                        L"JOIN IntakeItem i ON i.IntakeKey = "
+                                        L"d.IntakeKey WHERE i.MealKey=?",
+                                        {Int(container)});
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        long owner = 0;
+        daxLayer::GetField(rs, L"Owner", owner, 0L);
+        owners.push_back(owner);
+    }
+    return owners;
+}
+
 std::vector<CReplacementPlace> PlacesOf(const _ConnectionPtr& connection, const std::vector<ItemRow>& rows,
                                         long kind)
 {
@@ -335,6 +359,18 @@ std::vector<CReplacementPlace> PlacesOf(const _ConnectionPtr& connection, const 
         }
         if (place.name.empty())
             place.name = (kind == kRecipeContainer ? "recipe " : "meal ") + std::to_string(key);
+        // Open in another user's window or another copy's, the container is
+        // left whole, as an import or a delete leaves such an item.
+        for (const long item : ItemsOfContainer(connection, kind, key)) {
+            std::string holder;
+            if (GetOtherHolder(connection, item, holder) != 0)
+                throw std::runtime_error("The lock of \"" + place.name + "\" could not be read.");
+            if (!holder.empty()) {
+                place.replaceable = false;
+                place.heldBy = holder;
+                break;
+            }
+        }
         places.push_back(std::move(place));
     }
     return places;
@@ -379,10 +415,11 @@ int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceI
         // written.
         const std::vector<ItemRow> rows =
             ReadItemRows(connection, find, replacement, containerKind, containerKey);
+        std::vector<CReplacementPlace> done = PlacesOf(connection, rows, containerKind);
         std::set<long> leftWhole;
-        for (const ItemRow& row : rows) {
-            if (row.blocked)
-                leftWhole.insert(row.container);
+        for (const CReplacementPlace& place : done) {
+            if (!place.replaceable)
+                leftWhole.insert(place.containerKey);
         }
         const std::wstring set =
             std::wstring(L"UPDATE ") + table +
@@ -407,29 +444,15 @@ int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceI
         // The recipes (or the persons whose meals) changed: a window that
         // loaded one before this must not save its old rows over the change.
         std::vector<long> changed;
-        for (const ItemRow& row : rows) {
-            if (leftWhole.count(row.container) != 0)
+        for (const CReplacementPlace& place : done) {
+            if (leftWhole.count(place.containerKey) != 0)
                 continue;
-            if (containerKind == kRecipeContainer) {
-                changed.push_back(row.container);
-                continue;
-            }
-            _RecordsetPtr owners =
-                daxLayer::ExecuteSQLwithResults(connection,
-                                                L"SELECT DISTINCT d.DietLogKey AS Owner FROM DietLogItem d "
-                                                L"JOIN IntakeItem i ON i.IntakeKey = "
-                                                L"d.IntakeKey WHERE i.MealKey=?",
-                                                {Int(row.container)});
-            for (; !owners->GetEndOfFile(); owners->MoveNext()) {
-                long owner = 0;
-                daxLayer::GetField(owners, L"Owner", owner, 0L);
-                changed.push_back(owner);
-            }
+            for (const long item : ItemsOfContainer(connection, containerKind, place.containerKey))
+                changed.push_back(item);
         }
         MarkItemsChanged(connection, changed,
                          "Search and Replace ('" + replacement.m_name + "' in place of '" + find.m_name +
                              "')");
-        std::vector<CReplacementPlace> done = PlacesOf(connection, rows, containerKind);
         connection->CommitTrans();
         begun = false;
         if (places != nullptr)

@@ -53,6 +53,9 @@ struct CReplacementPlace
     int rowsInGrams = 0; // of them, rows whose amount turns into grams
     bool replaceable = true;
     std::string blockingMeasure; // when not replaceable: the measure no weight converts
+    // When not replaceable: who holds the recipe (or the person the meal is
+    // of) open elsewhere, by the name a lock shows (CPersist::GetOtherHolder).
+    std::string heldBy;
 };
 
 // The containers of the kind (or only the one whose key is above 0) that
@@ -63,7 +66,8 @@ int GetReplacementPlaces(_ConnectionPtr connection, const CReplaceItemInfo& find
 
 // Replaces the item in every container of the kind (or only in the one
 // whose key is given when it is above 0), leaving whole the containers an
-// item of which could not be converted (see CReplacementPlace); places, when
+// item of which could not be converted and those another user or another
+// copy of the program holds open (see CReplacementPlace); places, when
 // given, receives what was done to each container. Refuses with "This
 // search and replace function would create a circular reference." when the
 // replacement contains the item, at any depth. All or nothing.

@@ -7,6 +7,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <string>
+#include <vector>
 
 class CLockedRecordInfo
 {
@@ -30,8 +31,11 @@ public:
     // When the request was made, in UTC; set by the requester.
     SYSTEMTIME RequestTime;
     // Out of a take: the holder (login, or user) of a lock the take freed
-    // because that holder had ended; empty when it freed none.
+    // because that holder had ended; empty when it freed none. Out of a
+    // start-up's release (key -1): the holder of the first lock it freed,
+    // and the names of the items of every lock it freed.
     std::string FreedHolder;
+    std::vector<std::string> FreedItems;
     // The failure text of the lock routine.
     std::string ErrorText;
 };

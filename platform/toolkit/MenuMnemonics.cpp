@@ -3,10 +3,48 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QList>
+#include <QMap>
 #include <QMenu>
+#include <QSet>
 #include <QString>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
+
+namespace {
+
+// The characters an entry may answer to, as places in its text, in the
+// order they are preferred: the first letter of each word, the other letters
+// and digits, then signs. "&&" shows one "&"; the shortcut after the tab is not the name.
+std::vector<qsizetype> Candidates(const QString& text)
+{
+    std::vector<qsizetype> shown;
+    for (qsizetype i = 0; i < text.size() && text.at(i) != QLatin1Char('\t'); ++i) {
+        shown.push_back(i);
+        if (text.at(i) == QLatin1Char('&'))
+            ++i;
+    }
+    std::vector<qsizetype> first;
+    std::vector<qsizetype> rest;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const QChar c = text.at(shown[k]);
+        if (!c.isLetterOrNumber())
+            continue;
+        const bool wordStart = k == 0 || !text.at(shown[k - 1]).isLetterOrNumber();
+        (wordStart ? first : rest).push_back(shown[k]);
+    }
+    first.insert(first.end(), rest.begin(), rest.end());
+    // Signs last: taken only where the letters and digits run out.
+    for (const qsizetype at : shown) {
+        const QChar c = text.at(at);
+        if (!c.isLetterOrNumber() && !c.isSpace() && c != QLatin1Char('&'))
+            first.push_back(at);
+    }
+    return first;
+}
+
+} // namespace
 
 void toolkit::GiveFreeMnemonics(QMenu* menu)
 {
@@ -23,33 +61,52 @@ void toolkit::GiveFreeMnemonics(QMenu* menu)
         else
             taken += QKeySequence(mnemonic[0].key()).toString(QKeySequence::PortableText).toUpper();
     }
-    for (QAction* action : without) {
-        const QString text = action->text();
-        // Where each shown character stands in the text: "&&" shows one "&";
-        // the shortcut after the tab is not the entry's name.
-        std::vector<qsizetype> shown;
-        for (qsizetype i = 0; i < text.size() && text.at(i) != QLatin1Char('\t'); ++i) {
-            shown.push_back(i);
-            if (text.at(i) == QLatin1Char('&'))
-                ++i;
-        }
-        const auto free = [&](qsizetype at) {
-            const QChar c = text.at(at);
-            return !c.isSpace() && c != QLatin1Char('&') && !taken.contains(c.toUpper());
-        };
-        qsizetype chosen = -1;
-        for (int pass = 0; pass < 3 && chosen < 0; ++pass) {
-            for (std::size_t k = 0; k < shown.size() && chosen < 0; ++k) {
-                const qsizetype at = shown[k];
-                const QChar c = text.at(at);
-                const bool wordStart = k == 0 || !text.at(shown[k - 1]).isLetterOrNumber();
-                if (free(at) && (pass == 2 || (c.isLetterOrNumber() && (pass == 1 || wordStart))))
-                    chosen = at;
+    // Each entry a character of its own where one can be found for every
+    // entry: an entry whose letters the entries before it took moves one of
+    // them on to another of theirs (augmenting paths), so that a later
+    // "Configure..." is not left with its "." while a letter could be freed.
+    const qsizetype count = without.size();
+    std::vector<std::vector<qsizetype>> candidates(static_cast<std::size_t>(count));
+    for (qsizetype e = 0; e < count; ++e)
+        candidates[static_cast<std::size_t>(e)] = Candidates(without.at(e)->text());
+    std::vector<qsizetype> chosenAt(static_cast<std::size_t>(count), -1); // place in the entry's text
+    QMap<QChar, qsizetype> holder;                                        // letter -> entry
+    const auto letterOf = [&](qsizetype e, qsizetype at) { return without.at(e)->text().at(at).toUpper(); };
+    std::function<bool(qsizetype, QSet<QChar>&)> assign = [&](qsizetype e, QSet<QChar>& visited) {
+        for (const qsizetype at : candidates[static_cast<std::size_t>(e)]) {
+            const QChar letter = letterOf(e, at);
+            if (taken.contains(letter) || visited.contains(letter))
+                continue;
+            visited.insert(letter);
+            const auto held = holder.constFind(letter);
+            if (held == holder.cend() || assign(*held, visited)) {
+                holder[letter] = e;
+                chosenAt[static_cast<std::size_t>(e)] = at;
+                return true;
             }
         }
-        if (chosen < 0)
-            continue;
-        taken += text.at(chosen).toUpper();
-        action->setText(text.left(chosen) + QLatin1Char('&') + text.mid(chosen));
+        return false;
+    };
+    // An entry matched stays matched while later ones are placed, so the
+    // entries with the fewest letters go first: a short fixed command
+    // ("Configure...") before the long names that have letters to spare.
+    std::vector<qsizetype> order(static_cast<std::size_t>(count));
+    for (qsizetype e = 0; e < count; ++e)
+        order[static_cast<std::size_t>(e)] = e;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return candidates[static_cast<std::size_t>(a)].size() <
+               candidates[static_cast<std::size_t>(b)].size();
+    });
+    for (const qsizetype e : order) {
+        QSet<QChar> visited;
+        assign(e, visited);
+    }
+    for (qsizetype e = 0; e < count; ++e) {
+        const qsizetype at = chosenAt[static_cast<std::size_t>(e)];
+        if (at < 0)
+            continue; // every character of it is another entry's
+        QAction* action = without.at(e);
+        const QString text = action->text();
+        action->setText(text.left(at) + QLatin1Char('&') + text.mid(at));
     }
 }

@@ -6,12 +6,69 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
+
+// ---------------------------------------------------------------- readable titles
+
+namespace {
+
+double Luminance(const QColor& colour)
+{
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double ContrastWithWhite(const QColor& colour)
+{
+    return 1.05 / (Luminance(colour) + 0.05);
+}
+
+// The skins' look with the active title bar drawn on a colour its white
+// title reads on (see TitleHighlightUnderWhite); everything else as the
+// style draws it.
+class ReadableTitleStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_TitleBar) {
+            if (const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option)) {
+                QStyleOptionTitleBar readable(*bar);
+                readable.palette.setColor(QPalette::Active, QPalette::Highlight,
+                                          toolkit::TitleHighlightUnderWhite(
+                                              bar->palette.color(QPalette::Active, QPalette::Highlight)));
+                QProxyStyle::drawComplexControl(control, &readable, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+} // namespace
+
+QColor toolkit::TitleHighlightUnderWhite(const QColor& highlight)
+{
+    // The style lightens the highlight by a fifth for the bar.
+    QColor colour = highlight;
+    for (int step = 0; step < 40 && ContrastWithWhite(colour.lighter(120)) < 4.5; ++step)
+        colour = colour.darker(110);
+    return colour;
+}
 
 // ---------------------------------------------------------------- built-in skins
 
@@ -526,7 +583,11 @@ void CXTPSkinManager::Apply()
         return;
     }
     if ((options_ & toolkit::xtpSkinApplyMetrics) != 0) {
-        if (!style_.isEmpty()) {
+        if (!style_.isEmpty() && hasPalette_ && (options_ & toolkit::xtpSkinApplyColors) != 0) {
+            // A skin's colours come with titles that read on them.
+            if (QStyle* base = QStyleFactory::create(style_))
+                QApplication::setStyle(new ReadableTitleStyle(base));
+        } else if (!style_.isEmpty()) {
             QApplication::setStyle(style_);
         }
         if (fontSize_ > 0) {

@@ -57,6 +57,12 @@ std::vector<XTPSkinThemeEntry> ParseThemesIni(const QString& text);
 // The system styles: Qt's style names.
 QStringList GetSystemStyles();
 
+// The colour an active window's title bar is drawn on under a skin whose
+// highlight is the given one: the style writes the title in white on the
+// highlight lightened, so a light highlight (a yellow) is darkened until
+// white reads on it (a contrast of at least 4.5 to 1); a dark one is kept.
+QColor TitleHighlightUnderWhite(const QColor& highlight);
+
 } // namespace toolkit
 
 // Reads a skin package (or a built-in skin or system style) by its path.

@@ -721,13 +721,19 @@ void CModifyFoodlistItemDialog::OnQuantityChanged()
     const bool noted = !quantity && !m_quantity->text().trimmed().isEmpty();
     if (noted != m_quantityNote->isVisibleTo(this)) {
         m_quantityNote->setVisible(noted);
-        // The dialog grows by the note's lines rather than squeeze the fields.
+        // The dialog grows by the note's lines rather than squeeze the fields,
+        // and gives that room back when the note goes.
         if (layout() != nullptr) {
             layout()->activate();
             // The wrapped texts' lines at this width count, not their widest form's.
             const int needed = std::max(minimumSizeHint().height(), layout()->totalHeightForWidth(width()));
-            if (height() < needed)
+            if (noted && height() < needed) {
+                m_grownForNote = needed - height();
                 resize(width(), needed);
+            } else if (!noted && m_grownForNote > 0) {
+                resize(width(), std::max(needed, height() - m_grownForNote));
+                m_grownForNote = 0;
+            }
         }
     }
     UpdateButtons();

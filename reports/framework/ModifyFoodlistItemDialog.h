@@ -223,6 +223,7 @@ private:
     QLineEdit* m_quantity = nullptr;
     // Says what Quantity takes while it holds a text that is no quantity.
     QLabel* m_quantityNote = nullptr;
+    int m_grownForNote = 0; // the height the note's lines added, given back when it goes
     CDlgUnitMeasureEdit* m_measure = nullptr;
     QLabel* m_dayLabel = nullptr;
     QComboBox* m_day = nullptr;

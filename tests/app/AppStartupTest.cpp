@@ -469,10 +469,10 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseNoInstalledPartHa
         ui.m_bForMenu = true;
         mfc::UpdateCommandUI(frame, ui);
         const bool otherPart = std::find(others.begin(), others.end(), id) != others.end();
-        // Close, Export Report and the recent files wait for a window and a
-        // first opened item.
-        const bool needsADocument =
-            id == shell::ID_CLOSE_DOCUMENT || id == shell::ID_FILE_MRU_FIRST || id == shell::ID_EXPORT_REPORT;
+        // Close, Close All, Export Report and the recent files wait for a
+        // window and a first opened item.
+        const bool needsADocument = id == shell::ID_CLOSE_DOCUMENT || id == shell::ID_CLOSE_ALL ||
+                                    id == shell::ID_FILE_MRU_FIRST || id == shell::ID_EXPORT_REPORT;
         EXPECT_EQ(ui.IsEnabled(), !otherPart && !needsADocument)
             << id << " " << control->GetCaption().toStdString();
     }

@@ -2123,8 +2123,8 @@ TEST_P(DocumentSaving, TwoCopiesOfTheProgramOnOneRecipeNeverLoseASavedChange)
     EXPECT_FALSE(document->SaveItem());
     EXPECT_EQ(env_->messages,
               std::vector<std::string>{
-                  "The recipe \"Apple butter\" was changed after this window loaded it (by another user, "
-                  "another copy of the program or a tool at " +
+                  "The recipe \"Apple butter\" was changed after this window loaded it (by " + login +
+                  " with Korvana at " +
                   FormatDate(UTCToLocalSystemTime(storedRecipe()->GetModifyDate(false)),
                              app_->GetPreferences()->GetDateFormat() + " %H:%M:%S") +
                   "), and cannot be saved over that change: nothing was written.\nYour changes are still in "
@@ -2145,12 +2145,19 @@ TEST_P(DocumentSaving, TwoCopiesOfTheProgramOnOneRecipeNeverLoseASavedChange)
     EXPECT_TRUE(CloseWindow(document));
     EXPECT_FALSE(IsLocked(recipeKey_));
     EXPECT_TRUE(IsLocked(pastaKey));
+    env_->messages.clear();
     app_->ClearUnusedRecordLocks(1);
     EXPECT_TRUE(IsLocked(pastaKey));
+    EXPECT_TRUE(env_->messages.empty());
     secondCopy.kill();
     secondCopy.waitForFinished();
+    // The killed copy was this user's: the start that frees its lock says so
+    // as another user meeting it is told.
     app_->ClearUnusedRecordLocks(1);
     EXPECT_FALSE(IsLocked(pastaKey));
+    EXPECT_EQ(env_->messages,
+              std::vector<std::string>{
+                  login + "'s copy ended without closing \"Pasta, Large\": the item is free again."});
 
     // Opened again, the recipe saves, and saves again from the same window.
     document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
@@ -2303,7 +2310,7 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
          "Search and Replace ('" + nameOf(flour) + "' in place of '" + nameOf(butter) + "')"},
         {Writer::ModifyDatabase, "Modify Database"},
         {Writer::Import, "an import"},
-        {Writer::AnotherCopy, "by another user, another copy of the program or a tool"},
+        {Writer::AnotherCopy, "by " + app_->GetCurrentUserName(conn_) + " with Korvana at "},
         {Writer::DeleteByTool, "was deleted from the database after this window loaded it"},
     };
     const auto contains = [](const std::vector<std::string>& messages, const std::string& part) {
@@ -2914,7 +2921,7 @@ TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
         {shell::ID_IMPORT, true, false},
         {ID_ADVANCED_LABELS_MODE, true, false},
         {shell::ID_EXPORT_ALL, false, false}, // nobody handles it here
-        {shell::ID_CLOSE_ALL, true, true},
+        {shell::ID_CLOSE_ALL, false, false},  // no document
         {shell::ID_APP_EXIT, true, true},
         {shell::ID_APP_ABOUT, true, true},
         {shell::ID_HELP_TOPICS, true, true},
@@ -2935,6 +2942,20 @@ TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
         EXPECT_EQ(import->runs, connected);
     }
     app_->SetConnected(1);
+    // With a window open, Close All is offered; once it is closed, no more.
+    {
+        const long key = StoreFixtureRecipes(L"Apple butter");
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+        ASSERT_NE(document, nullptr);
+        for (const bool open : {true, false}) {
+            mfc::CCmdUI ui(shell::ID_CLOSE_ALL);
+            mfc::UpdateCommandUI(app_->GetMainWindow(), ui);
+            EXPECT_EQ(ui.IsEnabled(), open);
+            if (open) {
+                EXPECT_TRUE(CloseWindow(document));
+            }
+        }
+    }
 
     // Advanced Labels mode: the setting decides whether New, Open and Delete offer labels.
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -111,9 +112,10 @@ TEST_F(SkinSelectionTest, ThemesOfTheChosenSkinAreAppliedAtOnce)
         EXPECT_EQ(Texts(list), (QStringList{"Fusion", "Office 2007", "Test skin", "Vista", "Windows XP Luna",
                                             "Windows XP Royale"}))
             << "sorted, the themeless package left out";
+        // No skin in use: the program's own look, and no skin of the list.
         EXPECT_TRUE(list.selectedItems().isEmpty());
         EXPECT_FALSE(colors.isEnabled());
-        EXPECT_TRUE(shown.findChild<QRadioButton*>("IDC_SKINS_VISTA")->isChecked());
+        EXPECT_TRUE(shown.findChild<QRadioButton*>("IDC_SKINS_DEFAULT")->isChecked());
         EXPECT_TRUE(shown.findChild<QRadioButton*>("IDC_SKINS_THEME_NATIVE")->isChecked());
 
         // One entry per file section; the second scheme line and the lines
@@ -157,6 +159,69 @@ TEST_F(SkinSelectionTest, ThemesOfTheChosenSkinAreAppliedAtOnce)
         EXPECT_EQ(colors.count(), 0);
     });
     dialog.DoModal();
+}
+
+// Opened again, the dialog shows the look in use: the skin chosen last with
+// its scheme and size, a default skin by its radio, and no skin of the list
+// after the program's own look (which showed Vista).
+TEST_F(SkinSelectionTest, ReopenedItShowsTheLookInUse)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> choose;
+        const char* radio;    // checked, or null for none
+        const char* selected; // the list's selected entry, or null
+        const char* scheme;
+        const char* size;
+    } cases[] = {
+        {"a theme of a skin of the folder",
+         [this] { XTPSkinManager()->LoadSkin(folder.filePath("Styles/Test.cjstyles"), "Large.ini"); },
+         nullptr, "Test skin", "Blue", "Large"},
+        {"a default skin",
+         [this] {
+             XTPSkinManager()->LoadSkin(folder.filePath("Styles/WinXP.Luna.cjstyles"), "NormalBlue.INI");
+         },
+         "IDC_SKINS_LUNA", "Windows XP Luna", "Blue", "Normal"},
+        {"another theme of a default skin",
+         [this] {
+             XTPSkinManager()->LoadSkin(folder.filePath("Styles/WinXP.Luna.cjstyles"), "NormalMetallic.ini");
+         },
+         nullptr, "Windows XP Luna", "Silver", "Normal"},
+        {"the program's own look", [] { XTPSkinManager()->UnloadSkin(); }, "IDC_SKINS_DEFAULT", nullptr, "",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        const QString pathBefore = XTPSkinManager()->GetResourcePath();
+        CSkinSelectionPropertyPage dialog(nullptr);
+        mfc::SetDialogRunner([&](mfc::CDialog& shown) {
+            auto& skins = dynamic_cast<CSkinSelectionPropertyPage&>(shown);
+            QListWidget& list = *skins.GetList();
+            for (QRadioButton* radio : shown.findChildren<QRadioButton*>()) {
+                // The default skins' radios, not the themes' or the sources'.
+                if (radio->objectName().startsWith("IDC_SKINS_THEME") ||
+                    radio->objectName().endsWith("_STYLES"))
+                    continue;
+                EXPECT_EQ(radio->isChecked(), c.radio != nullptr && radio->objectName() == c.radio)
+                    << radio->objectName().toStdString();
+            }
+            if (c.selected == nullptr) {
+                EXPECT_TRUE(list.selectedItems().isEmpty());
+            } else {
+                ASSERT_EQ(list.selectedItems().size(), 1);
+                EXPECT_EQ(list.selectedItems().front()->text(), c.selected);
+            }
+            EXPECT_EQ(skins.GetColorCombo()->currentText(), c.scheme);
+            EXPECT_EQ(skins.GetSizeCombo()->currentText(), c.size);
+            EXPECT_EQ(skins.GetColorCombo()->isEnabled(), c.selected != nullptr);
+            // Shown, not loaded again.
+            EXPECT_EQ(XTPSkinManager()->GetResourcePath(), pathBefore);
+            shown.EndDialog(mfc::IDCANCEL);
+        });
+        dialog.DoModal();
+    }
 }
 
 // The option a menu draws an entry with.

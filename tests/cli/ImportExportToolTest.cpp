@@ -211,6 +211,37 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
     EXPECT_TRUE(Contains(run.out, "No items found in file")) << run.out;
 }
 
+// Items another user holds open are left as they were: the summary counts
+// them apart from the other skipped items, and the run exits as for an item
+// not imported; once they are free, the same run replaces them.
+TEST_P(KorvanaDbExchange, ItemsInUseElsewhereAreNotReplacedAndTheRunSaysSo)
+{
+    SaveIngredient("Oat drink");
+    SaveIngredient("Rye flour");
+    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ChangeUserCode("Rye flour", "R-1");
+    ChangeUserCode("Oat drink", "O-1");
+    const _ConnectionPtr target = target_->Connect();
+    // A copy on another workstation, which counts as going on.
+    target->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, SessionId, LoginName) SELECT "
+                    L"PrimaryKey, 'host\\kua', 'elsewhere', 'elsewhere|boot|1|1', 'kua' FROM BaseFoodName "
+                    L"WHERE Description IN ('Oat drink', 'Rye flour')");
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(
+        Contains(run.out, "Updated: 0\n\tSkipped: 2\n\tErrors on import: 0\n\tNot replaced, in use: 2\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(run.out, "Oat drink : Skipped; it is in use by another user (kua).")) << run.out;
+
+    target->Execute(L"DELETE FROM Locking");
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Updated: 2\n\tSkipped: 0\n\tErrors on import: 0\n\t\n")) << run.out;
+}
+
 // The summary adds up to the file, whatever the run meets: items already as
 // the file has them, answers that end, a cancel. A stopped import says so
 // and exits 1.

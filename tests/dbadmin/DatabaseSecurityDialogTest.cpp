@@ -1,4 +1,5 @@
 #include "dbadmin/DatabaseSecurityDialog.h"
+#include "platform/ado/SecurityProvider.h"
 
 #include "dbadmin/DatabaseSecurity.h"
 #include "foundation/services/ApplicationServices.h"
@@ -40,6 +41,18 @@ QStringList Texts(QListWidget* list)
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
+    return texts;
+}
+
+// The users a list shows, without the database's owner, who is listed to
+// change their own password but is no user of the database.
+QStringList Users(QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->item(i)->data(Qt::UserRole).toBool())
+            texts << list->item(i)->text();
+    }
     return texts;
 }
 
@@ -131,7 +144,7 @@ TEST_P(UsersAndRolesDialog, ChangesGoToTheDatabaseAtOnce)
                     << userRoles->item(i)->text().toStdString();
             steps.push_back(Fill(user, "pw1", "pw1"));
             QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER"), Qt::LeftButton);
-            EXPECT_EQ(Texts(users), QStringList{QString::fromStdString(user)});
+            EXPECT_EQ(Users(users), QStringList{QString::fromStdString(user)});
             steps.push_back(Fill(role, "", ""));
             QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_ROLE"), Qt::LeftButton);
             EXPECT_TRUE(Texts(roles).contains(QString::fromStdString(role)));
@@ -179,7 +192,7 @@ TEST_P(UsersAndRolesDialog, ChangesGoToTheDatabaseAtOnce)
             Find<QTabWidget>(&shown, "IDC_SECURITY_TABS")->setCurrentIndex(0);
             QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_REMOVE_USER"), Qt::LeftButton);
             EXPECT_EQ(messages.size(), 1u);
-            EXPECT_TRUE(Texts(users).isEmpty());
+            EXPECT_TRUE(Users(users).isEmpty());
         }};
         dialog.DoModal();
     }
@@ -207,7 +220,7 @@ TEST_P(UsersAndRolesDialog, NameDialogRefusesWhatCannotBeStored)
         steps = {[&](mfc::CDialog& shown) {
             steps.push_back(Fill(c.name, c.password, c.confirmation));
             QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER"), Qt::LeftButton);
-            EXPECT_TRUE(Texts(Find<QListWidget>(&shown, "IDC_SECURITY_USERS")).isEmpty()) << c.name;
+            EXPECT_TRUE(Users(Find<QListWidget>(&shown, "IDC_SECURITY_USERS")).isEmpty()) << c.name;
         }};
         dialog.DoModal();
         EXPECT_TRUE(refusedOpen) << c.name;
@@ -293,7 +306,22 @@ TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
             select(viewer);
             EXPECT_TRUE(password->isEnabled());
             EXPECT_FALSE(Find<QPushButton>(&shown, "IDC_SECURITY_REMOVE_USER")->isEnabled());
-            steps.push_back(Fill("", "n3w-Secret", "n3w-Secret"));
+            // Their own password: the current one is asked first, and the
+            // note says what the server asks. A database file keeps none.
+            if (Pg()) {
+                steps.push_back([&](mfc::CDialog& change) {
+                    auto* current =
+                        change.findChild<QLineEdit*>(QStringLiteral("IDC_SECURITY_CURRENT_PASSWORD"));
+                    ASSERT_NE(current, nullptr);
+                    EXPECT_TRUE(Find<QLabel>(&change, "IDC_SECURITY_PASSWORD_NOTE")
+                                    ->text()
+                                    .startsWith(QStringLiteral("The server asks for no current password")));
+                    QTest::mouseClick(Find<QPushButton>(&change, "IDOK"), Qt::LeftButton);
+                    EXPECT_EQ(change.GetModalResult(), -1) << "no current password, no change";
+                    QTest::keyClicks(current, QStringLiteral("pw"));
+                    Fill("", "n3w-Secret", "n3w-Secret")(change);
+                });
+            }
             QTest::mouseClick(password, Qt::LeftButton);
             EXPECT_FALSE(Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->isEnabled());
             auto* held = Find<QListWidget>(&shown, "IDC_SECURITY_USER_ROLES");
@@ -304,7 +332,15 @@ TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
         dialog.DoModal();
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::vector<std::string> said =
+        Pg() ? std::vector<std::string>{"Enter your current password.",
+                                        "The password of \"" + viewer + "\" was changed."}
+             : std::vector<std::string>{
+                   "A database file keeps no passwords: whoever can open the file uses it. "
+                   "Only a database server keeps a password for \"" +
+                   viewer + "\"."};
+    EXPECT_EQ(messages, said);
+    messages.clear();
     if (Pg()) {
         const std::wstring verifierAfter = verifier();
         EXPECT_EQ(verifierAfter.rfind(L"SCRAM-SHA-256$", 0), 0u);
@@ -313,11 +349,20 @@ TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
         theirs->Close();
     }
     ado::testing::SetLocalDatabaseUser(L"admin");
-    // The administrator may.
+    // The administrator may; the database's owner, who is no user row,
+    // stands in the list too, to change their own password, and cannot be
+    // removed.
     CDatabaseSecurityDialog dialog(conn_);
     steps = {[&](mfc::CDialog& shown) {
         EXPECT_TRUE(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER")->isEnabled());
         EXPECT_TRUE(Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->isEnabled());
+        const QString owner = QString::fromStdWString(ado::GetSecurityProvider(*conn_).CurrentUser(*conn_));
+        auto* users = Find<QListWidget>(&shown, "IDC_SECURITY_USERS");
+        const auto found = users->findItems(owner, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << owner.toStdString();
+        users->setCurrentItem(found.front());
+        EXPECT_TRUE(Find<QPushButton>(&shown, "IDC_SECURITY_PASSWORD")->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>(&shown, "IDC_SECURITY_REMOVE_USER")->isEnabled());
     }};
     dialog.DoModal();
 }

@@ -414,6 +414,9 @@ TEST_P(ItemProceduresTest, AnOlderDatabaseGainsTheLockHoldersRunAndLoginWhenOpen
     conn_->Execute(L"ALTER TABLE Locking DROP COLUMN LoginName");
     conn_->Execute(L"ALTER TABLE Locking DROP COLUMN ServerPid");
     conn_->Execute(L"ALTER TABLE Locking DROP COLUMN ServerStart");
+    // Nor did the items name who wrote their last change.
+    conn_->Execute(L"ALTER TABLE BaseFoodName DROP COLUMN ModifiedBy");
+    conn_->Execute(L"ALTER TABLE BaseFoodName DROP COLUMN ModifiedWith");
     const std::string user = "host\\ann";
     const ProgramCopy first{conn_, "host|boot|401|1", "ann"};
     const ProgramCopy second{conn_, "host|boot|402|1", "ann"};
@@ -434,6 +437,7 @@ TEST_P(ItemProceduresTest, AnOlderDatabaseGainsTheLockHoldersRunAndLoginWhenOpen
     _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
     daxLayer::SetConnectionString(kSlot, slotBefore);
     EXPECT_NO_THROW(conn_->Query(L"SELECT SessionId, LoginName, ServerPid, ServerStart FROM Locking"));
+    EXPECT_NO_THROW(conn_->Query(L"SELECT ModifiedBy, ModifiedWith FROM BaseFoodName"));
     EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, first.session));
     const CLockedRecordInfo refused = second.Lock(2000130, user, true);
     EXPECT_FALSE(CPersist::HoldsLock(refused, user, second.session));

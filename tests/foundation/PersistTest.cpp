@@ -1,12 +1,17 @@
 #include "foundation/dataaccess/APIException.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/BaseFoodInfo.h"
+#include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/PreferenceRows.h"
+#include "foundation/persist/RecordLocks.h"
 #include "foundation/persist/SearchAndReplace.h"
+#include "foundation/services/LogonUserName.h"
 #include "foundation/types/RandomKey.h"
 #include "platform/ado/ComError.h"
 #include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -500,6 +505,7 @@ protected:
         PersistTest::SetUp();
         if (IsSkipped())
             return;
+        CPersist::RegisterDatabaseProcedures(); // the record locks' procedures
         for (long key : {1001L, 1002L, 2000001L, 2000002L, 2000003L})
             conn_->Execute(
                 L"INSERT INTO BaseFoodName (PrimaryKey, Description) VALUES (?, ?)",
@@ -645,6 +651,74 @@ TEST_P(SearchAndReplaceTest, KeepsEveryItemWeighableOrLeavesTheRecipeAsItWas)
         }
         rs->MoveNext();
     }
+}
+
+// Recipe 2000001 is open elsewhere: as an import or a delete, Search and
+// Replace leaves it whole and names the holder, and replaces 1001 in 2000003
+// alone; a window of this run holds no lock against it.
+TEST_P(SearchAndReplaceTest, LeavesWholeARecipeAnotherUserOrCopyHoldsOpen)
+{
+    const std::string me = GetLogonUserName();
+    const std::string run = win::GetProgramRunId();
+    // A run of another workstation counts as going on.
+    const struct
+    {
+        const char* what;
+        std::string user;
+        std::string session;
+        const char* login;
+        const char* heldBy; // empty: replaced
+    } holders[] = {
+        {"another user's copy", "host\\kua", "elsewhere|boot|1|1", "kua", "kua"},
+        {"another copy of this user", me, "elsewhere|boot|2|1", "", me.c_str()},
+        {"this run's own window", me, run, "", ""},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        conn_->Execute(L"DELETE FROM RecipeItem");
+        conn_->Execute(L"DELETE FROM Locking");
+        conn_->Execute(L"UPDATE BaseFoodName SET ModifyDate = NULL");
+        AddItem(2000001, 1001, 1);
+        AddItem(2000003, 1001, 1);
+        conn_->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, SessionId, LoginName) VALUES "
+            L"(2000001, ?, 'elsewhere', ?, ?)",
+            {ado::Variant::FromUtf8(holder.user), ado::Variant::FromUtf8(holder.session),
+             ado::Variant::FromUtf8(holder.login)});
+        const bool held = *holder.heldBy != '\0';
+        std::string error;
+        std::vector<CPersist::CReplacementPlace> asked;
+        ASSERT_EQ(CPersist::GetReplacementPlaces(conn_, Item(1001, 1), Item(1002, 1), 2, 0, asked, error), 0)
+            << error;
+        std::vector<CPersist::CReplacementPlace> done;
+        ASSERT_EQ(CPersist::SearchAndReplace(conn_, Item(1001, 1), Item(1002, 1), error, 2, 0, &done), 0)
+            << error;
+        for (const auto* places : {&asked, &done}) {
+            ASSERT_EQ(places->size(), 2u);
+            EXPECT_EQ(places->at(0).containerKey, 2000001);
+            EXPECT_EQ(places->at(0).replaceable, !held);
+            EXPECT_EQ(places->at(0).heldBy, holder.heldBy);
+            EXPECT_TRUE(places->at(1).replaceable);
+            EXPECT_EQ(places->at(1).heldBy, "");
+        }
+        EXPECT_EQ(Count(L"SELECT * FROM RecipeItem WHERE RecipeKey = 2000001 AND ItemKey = 1001"),
+                  held ? 1 : 0);
+        EXPECT_EQ(Count(L"SELECT * FROM RecipeItem WHERE RecipeKey = 2000003 AND ItemKey = 1002"), 1);
+        EXPECT_EQ(Count(L"SELECT * FROM BaseFoodName WHERE PrimaryKey = 2000001 AND ModifyDate IS NULL"),
+                  held ? 1 : 0)
+            << "a recipe left whole keeps its stamp";
+        EXPECT_EQ(Count(L"SELECT * FROM Locking WHERE PrimaryKey = 2000001"), 1) << "the lock stays";
+        // The change names its login and writer, for a window refused a save over it.
+        std::string login;
+        std::string writer;
+        ASSERT_EQ(CPersist::GetItemWriter(conn_, 2000003, login, writer, error), 0) << error;
+        EXPECT_EQ(writer, "Korvana (Search and Replace ('x' in place of 'x'))");
+        std::string databaseLogin;
+        ASSERT_EQ(CPersist::GetDatabaseUserName(conn_, databaseLogin, error), 0) << error;
+        EXPECT_EQ(login, databaseLogin);
+        EXPECT_EQ(error, "");
+    }
+    conn_->Execute(L"DELETE FROM Locking");
 }
 
 TEST_P(SearchAndReplaceTest, RefusesAReplacementThatWouldContainItself)

@@ -130,9 +130,20 @@ TEST(CheckMyDataJourney, FromTheDatabaseMenuWithProgressAndCancel)
         QTest::mouseClick(run, Qt::LeftButton);
         EXPECT_EQ(check->GetList()->topLevelItemCount(), 0);
         EXPECT_TRUE(check->GetOutcome()->isVisible());
-        EXPECT_EQ(check->GetOutcome()->text(), QStringLiteral("Every item checked is within the tolerance."));
+        EXPECT_EQ(check->GetOutcome()->text(),
+                  QStringLiteral("Every item checked (%1) is within the tolerance of 100 %.")
+                      .arg(kFailingFoods + 1));
         QTest::qWait(300);
         SaveShot(&dialog, QStringLiteral("check-my-data-weight-none"));
+        // The edit takes a whole percent, as the hint beside it says: a
+        // decimal point is refused, and a run names the percent it used.
+        tolerance->selectAll();
+        QTest::keyClicks(tolerance, QStringLiteral("0.5"));
+        EXPECT_EQ(tolerance->text(), QStringLiteral("05"));
+        EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("ToleranceHint"))->isVisible());
+        QTest::mouseClick(run, Qt::LeftButton);
+        EXPECT_EQ(check->GetList()->topLevelItemCount(), kFailingFoods) << "checked at 5 %";
+        EXPECT_FALSE(check->GetOutcome()->isVisible());
         tolerance->selectAll();
         QTest::keyClicks(tolerance, QStringLiteral("8"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);

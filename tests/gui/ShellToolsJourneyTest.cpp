@@ -225,4 +225,19 @@ TEST_F(ShellToolsJourney, TheProgramTurnsDarkAsSoonAsTheSchemeIsChosenAndOKKeeps
     EXPECT_TRUE(QString::fromStdString(preferences->SkinResourcePath).endsWith("Fusion.cjstyles"))
         << preferences->SkinResourcePath;
     EXPECT_EQ(preferences->SkinIniFilePath, "NormalDark.ini");
+
+    // Opened again, it shows the look in use: Fusion in its dark colours.
+    shown = false;
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        auto* skins = dynamic_cast<CSkinSelectionPropertyPage*>(&dialog);
+        ASSERT_NE(skins, nullptr);
+        shown = true;
+        Look(skins, QStringLiteral("skins-and-style-reopened"));
+        ASSERT_EQ(skins->GetList()->selectedItems().size(), 1);
+        EXPECT_EQ(skins->GetList()->selectedItems().front()->text(), QStringLiteral("Fusion"));
+        EXPECT_EQ(skins->GetColorCombo()->currentText(), QStringLiteral("Dark"));
+        QTest::mouseClick(skins->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+    };
+    mfc::RouteCommand(frame, shell::ID_SKINS_AND_STYLES);
+    EXPECT_TRUE(shown);
 }

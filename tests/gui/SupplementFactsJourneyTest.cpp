@@ -373,7 +373,30 @@ TEST_F(SupplementJourney, TheFatFormulatorMakesADairyBlendAndOpensItAsANewIngred
         QTest::mouseClick(Control<QPushButton>(formulator, "IDC_FF_CHANGE_FAT"), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(formulator, "IDC_FF_CHANGE_WATER"), Qt::LeftButton);
         QTest::mouseClick(Control<QPushButton>(formulator, "IDC_FF_ADD"), Qt::LeftButton);
-        QTest::keyClicks(Control<QLineEdit>(formulator, "IDC_FF_TARGET"), QStringLiteral("10"));
+        // A target a blend reaches, then one none reaches (the message comes,
+        // the lean item's values go), and Tab: the dialog keeps its size and
+        // place, and Create its spot; and so back.
+        auto* target = Control<QLineEdit>(formulator, "IDC_FF_TARGET");
+        auto* create = Control<QPushButton>(formulator, "IDOK");
+        auto* message = Control<QLabel>(formulator, "IDC_FF_MESSAGE");
+        QTest::keyClicks(target, QStringLiteral("10"));
+        QTest::qWait(100);
+        EXPECT_FALSE(message->isVisible());
+        const QRect placed = formulator->frameGeometry();
+        const QPoint createAt = create->mapTo(formulator, QPoint());
+        for (const char* typed : {"99", "10"}) {
+            SCOPED_TRACE(typed);
+            target->setFocus();
+            target->selectAll();
+            QTest::keyClicks(target, QString::fromLatin1(typed));
+            EXPECT_EQ(message->isVisible(), std::string(typed) == "99");
+            QTest::keyClick(target, Qt::Key_Tab);
+            QTest::qWait(100);
+            if (std::string(typed) == "99")
+                Show(formulator, QStringLiteral("fat-formulator-target-out-of-reach"));
+            EXPECT_EQ(formulator->frameGeometry(), placed);
+            EXPECT_EQ(create->mapTo(formulator, QPoint()), createAt);
+        }
         Show(formulator, QStringLiteral("fat-formulator"));
         EXPECT_EQ(Control<QLabel>(formulator, "IDC_FF_FAT_WEIGHT")->text(), QStringLiteral("10.00"));
         EXPECT_EQ(Control<QLabel>(formulator, "IDC_FF_LEAN_WEIGHT")->text(), QStringLiteral("8.10"));

@@ -91,15 +91,13 @@ TEST(UsersAndRolesJourney, FromTheDatabaseMenuToWhatIsStored)
         for (int x = 0; x < row.width() - 2; ++x)
             touching += row.pixelColor(x, row.height() - 1) != background ? 1 : 0;
         EXPECT_EQ(touching, 0) << "the row cuts the name's underscore and descenders off";
-        steps.push_back([](mfc::CDialog& password) {
-            Show(&password, QStringLiteral("security-change-password"));
-            EXPECT_EQ(password.findChild<QLineEdit*>(QStringLiteral("IDC_SECURITY_NAME")), nullptr);
-            for (const char* name : {"IDC_SECURITY_NEW_PASSWORD", "IDC_SECURITY_CONFIRM_PASSWORD"})
-                QTest::keyClicks(Control<QLineEdit>(&password, name), QStringLiteral("Second pass 2"));
-            QTest::mouseClick(Control<QPushButton>(&password, "IDOK"), Qt::LeftButton);
-            EXPECT_EQ(password.GetModalResult(), mfc::IDOK);
-        });
+        // A database file keeps no passwords: Change Password says so
+        // instead of asking for one it would not store.
+        env.messages.clear();
         QTest::mouseClick(Control<QPushButton>(&dialog, "IDC_SECURITY_PASSWORD"), Qt::LeftButton);
+        ASSERT_EQ(env.messages.size(), 1u);
+        EXPECT_EQ(env.messages.front().rfind("A database file keeps no passwords", 0), 0u)
+            << env.messages.front();
 
         tabs->setCurrentIndex(1);
         auto* roles = Control<QListWidget>(&dialog, "IDC_SECURITY_ROLES");

@@ -1,12 +1,16 @@
 #include "platform/toolkit/CommandBars.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/IconTheme.h"
+#include "platform/toolkit/MenuMnemonics.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
+#include <QSet>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -389,3 +393,62 @@ TEST_F(CommandBarsTest, TrackedPopupFillsItselfAndRunsTheChosenCommand)
 }
 
 } // namespace
+
+namespace {
+
+// The letter an entry answers to, upper case; empty without one.
+QString LetterOf(const QAction* action)
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+    return mnemonic.isEmpty()
+               ? QString()
+               : QKeySequence(mnemonic[0].key()).toString(QKeySequence::PortableText).toUpper();
+}
+
+} // namespace
+
+// A menu filled from data gives every entry a letter or digit of its own
+// where the letters suffice, moving the letters of other entries where that
+// leaves one for an entry whose letters they took (the second
+// "Configure..." of the Reports menu answered to "."); entries that have
+// one keep it.
+TEST(GiveFreeMnemonics, EveryEntryALetterOfItsOwnWhereTheLettersSuffice)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> entries;
+    } menus[] = {
+        {"reports that take the letters of Configure",
+         {"Carrot", "Onion", "Nutmeg", "Fennel", "Ginger", "Rice", "Endive", "Udon", "Ice", "More...",
+          "Configure...", "Beet", "Configure..."}},
+        {"fixed letters stay", {"E&xport Report...", "Configure...", "Export", "Configure..."}},
+        {"first letters where they are free", {"Apple", "Banana", "Cherry"}},
+    };
+    for (const auto& menuCase : menus) {
+        SCOPED_TRACE(menuCase.what);
+        QMenu menu;
+        for (const char* entry : menuCase.entries)
+            menu.addAction(QString::fromUtf8(entry));
+        menu.addSeparator();
+        toolkit::GiveFreeMnemonics(&menu);
+        QSet<QString> letters;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString letter = LetterOf(action);
+            ASSERT_EQ(letter.size(), 1) << action->text().toStdString();
+            EXPECT_TRUE(letter.at(0).isLetterOrNumber()) << action->text().toStdString();
+            EXPECT_FALSE(letters.contains(letter)) << action->text().toStdString();
+            letters.insert(letter);
+        }
+    }
+    QMenu menu;
+    for (const char* entry : {"E&xport Report...", "Apple", "Banana", "Cherry"})
+        menu.addAction(QString::fromUtf8(entry));
+    toolkit::GiveFreeMnemonics(&menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << action->text();
+    EXPECT_EQ(texts.join(u'|'), QStringLiteral("E&xport Report...|&Apple|&Banana|&Cherry"));
+}

@@ -5,8 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -156,6 +162,55 @@ TEST_F(SkinManagerTest, BuiltInSkinsAndSystemStyles)
     EXPECT_FALSE(style.Open(toolkit::kSystemStylePrefix + "NoSuchStyle"));
     ASSERT_TRUE(skins->LoadSkin(path, "Normal.ini"));
     EXPECT_EQ(QApplication::style()->name().toLower(), styles.front().toLower());
+}
+
+// The luminance contrast of two colours, as the accessibility guidelines
+// measure it.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Under every theme of every built-in skin the active window's title, which
+// the style writes in white, reads on its bar (Office 2007's was white on
+// yellow): the bar as the program's style draws it is measured.
+TEST_F(SkinManagerTest, EveryBuiltInSkinDrawsAnActiveTitleWhiteCanBeReadOn)
+{
+    CXTPSkinManager* skins = XTPSkinManager();
+    for (const char* name : {"Office2007.cjstyles", "WinXP.Luna.cjstyles", "WinXP.Royale.cjstyles",
+                             "Vista.cjstyles", "Fusion.cjstyles"}) {
+        CXTPSkinManagerResourceFile file;
+        ASSERT_TRUE(file.Open(folder.filePath(name))) << name;
+        QString themes;
+        ASSERT_TRUE(file.ReadThemesIni(themes));
+        for (const auto& entry : ParseThemesIni(themes)) {
+            SCOPED_TRACE(std::string(name) + " " + entry.iniName.toStdString());
+            ASSERT_TRUE(skins->LoadSkin(file.GetPath(), entry.iniName));
+            QImage bar(300, 24, QImage::Format_RGB32);
+            bar.fill(Qt::black);
+            QStyleOptionTitleBar option;
+            option.rect = bar.rect();
+            option.palette = QApplication::palette();
+            option.state = QStyle::State_Active | QStyle::State_Enabled;
+            option.titleBarState = QStyle::State_Active; // as a window in front sets it
+            option.titleBarFlags = Qt::Window;
+            option.subControls = QStyle::SC_TitleBarLabel;
+            {
+                QPainter painter(&bar);
+                QApplication::style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter);
+            }
+            const QColor drawn = bar.pixelColor(150, 12);
+            EXPECT_GE(Contrast(drawn, Qt::white), 4.5) << drawn.name().toStdString();
+        }
+    }
 }
 
 } // namespace

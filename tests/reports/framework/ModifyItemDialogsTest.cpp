@@ -221,6 +221,7 @@ TEST_P(ModifyItemDialogs, FractionQuantityAndTypedMeasureReachTheItemOnOk)
         // the field takes.
         auto* note = Child<QLabel>(&dialog, "IDC_MFI_QUANTITY_NOTE");
         EXPECT_FALSE(note->isVisibleTo(&dialog));
+        const int heightWithoutNote = dialog.height();
         for (const char* typed : {"abc", "100 g"}) {
             quantity->clear();
             QTest::keyClicks(quantity, typed);
@@ -236,6 +237,7 @@ TEST_P(ModifyItemDialogs, FractionQuantityAndTypedMeasureReachTheItemOnOk)
         quantity->clear();
         QTest::keyClicks(quantity, "1 1/2");
         EXPECT_FALSE(note->isVisibleTo(&dialog)) << "a quantity again";
+        EXPECT_EQ(dialog.height(), heightWithoutNote) << "the note's room goes with it";
         measure->setFocus();
         measure->clear();
         QTest::keyClicks(measure, "c");
