@@ -28,6 +28,7 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/mfc/AltLetters.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
@@ -194,6 +195,7 @@ bool CUlvoApp::InitInstance()
                                              const std::string& what) { NoteItemsChanged(items, what); });
     InstallIconTheme();
     mfc::InstallTextLimitSignals();
+    mfc::InstallAltLetterRule();
     ShowSplashScreen();
 
     if (std::unique_ptr<CPreferences> preferences = CreatePreferences()) {
