@@ -35,6 +35,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/TextLimit.h"
+#include "platform/mfc/TypeAhead.h"
 #include "platform/mfc/WaitCursor.h"
 #include "refdata/lookups/ClaimLists.h"
 #include "refdata/lookups/FatBlendList.h"
@@ -196,6 +197,7 @@ bool CUlvoApp::InitInstance()
     InstallIconTheme();
     mfc::InstallTextLimitSignals();
     mfc::InstallAltLetterRule();
+    mfc::InstallDialogTypeAhead();
     ShowSplashScreen();
 
     if (std::unique_ptr<CPreferences> preferences = CreatePreferences()) {
