@@ -6,18 +6,25 @@
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 #include <QString>
+#include <QTabBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -185,15 +192,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Shortcut || type == QEvent::KeyPress)
+            BringMenuBarBack();
         if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || m_frame == nullptr ||
             QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr || widget->window() != m_frame.data())
             return false;
-        QAction* title = MenuOfMnemonic(*static_cast<QKeyEvent*>(event));
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        QAction* title = MenuOfMnemonic(key);
         if (title == nullptr)
             return false;
+        if (type == QEvent::ShortcutOverride && WindowControlAnswers(QKeySequence(QKeyCombination(
+                                                    Qt::AltModifier, static_cast<Qt::Key>(key.key()))))) {
+            // The document window holding the keyboard answers to the letter
+            // itself: its control wins over the menu bar's title, as a
+            // dialog's would, and the menu bar stands out of the way while
+            // the key is dispatched (it would otherwise share the key and
+            // open its menu on the first press).
+            SetMenuBarAside();
+            return false;
+        }
         // Claimed before the window's own shortcuts are tried; the key press
         // that follows opens the menu.
         event->accept();
@@ -213,6 +233,68 @@ private:
                 return title;
         }
         return nullptr;
+    }
+
+    // Whether a shown, enabled control of the document window that holds the
+    // keyboard answers to the key: a button's, box's, tab's or labelled
+    // field's letter, or a key of the window's own.
+    static bool WindowControlAnswers(const QKeySequence& pressed)
+    {
+        QMdiSubWindow* window = nullptr;
+        for (QWidget* up = QApplication::focusWidget(); up != nullptr && window == nullptr;
+             up = up->parentWidget())
+            window = qobject_cast<QMdiSubWindow*>(up);
+        if (window == nullptr)
+            return false;
+        const auto names = [&](const QString& text) { return QKeySequence::mnemonic(text) == pressed; };
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisible() || !control->isEnabled())
+                continue;
+            if (const auto* button = qobject_cast<QAbstractButton*>(control);
+                button != nullptr && names(button->text()))
+                return true;
+            if (const auto* label = qobject_cast<QLabel*>(control);
+                label != nullptr && label->buddy() != nullptr && names(label->text()))
+                return true;
+            if (const auto* group = qobject_cast<QGroupBox*>(control);
+                group != nullptr && names(group->title()))
+                return true;
+            if (const auto* tabs = qobject_cast<QTabBar*>(control)) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (tabs->isTabEnabled(i) && names(tabs->tabText(i)))
+                        return true;
+                }
+            }
+            for (const QAction* action : control->actions()) {
+                if (action->isEnabled() && action->shortcutContext() != Qt::ApplicationShortcut &&
+                    action->shortcuts().contains(pressed))
+                    return true;
+            }
+        }
+        for (const QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+            const auto* owner = qobject_cast<const QWidget*>(shortcut->parent());
+            if (shortcut->isEnabled() && owner != nullptr && owner->isVisible() &&
+                shortcut->keys().contains(pressed))
+                return true;
+        }
+        return false;
+    }
+
+    void SetMenuBarAside()
+    {
+        QMenuBar* bar = m_frame->menuBar();
+        if (bar == nullptr || !bar->isEnabled() || !m_asideMenuBar.isNull())
+            return;
+        m_asideMenuBar = bar;
+        bar->setEnabled(false);
+        // Back as soon as the key is dealt with, whoever takes it.
+        QTimer::singleShot(0, this, [this] { BringMenuBarBack(); });
+    }
+
+    void BringMenuBarBack()
+    {
+        if (QPointer<QMenuBar> bar = std::exchange(m_asideMenuBar, nullptr); !bar.isNull())
+            bar->setEnabled(true);
     }
 
     void ShowMenuOfActiveDocument()
@@ -238,6 +320,7 @@ private:
     }
 
     QPointer<mfc::CMDIFrameWnd> m_frame;
+    QPointer<QMenuBar> m_asideMenuBar;
     CXTPCommandBars* m_bars;
     int m_mainMenuId;
 };

@@ -765,7 +765,6 @@ int CBaseFoodDocument::SaveItemAs()
         ReportDatabaseUnreachable(*this, reason);
         return 0;
     }
-    const bool clearUserCode = CheckUserCode(connection, m_item->GetUserCode(), -1, true) != 0;
 
     SavedItemValues kept;
     kept.key = m_item->GetItemKey();
@@ -787,6 +786,9 @@ int CBaseFoodDocument::SaveItemAs()
     long newKey = -1;
     if (RunSaveAsDialog(name, productKey, supplierKey, newKey) != mfc::IDOK)
         return 0;
+    // Asked once the new name is given: a Save As that is cancelled has
+    // cleared nothing, and the user hears of the code when it goes.
+    const bool clearUserCode = CheckUserCode(connection, m_item->GetUserCode(), -1, true) != 0;
 
     CLongVector groups;
     m_item->GetGroups(groups);

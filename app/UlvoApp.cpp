@@ -28,12 +28,14 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/mfc/AltLetters.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/TextLimit.h"
+#include "platform/mfc/TypeAhead.h"
 #include "platform/mfc/WaitCursor.h"
 #include "refdata/lookups/ClaimLists.h"
 #include "refdata/lookups/FatBlendList.h"
@@ -194,6 +196,8 @@ bool CUlvoApp::InitInstance()
                                              const std::string& what) { NoteItemsChanged(items, what); });
     InstallIconTheme();
     mfc::InstallTextLimitSignals();
+    mfc::InstallAltLetterRule();
+    mfc::InstallDialogTypeAhead();
     ShowSplashScreen();
 
     if (std::unique_ptr<CPreferences> preferences = CreatePreferences()) {

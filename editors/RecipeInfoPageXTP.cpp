@@ -9,6 +9,7 @@
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/util/DialogValues.h"
+#include "platform/mfc/AltLetters.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "refdata/records/BasicNutrientList.h"
@@ -116,6 +117,9 @@ void CRecipeInfoPageXTP::CreateControls()
     m_weightEdit->setMaximumWidth(editWidth);
     m_measure = new QComboBox(serving);
     KORVANA_SET_ID(m_measure, IDC_RECIPE_INFO_MEASURE);
+    // Each choice is the caption of the box beside it: its letter reaches the box.
+    mfc::SetCaptionedField(m_makes, m_servingsEdit);
+    mfc::SetCaptionedField(m_weighs, m_weightEdit);
     servingGrid->addWidget(m_makes, 0, 0);
     servingGrid->addWidget(m_servingsEdit, 0, 1);
     servingGrid->addWidget(new QLabel(QStringLiteral("servings."), serving), 0, 2);

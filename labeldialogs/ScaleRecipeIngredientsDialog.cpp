@@ -7,6 +7,7 @@
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/Quantity.h"
 #include "labeldialogs/DialogButton.h"
+#include "platform/mfc/AltLetters.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
@@ -40,17 +41,20 @@ void CScaleRecipeIngredientsDialog::CreateControls()
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Scale Ingredients:"), this);
     auto* grid = new QGridLayout(group);
-    auto* makes = new QRadioButton(QStringLiteral("Recipe makes"), group);
+    auto* makes = new QRadioButton(QStringLiteral("Recipe &makes"), group);
     KORVANA_SET_ID(makes, IDC_SCALE_MAKES);
     mfc::SetGroupStart(makes);
     auto* servings = new QLineEdit(group);
     KORVANA_SET_ID(servings, IDC_SCALE_SERVINGS);
-    auto* weighs = new QRadioButton(QStringLiteral("Recipe weighs"), group);
+    auto* weighs = new QRadioButton(QStringLiteral("Recipe &weighs"), group);
     KORVANA_SET_ID(weighs, IDC_SCALE_WEIGHS);
     auto* amount = new QLineEdit(group);
     KORVANA_SET_ID(amount, IDC_SCALE_AMOUNT);
     m_measures = new QComboBox(group);
     KORVANA_SET_ID(m_measures, IDC_SCALE_MEASURE);
+    // Each choice is the caption of the box beside it: its letter reaches the box.
+    mfc::SetCaptionedField(makes, servings);
+    mfc::SetCaptionedField(weighs, amount);
     grid->addWidget(makes, 0, 0);
     grid->addWidget(servings, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("servings"), group), 0, 2);

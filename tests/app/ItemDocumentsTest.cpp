@@ -1792,22 +1792,28 @@ TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
     const long rowsBefore = CountRows(L"BaseFoodName");
     // Another item's name is refused; the copy cannot keep the user code its original holds.
     ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
+    // The name is asked first; what the copy loses is said once it is given.
+    const std::string codeCleared =
+        "The user code 'AB1' is already in use.\n\nClearing user code to continue save as.";
     int nameDialogs = 0;
-    env_->dialogAction = [&nameDialogs](mfc::CDialog& dialog) {
-        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+    std::vector<std::string> toldBeforeTheName;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME) {
+            if (nameDialogs == 0)
+                toldBeforeTheName = env_->messages;
             dialog.SetDlgItemText(IDC_NEW_ITEM_NAME,
                                   nameDialogs++ == 0 ? "Pasta, Large" : "Apple butter, copy");
-        else
+        } else {
             dialog.SetDlgItemText(IDC_AUDIT_TRAIL_COMMENT, "Copied");
+        }
         dialog.OnOK();
     };
     env_->messages.clear();
     mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_AS);
     EXPECT_EQ(nameDialogs, 2);
-    EXPECT_EQ(env_->messages,
-              (std::vector<std::string>{
-                  "The user code 'AB1' is already in use.\n\nClearing user code to continue save as.",
-                  "There is already a document with the same name.", "Recipe saved successfully."}));
+    EXPECT_TRUE(toldBeforeTheName.empty()) << toldBeforeTheName.front();
+    EXPECT_EQ(env_->messages, (std::vector<std::string>{"There is already a document with the same name.",
+                                                        codeCleared, "Recipe saved successfully."}));
     const long newKey = document->GetBaseFood()->GetKey();
     EXPECT_GE(newKey, 2000000);
     EXPECT_NE(newKey, oldKey);
@@ -1831,11 +1837,17 @@ TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
     ASSERT_TRUE(itempath::ReadItemKey(document->GetPathName(), pathKey));
     EXPECT_EQ(pathKey.GetKey(), newKey);
 
-    // A cancelled Save As changes nothing.
+    // A cancelled Save As changes nothing and clears nothing, so it says
+    // nothing of a code in use either.
+    document->GetBaseFood()->SetUserCode("AB1");
     env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+    env_->messages.clear();
     EXPECT_EQ(document->SaveItemAs(), 0);
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
     EXPECT_EQ(document->GetBaseFood()->GetKey(), newKey);
     EXPECT_EQ(document->GetBaseFood()->GetName(), "Apple butter, copy");
+    EXPECT_EQ(document->GetBaseFood()->GetUserCode(), "AB1");
+    document->GetBaseFood()->SetUserCode(std::string());
 }
 
 TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)

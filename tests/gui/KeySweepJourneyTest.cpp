@@ -15,7 +15,9 @@
 // once it holds a change the user typed they ask first and Cancel keeps it.
 // Nothing may crash, and nothing may open a window behind a dialog. In each
 // dialog and window, every page of its sheets read, no button shares its
-// mnemonic with another control.
+// mnemonic with another control, a field's letter reaches the field, and a
+// window inside the main window keeps the letters it shares with the menu
+// bar for its own controls.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -526,11 +528,31 @@ protected:
             .save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
-    void ExpectOneMnemonicAKey(QWidget* window, const QString& title)
+    // Every page of the window read: no letter that two controls share
+    // where one of them is pressed at once or is a field's; each field's
+    // letter pressed reaches the field; in a window inside the main window,
+    // each letter it shares with the menu bar reaches its control.
+    void ExpectOneMnemonicAKey(QWidget* window, const QString& title, QMenuBar* menuBar = nullptr)
     {
-        const QStringList clashes =
-            windowmnemonics::Clashes(window, where_ + QStringLiteral(" \"") + title + QStringLiteral("\""));
+        QStringList clashes;
+        QStringList faults;
+        const auto mayPress = [&](const windowmnemonics::Mnemonic& mnemonic) {
+            // In a document's window a radio button's letter would change
+            // the item: only the one chosen already is pressed there.
+            const auto* radio = qobject_cast<const QAbstractButton*>(mnemonic.control.data());
+            return menuBar == nullptr || radio == nullptr || radio->isChecked();
+        };
+        windowmnemonics::VisitPart(
+            window, {}, where_ + QStringLiteral(" \"") + title + QStringLiteral("\""),
+            [&](const std::vector<windowmnemonics::Mnemonic>& found, const QString& at) {
+                windowmnemonics::AddClashes(found, at, clashes);
+                QApplication::processEvents();
+                windowmnemonics::ExpectFieldLettersReachTheirFields(found, at, mayPress, faults);
+                if (menuBar != nullptr)
+                    windowmnemonics::ExpectWindowLettersOverMenuBar(window, menuBar, found, at, faults);
+            });
         EXPECT_TRUE(clashes.isEmpty()) << clashes.join(u'\n').toStdString();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 
     // F1: the window's help, in front of the window it was asked from.
@@ -633,7 +655,8 @@ protected:
             TakeKeyboard(frame_);
         };
         ASSERT_NO_FATAL_FAILURE(activate());
-        ExpectOneMnemonicAKey(window, window->windowTitle());
+        ExpectOneMnemonicAKey(window, window->windowTitle(), frame_->menuBar());
+        ASSERT_NO_FATAL_FAILURE(activate());
         SaveFramedShot(frame_, QStringLiteral("keysweep-window-") + where_);
         QWidget* field = nullptr;
         QString typed;

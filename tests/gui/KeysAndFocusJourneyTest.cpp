@@ -55,9 +55,11 @@
 #include "searchui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +74,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +87,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1162,4 +1166,207 @@ TEST_F(KeysAndFocusJourney, TheRecipeNameBeepsPastItsLimitAndSaysTheLimit)
     Press(Qt::Key_N);
     Press(Qt::Key_R);
     EXPECT_TRUE(steps_.empty());
+}
+
+namespace {
+
+// The letters of the controls shown in the window and of the menu bar's
+// titles: every other Alt+letter is one nobody has.
+std::set<QString> LettersInUse(QWidget* window, QMenuBar* menuBar)
+{
+    std::set<QString> letters;
+    const auto add = [&](const QString& text) {
+        if (const QKeySequence mnemonic = QKeySequence::mnemonic(text); !mnemonic.isEmpty())
+            letters.insert(QKeySequence(mnemonic[0].key()).toString().toUpper());
+    };
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisible())
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            add(button->text());
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            add(label->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(control))
+            add(group->title());
+        else if (auto* tabs = qobject_cast<QTabBar*>(control))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+    }
+    if (menuBar != nullptr)
+        for (QAction* title : menuBar->actions())
+            add(title->text());
+    return letters;
+}
+
+} // namespace
+
+TEST_F(KeysAndFocusJourney, AnAltLetterNoControlHasTypesNothingIntoTheFieldWithTheKeyboard)
+{
+    // The ingredient window's quantity and the Edit Recipe sheet's name.
+    steps_.push_back([](mfc::CDialog&) {
+        Type(QStringLiteral("Sugars, brown"));
+        Press(Qt::Key_Return);
+        QTest::qWait(200);
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(steps_.empty()) << "Ctrl+I did not open the dialog";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return frame_->MDIGetActive() != nullptr &&
+                   PartOf<CIngredientReportFormView>(frame_->MDIGetActive()) != nullptr;
+        },
+        5000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    QMdiSubWindow* window = frame_->MDIGetActive();
+    auto* document = dynamic_cast<CBaseFoodDocument*>(frame_->GetActiveDocument());
+    ASSERT_NE(document, nullptr);
+    // The window opens on the page last left: its first page holds the quantity.
+    mfc::CPropertySheet* sheet = PartOf<CIngredientReportFormView>(window)->GetSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetActivePage(0);
+    QApplication::processEvents();
+    auto* quantity = window->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY"));
+    ASSERT_NE(quantity, nullptr);
+    ASSERT_TRUE(quantity->isVisible());
+    quantity->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_End);
+    const QString before = quantity->text();
+    const std::set<QString> used = LettersInUse(window, frame_->menuBar());
+    int tried = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (used.count(QString(QLatin1Char(letter))) > 0)
+            continue;
+        SCOPED_TRACE(std::string("Alt+") + letter);
+        ++tried;
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::AltModifier),
+              Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier)}) {
+            Press(static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), quantity);
+            EXPECT_EQ(quantity->text(), before);
+        }
+    }
+    ASSERT_GT(tried, 0) << "every letter is in use in the ingredient window";
+    EXPECT_FALSE(document->IsModified());
+    // A letter that is typed as text without Alt still is.
+    Type(QStringLiteral("0"));
+    EXPECT_EQ(quantity->text(), before + QStringLiteral("0"));
+}
+
+TEST_F(KeysAndFocusJourney, EditRecipesServingsTakeTheNumberAfterTheirLetterAndOKGivesTheKeyboardBack)
+{
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Fudge"), QStringLiteral("8")));
+    CRecipeDoc* document = ActiveRecipe();
+    ASSERT_NE(document, nullptr);
+    auto* search = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    Type(QStringLiteral("mi"));
+    steps_.push_back([](mfc::CDialog& sheet) {
+        auto* servings = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_RECIPE_INFO_SERVINGS"));
+        ASSERT_NE(servings, nullptr);
+        // From elsewhere in the sheet, the caption's letter: the box takes
+        // the number typed next in place of the old one.
+        auto* name = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), servings);
+        Type(QStringLiteral("10"));
+        EXPECT_EQ(servings->text(), QStringLiteral("10"));
+        EXPECT_EQ(name->text(), QStringLiteral("Fudge"));
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_R, Qt::AltModifier);
+    Press(Qt::Key_E);
+    ASSERT_TRUE(steps_.empty()) << "Alt+R, E did not open Edit Recipe";
+    QTest::qWait(200);
+    EXPECT_NEAR(
+        dynamic_cast<CRecipe&>(*document->GetBaseFood()).GetNumberOfServings(CNutrientFormatOption::kPlain),
+        10, 1e-9);
+    // The window back in front (as the window manager brings it), the
+    // keyboard is where it was when the sheet opened.
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, search) << (focus != nullptr ? focus->metaObject()->className() : "nowhere") << " "
+                             << (focus != nullptr ? focus->objectName().toStdString() : "");
+    Type(QStringLiteral("lk"));
+    EXPECT_EQ(search->text(), QStringLiteral("milk"));
+
+    // So from every control of the recipe window Tab reaches: OK in the
+    // sheet, and the keyboard is back on the control.
+    QMdiSubWindow* window = frame_->MDIGetActive();
+    ASSERT_NE(window, nullptr);
+    std::vector<QPointer<QWidget>> stops;
+    for (int tabs = 0; tabs < 30; ++tabs) {
+        QWidget* at = QApplication::focusWidget();
+        if (at == nullptr || !window->isAncestorOf(at) ||
+            std::find(stops.begin(), stops.end(), at) != stops.end())
+            break;
+        stops.emplace_back(at);
+        Press(Qt::Key_Tab);
+    }
+    ASSERT_GT(stops.size(), 2u);
+    for (const QPointer<QWidget>& stop : stops) {
+        ASSERT_FALSE(stop.isNull());
+        const std::string name =
+            std::string(stop->metaObject()->className()) + " " + stop->objectName().toStdString();
+        SCOPED_TRACE(name);
+        stop->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), stop.data());
+        steps_.push_back([](mfc::CDialog&) { Press(Qt::Key_Return); });
+        Press(Qt::Key_R, Qt::AltModifier);
+        Press(Qt::Key_E);
+        ASSERT_TRUE(steps_.empty()) << "Alt+R, E did not open Edit Recipe";
+        QTest::qWait(150);
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        QWidget* back = QApplication::focusWidget();
+        EXPECT_EQ(back, stop.data()) << "the keyboard went to "
+                                     << (back != nullptr ? back->metaObject()->className() : "nowhere") << " "
+                                     << (back != nullptr ? back->objectName().toStdString() : "");
+    }
+
+    // And from each of the recipe's report windows, the label's among them.
+    QMenu* reports = nullptr;
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == QStringLiteral("Re&ports"))
+            reports = action->menu();
+    }
+    ASSERT_NE(reports, nullptr);
+    emit reports->aboutToShow();
+    QStringList entries;
+    for (QAction* action : reports->actions()) {
+        if (!action->isSeparator() && action->isEnabled() && action->menu() == nullptr &&
+            !action->text().endsWith(QStringLiteral("...")))
+            entries << action->text();
+    }
+    ASSERT_FALSE(entries.isEmpty());
+    for (const QString& entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        static_cast<mfc::CMDIChildWnd*>(window)->ActivateFrame(true);
+        QApplication::processEvents();
+        emit reports->aboutToShow();
+        QAction* open = nullptr;
+        for (QAction* action : reports->actions())
+            open = action->text() == entry ? action : open;
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        QTest::qWait(200);
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        QPointer<QWidget> before = QApplication::focusWidget();
+        if (before.isNull() || before == frame_->MDIGetActive() ||
+            !frame_->MDIGetActive()->isAncestorOf(before))
+            continue;
+        steps_.push_back([](mfc::CDialog&) { Press(Qt::Key_Return); });
+        Press(Qt::Key_R, Qt::AltModifier);
+        Press(Qt::Key_E);
+        ASSERT_TRUE(steps_.empty()) << "Alt+R, E did not open Edit Recipe";
+        QTest::qWait(150);
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        QWidget* back = QApplication::focusWidget();
+        EXPECT_EQ(back, before.data())
+            << "the keyboard went to " << (back != nullptr ? back->metaObject()->className() : "nowhere")
+            << " from " << (before.isNull() ? "a control that went" : before->metaObject()->className());
+    }
 }

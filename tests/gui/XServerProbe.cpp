@@ -79,6 +79,34 @@ void XServerProbe::Resize(unsigned long window, int width, int height)
     XFlush(Of(display_));
 }
 
+bool XServerProbe::SendKeys(unsigned long window, const QStringList& keys)
+{
+    if (display_ == nullptr)
+        return false;
+    Display* display = Of(display_);
+    for (const QString& name : keys) {
+        const KeySym symbol = XStringToKeysym(name.toLatin1().constData());
+        const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
+        if (code == 0)
+            return false;
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event;
+            std::memset(&event, 0, sizeof event);
+            event.xkey.type = type;
+            event.xkey.display = display;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(display);
+            event.xkey.subwindow = None;
+            event.xkey.time = CurrentTime;
+            event.xkey.same_screen = True;
+            event.xkey.keycode = code;
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
+    }
+    XFlush(display);
+    return true;
+}
+
 QImage XServerProbe::GrabScreen()
 {
     if (display_ == nullptr)

@@ -5,6 +5,7 @@
 // of the screen as the server shows it.
 
 #include <QImage>
+#include <QStringList>
 
 namespace korvana::test {
 
@@ -26,6 +27,10 @@ public:
     void Resize(unsigned long window, int width, int height);
     // The whole screen as the server shows it now.
     QImage GrabScreen();
+    // Presses and releases the keys (X key names: "a", "Return") on the
+    // window, as the server sends a user's keys to the window that has the
+    // keyboard; false when a name is no key of the server's keyboard.
+    bool SendKeys(unsigned long window, const QStringList& keys);
 
 private:
     void* display_ = nullptr;

@@ -12,12 +12,14 @@
 #include "labeldialogs/ScaleRecipeIngredientsDialog.h"
 #include "resources/resource.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -93,6 +95,49 @@ TEST_P(ScaleAndExport, NewTotalWeightFollowsTheChoiceAndRefusesWhatGivesNoWeight
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_NE(messages_.front().find(c.said), std::string::npos) << messages_.front();
         }
+    }
+    messages_.clear();
+}
+
+TEST_P(ScaleAndExport, EachChoicesLetterChoosesItAndPutsTheKeyboardInItsBox)
+{
+    // A recipe with a serving weight (the second row chosen) and one of a
+    // number of servings (the first): each row's letter is pressed from the
+    // other row.
+    struct Case
+    {
+        double servingGrams;
+        Qt::Key letter;
+        const char* choice;
+        const char* box;
+        double expected;
+    } const cases[] = {
+        {150, Qt::Key_M, "IDC_SCALE_MAKES", "IDC_SCALE_SERVINGS", 0},
+        {-1, Qt::Key_W, "IDC_SCALE_WEIGHS", "IDC_SCALE_AMOUNT", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        CRecipe& recipe = OpenDocument(c.servingGrams > 0 ? 1 : 4, c.servingGrams,
+                                       "Crumble " + std::to_string(c.servingGrams));
+        const double expected =
+            c.expected > 0 ? c.expected : 3 * recipe.GetServingWeight(CNutrientFormatOption::kPlain);
+        ASSERT_GT(expected, 0);
+        double result = -1;
+        DialogScript script({[&](mfc::CDialog& dialog) {
+            auto* box = Find<QLineEdit>(dialog, c.box);
+            ASSERT_FALSE(box->isEnabled());
+            QTest::keyClick(QApplication::focusWidget(), c.letter, Qt::AltModifier);
+            // Chosen at once, and what is typed next replaces the box's text.
+            EXPECT_TRUE(Find<QAbstractButton>(dialog, c.choice)->isChecked());
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+            EXPECT_EQ(box->text(), QStringLiteral("3"));
+            Click(dialog, "IDOK");
+            result = static_cast<CScaleRecipeIngredientsDialog&>(dialog).GetNewTotalWeight();
+        }});
+        CScaleRecipeIngredientsDialog dialog(recipe);
+        dialog.DoModal();
+        EXPECT_NEAR(result, expected, 1e-9);
     }
     messages_.clear();
 }
