@@ -31,6 +31,11 @@ TEST(FailureText, TheDatabasesWordsAloneOnceEach)
         {"The operation failed for an unspecified reason. CLabelOption::SaveToDBThinADO Errors: 1\r\n\tdisk "
          "I/O error ()\t-2147467259\r\n",
          "disk I/O error"},
+        // A loader's name before the database's words; a name the database
+        // quotes stays.
+        {"LoadClaimNutrientsList\nno such table: UClaimNutrientInfo", "no such table: UClaimNutrientInfo"},
+        {"LoadFatBlendList\nERROR: column \"LoadFactor\" does not exist",
+         "ERROR: column \"LoadFactor\" does not exist"},
         // A bare SQL state; the same words before the list and in it.
         {"FATAL: terminating connection due to administrator command (57P01)",
          "FATAL: terminating connection due to administrator command"},
