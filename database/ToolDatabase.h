@@ -44,7 +44,7 @@ struct WrittenConnection
 {
     ado::Provider provider = ado::Provider::Unsupported;
     std::string unsupported; // why the provider cannot be opened, when it cannot
-    std::string problem;     // why the text is refused; empty when it is read
+    std::string problem;     // why the text is refused (the provider's words included); empty when it is read
 };
 WrittenConnection ReadWrittenConnectionString(const std::string& text);
 

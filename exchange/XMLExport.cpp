@@ -224,7 +224,7 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
 }
 
 bool ExportUserItems(const std::string& path, const CSelectionCriteria& criteria, _ConnectionPtr connection,
-                     CIProgressDisplay* progress, const CXMLImportTypes& types)
+                     CIProgressDisplay* progress, const CXMLImportTypes& types, std::string* searchFailure)
 {
     CSelectionCriteria search(criteria);
     search.SetMode(kDeletableItemsMode);
@@ -233,7 +233,10 @@ bool ExportUserItems(const std::string& path, const CSelectionCriteria& criteria
     CProxyBaseFoodList found;
     bool truncated = false;
     if (!database.Search(connection, std::string(), &found, &truncated)) {
-        Show(database.GetErrorMessage());
+        if (searchFailure != nullptr)
+            *searchFailure = database.GetErrorMessage();
+        else
+            Show(database.GetErrorMessage());
         return false;
     }
     return ExportItems(path, found, std::move(connection), progress, types);

@@ -29,6 +29,10 @@ QString Tidied(QString text)
     text.replace(catchAll, QString());
     text.replace(qualified, QString());
     text.replace(loader, QString());
+    // A model's own line about one of its classes ("Error loading FoodlistItem").
+    static const QRegularExpression classLine(
+        QStringLiteral("\\bError (loading|saving|reading|writing) C?[A-Z][a-z]+[A-Z]\\w*\\.?"));
+    text.replace(classLine, QString());
     text.replace(bare, QString());
     text = text.simplified();
     text.replace(QStringLiteral(" )"), QStringLiteral(")"));

@@ -247,7 +247,9 @@ protected:
     // within the bound, its own words and no library's noise, the output
     // file as it was, and exactly the items the summary says in the
     // database. An import that had begun its items says where it stopped.
-    void CheckRun(const SweepRun& run, bool label, bool amongItems)
+    // namesWhatFailed: the message names the server the tool was given, or
+    // the file it was to write.
+    void CheckRun(const SweepRun& run, bool label, bool amongItems, bool namesWhatFailed = false)
     {
         EXPECT_EQ(run.status, label ? kFailed : 1) << run.err << run.out;
         EXPECT_LT(run.seconds, kRunBoundSeconds) << run.err;
@@ -268,6 +270,13 @@ protected:
                          .hasMatch())
             << told;
         EXPECT_EQ(told.find("Failed to load object"), std::string::npos) << told;
+        // What failed is named: the server the tool was given, or the file
+        // it was to write.
+        const std::string server = "127.0.0.1:" + std::to_string(run.proxy->Port());
+        EXPECT_TRUE(!namesWhatFailed || told.find(server) != std::string::npos ||
+                    (!run.output.isEmpty() && told.find(run.output.toStdString()) != std::string::npos))
+            << "names neither the server nor the file:\n"
+            << told;
         EXPECT_LE(Occurrences(told, "was lost"), 1u) << told;
         EXPECT_LE(Occurrences(told, "did not answer within the time allowed"), 1u) << told;
         if (!run.output.isEmpty()) {
@@ -488,6 +497,27 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
             entry.run.clock.start();
             runs.push_back(std::move(entry));
         }
+    // Inside the fetch of what export and render read after the model: the
+    // list of the items to write, the items of the recipe to draw.
+    const std::pair<const char*, const char*> fetches[] = {
+        {"export", "AS CommonName, b.PrimaryKey"},
+        {"render", "RecipeItem"},
+    };
+    for (const auto& [tool, statement] : fetches) {
+        PhaseRun entry;
+        entry.tool = tool;
+        entry.phase = Phase::InsideFetch;
+        entry.run.name = std::string(tool) + " held inside the fetch of its items";
+        entry.run.proxy = std::make_unique<HoldingProxy>(server_->Port());
+        ASSERT_GT(entry.run.proxy->Port(), 0);
+        entry.run.proxy->HoldAt(Phase::InsideFetch, 0, statement);
+        PrepareRun(entry.run, tool, ++caseNumber, folder, recipe->GetKey());
+        ASSERT_FALSE(HasFatalFailure());
+        entry.run.process->start(entry.run.program, entry.run.args);
+        ASSERT_TRUE(entry.run.process->waitForStarted(30000)) << entry.run.name;
+        entry.run.clock.start();
+        runs.push_back(std::move(entry));
+    }
     std::vector<SweepRun*> ending;
     for (PhaseRun& entry : runs)
         ending.push_back(&entry.run);
@@ -505,8 +535,12 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
         EXPECT_TRUE(entry.run.proxy->Triggered()) << "did not reach its phase:\n"
                                                   << entry.run.err << entry.run.out;
         RecordProperty(entry.run.name, std::to_string(entry.run.seconds));
-        std::printf("%s: ended after %.1f s\n", entry.run.name.c_str(), entry.run.seconds);
-        CheckRun(entry.run, entry.tool == "render", false);
+        std::printf("%s: ended after %.1f s (exit %d)\n%s%s", entry.run.name.c_str(), entry.run.seconds,
+                    entry.run.status, entry.run.err.c_str(), entry.run.out.c_str());
+        // An import stopped at an item's commit says so in the import's own
+        // words, which do not name the server yet.
+        CheckRun(entry.run, entry.tool == "render", false,
+                 !(entry.tool.rfind("import", 0) == 0 && entry.phase == Phase::AtCommit));
     }
     CheckNothingLeftOver(folder);
 }

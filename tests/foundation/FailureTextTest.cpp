@@ -36,6 +36,8 @@ TEST(FailureText, TheDatabasesWordsAloneOnceEach)
         {"LoadClaimNutrientsList\nno such table: UClaimNutrientInfo", "no such table: UClaimNutrientInfo"},
         {"LoadFatBlendList\nERROR: column \"LoadFactor\" does not exist",
          "ERROR: column \"LoadFactor\" does not exist"},
+        {"The database server did not answer within the time allowed. Error loading FoodlistItem",
+         "The database server did not answer within the time allowed."},
         // A bare SQL state; the same words before the list and in it.
         {"FATAL: terminating connection due to administrator command (57P01)",
          "FATAL: terminating connection due to administrator command"},

@@ -102,12 +102,15 @@ public:
     }
     // Holds when a connection reaches the phase; for InsideFetch, once the
     // server has sent `rows` rows of a result that has more.
-    void HoldAt(Phase phase, int rows = 20)
+    // afterStatement: only once the program has sent a statement holding
+    // these words (the fetch of that statement's result, for InsideFetch).
+    void HoldAt(Phase phase, int rows = 20, const std::string& afterStatement = std::string())
     {
         const std::lock_guard lock(mutex_);
         trigger_.clear();
         phase_ = phase;
         rows_ = rows;
+        phaseAfter_ = afterStatement;
         triggered_ = false;
     }
     bool Triggered() const { return triggered_; }
@@ -313,7 +316,11 @@ private:
                 met = true;
             }
         }
-        switch (phase_) {
+        if (!phaseAfter_.empty() && statement && message.find(phaseAfter_) != std::string::npos) {
+            phaseAfter_.clear();
+            pair.rowsInResult = 0;
+        }
+        switch (phaseAfter_.empty() ? phase_ : Phase::None) {
         case Phase::None:
             break;
         case Phase::AfterHandshake:
@@ -409,6 +416,7 @@ private:
     int occurrence_ = 0;
     Phase phase_ = Phase::None;
     int rows_ = 0;
+    std::string phaseAfter_;
     int holdAtStatement_ = 0;
     std::atomic<int> statements_{0};
     std::vector<std::string> texts_;
