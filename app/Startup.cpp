@@ -110,11 +110,11 @@ std::string DescribeStartOutage(const std::string& what, const std::string& serv
                                 const std::string& done)
 {
     return "The " + what + " could not be " + done + ", because the database server \"" + server +
-           "\" stopped answering: it did not answer within the " + std::to_string(commandSeconds) +
+           "\" cannot be reached: it did not answer within the " + std::to_string(commandSeconds) +
            (commandSeconds == 1 ? " second" : " seconds") +
            " allowed (CommandTimeout in the settings), or the connection to it was lost; check that the "
-           "server runs and can be reached, or raise CommandTimeout if it is only slow, then start Korvana "
-           "again.";
+           "server runs and the network to it is up, or raise CommandTimeout if it is only slow, then start "
+           "Korvana again.";
 }
 
 std::string DescribeNeededTableNotRead(const std::string& what, const std::string& database)

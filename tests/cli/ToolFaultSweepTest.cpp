@@ -750,7 +750,8 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
         const char* name;
         QStringList args;
         rlim_t limit;
-        const char* sentence; // said once
+        std::string sentence; // said once
+        std::string why;      // said once: the limit
     };
     const QString output = folder.filePath(QStringLiteral("out.qvx"));
     const std::vector<Case> cases = {
@@ -758,18 +759,27 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
         {"import of a text file, no room at all",
          {"import", text, QString(), "--policy", "replace", "--headings"},
          1024,
+         "file-size limit",
          "file-size limit"},
         {"import of an exchange file, no room at all",
          {"import", exchange, QString(), "--policy", "replace"},
          1024,
+         "file-size limit",
          "file-size limit"},
-        {"export, no room at all", {"export", QString(), output}, 1024, "file-size limit"},
         // Room for some of the recipes: the import stops at the first that
         // does not fit.
         {"import of a text file that fills the room",
          {"import", text, QString(), "--policy", "replace", "--headings"},
          size + 100 * 1024,
-         "The import stopped at"},
+         "The import stopped at",
+         "file-size limit"},
+        // An export only reads: no room at all stops no read of it, and the
+        // file it could not write is named, once, not the database it read.
+        {"export, no room at all",
+         {"export", QString(), output},
+         256,
+         output.toStdString() + " could not be written",
+         "larger than the system allows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -785,7 +795,8 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
         const LimitedRun run = RunUnderFileSizeLimit(args, c.limit, environment);
         EXPECT_EQ(run.status, 1) << run.said;
         EXPECT_EQ(Occurrences(run.said, c.sentence), 1u) << run.said;
-        EXPECT_EQ(Occurrences(run.said, "file-size limit"), 1u) << run.said;
+        EXPECT_EQ(Occurrences(run.said, c.why), 1u) << run.said;
+        EXPECT_EQ(run.said.find("Error writing"), std::string::npos) << run.said;
         EXPECT_LE(Occurrences(run.said, "disk I/O error"), 1u) << run.said;
         for (const char* raw : kLayersWrapping)
             EXPECT_EQ(run.said.find(raw), std::string::npos) << raw << " in\n" << run.said;
