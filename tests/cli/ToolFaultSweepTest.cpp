@@ -11,6 +11,7 @@
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/SourceTree.h"
 
+#include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -566,19 +568,43 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
                        QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    // Asked once the server takes connections again (after a crash's
+    // recovery, the test's own session is gone as well).
     const auto exists = [this](const std::wstring& name) {
-        return !conn_
-                    ->Query(L"SELECT datname FROM pg_database WHERE datname = ?",
-                            {ado::Variant::FromString(name)})
-                    ->GetEndOfFile();
+        for (QElapsedTimer waited;;) {
+            if (!waited.isValid())
+                waited.start();
+            try {
+                return !conn_
+                            ->Query(L"SELECT datname FROM pg_database WHERE datname = ?",
+                                    {ado::Variant::FromString(name)})
+                            ->GetEndOfFile();
+            } catch (const ado::ComError&) {
+                if (waited.elapsed() > 30000)
+                    throw;
+                QThread::msleep(200);
+            }
+        }
     };
     // restart: the server is back before the create meets the loss, or
     // (duringLoss) a second after it: it is asked again until it answers.
-    for (const auto& [restart, duringLoss] : {std::pair{true, false}, {true, true}, {false, false}}) {
-        SCOPED_TRACE(!restart     ? "server frozen"
+    // killed: the build's server process is killed, and the server goes
+    // through crash recovery (the database system "is in recovery mode")
+    // before it takes connections again.
+    struct Loss
+    {
+        bool restart;
+        bool duringLoss;
+        bool killed;
+    };
+    for (const auto& [restart, duringLoss, killed] : {Loss{true, false, false}, Loss{true, true, false},
+                                                      Loss{false, false, false}, Loss{true, false, true}}) {
+        SCOPED_TRACE(killed       ? "build's server process killed"
+                     : !restart   ? "server frozen"
                      : duringLoss ? "server back a second after"
                                   : "server restarted");
-        const std::wstring name = !restart     ? L"korvana_create_frozen"
+        const std::wstring name = killed       ? L"korvana_create_killed"
+                                  : !restart   ? L"korvana_create_frozen"
                                   : duringLoss ? L"korvana_create_back_later"
                                                : L"korvana_create_restarted";
         HoldingProxy proxy(server_->Port());
@@ -602,7 +628,15 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         while (!proxy.Triggered() && create.state() != QProcess::NotRunning && waiting.elapsed() < 60000)
             QThread::msleep(20);
         ASSERT_TRUE(proxy.Triggered()) << create.readAllStandardError().toStdString();
-        if (restart) {
+        if (killed) {
+            _RecordsetPtr backend = conn_->Query(L"SELECT pid FROM pg_stat_activity WHERE datname = ?",
+                                                 {ado::Variant::FromString(name)});
+            ASSERT_FALSE(backend->GetEndOfFile());
+            std::int64_t pid = 0;
+            backend->GetValue(L"pid").ToInt64(pid);
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        } else if (restart) {
             ASSERT_TRUE(server_->Stop()) << server_->Problem();
             if (!duringLoss) {
                 ASSERT_TRUE(server_->Start()) << server_->Problem();
