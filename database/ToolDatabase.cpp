@@ -353,7 +353,7 @@ void PrepareTool()
 }
 
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
-                   const std::function<int()>& run)
+                   const std::function<int()>& run, const std::string& target)
 {
     std::string failure;
     try {
@@ -381,8 +381,9 @@ int RunToolCommand(const char* tool, const std::string& command, int failureStat
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", tool,
                  DescribeToolFailure(nullptr,
-                                     "Failed to complete the command \"" + command +
-                                         "\". The command stopped before it was done",
+                                     "Failed to complete the command \"" + command + "\"" +
+                                         (target.empty() ? std::string() : " on the database " + target) +
+                                         ". The command stopped before it was done",
                                      failure)
                      .c_str());
     KeptReports().clear();

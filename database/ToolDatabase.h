@@ -80,7 +80,9 @@ void PrepareTool();
 // Runs one command of a tool under one guard, as the program runs its
 // commands: whatever it throws is said once, in the program's words, on the
 // error stream ("tool: ..."), and ends as failureStatus; never an abort.
+// target: the database the command works on, as the message names it
+// ("file \"/x/k.db\"", "\"kordata\" on the server \"host:5432\""), when known.
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
-                   const std::function<int()>& run);
+                   const std::function<int()>& run, const std::string& target = std::string());
 
 } // namespace korvana::db

@@ -144,7 +144,8 @@ std::string ExportCannotGoOn(const _ConnectionPtr& connection, bool readFailed)
     if (connection == nullptr)
         return {};
     if (ado::IsConnectionLost(*connection))
-        return "the connection to the database was lost";
+        return "the connection to the database was lost (its server" +
+               NamedInConnection(connection, L"server") + " stopped, or stopped answering)";
     if (!readFailed)
         return {};
     if (const std::string room = ado::DescribeMissingRoom(*connection); !room.empty())

@@ -252,10 +252,13 @@ int main(int argc, char** argv)
         return Usage(("unknown provider \"" + provider + "\" (sqlite or postgresql)").c_str());
     }
 
-    return korvana::db::RunToolCommand("korvana-db", command, 1, [&] {
-        return RunCommand(command, target, connectionOrPath, chosen, exchangeFile, policy, importTypes,
-                          answersFromStdin, firstLineIsHeadings, itemKey, ruleCounts);
-    });
+    return korvana::db::RunToolCommand(
+        "korvana-db", command, 1,
+        [&] {
+            return RunCommand(command, target, connectionOrPath, chosen, exchangeFile, policy, importTypes,
+                              answersFromStdin, firstLineIsHeadings, itemKey, ruleCounts);
+        },
+        DescribeCreated(connectionOrPath, chosen));
 }
 
 namespace {

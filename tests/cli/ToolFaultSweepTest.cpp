@@ -249,9 +249,7 @@ protected:
     // within the bound, its own words and no library's noise, the output
     // file as it was, and exactly the items the summary says in the
     // database. An import that had begun its items says where it stopped.
-    // namesWhatFailed: the message names the server the tool was given, or
-    // the file it was to write.
-    void CheckRun(const SweepRun& run, bool label, bool amongItems, bool namesWhatFailed = false)
+    void CheckRun(const SweepRun& run, bool label, bool amongItems)
     {
         EXPECT_EQ(run.status, label ? kFailed : 1) << run.err << run.out;
         EXPECT_LT(run.seconds, kRunBoundSeconds) << run.err;
@@ -275,7 +273,7 @@ protected:
         // What failed is named: the server the tool was given, or the file
         // it was to write.
         const std::string server = "127.0.0.1:" + std::to_string(run.proxy->Port());
-        EXPECT_TRUE(!namesWhatFailed || told.find(server) != std::string::npos ||
+        EXPECT_TRUE(told.find(server) != std::string::npos ||
                     (!run.output.isEmpty() && told.find(run.output.toStdString()) != std::string::npos))
             << "names neither the server nor the file:\n"
             << told;
@@ -539,10 +537,7 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
         RecordProperty(entry.run.name, std::to_string(entry.run.seconds));
         std::printf("%s: ended after %.1f s (exit %d)\n%s%s", entry.run.name.c_str(), entry.run.seconds,
                     entry.run.status, entry.run.err.c_str(), entry.run.out.c_str());
-        // An import stopped at an item's commit says so in the import's own
-        // words, which do not name the server yet.
-        CheckRun(entry.run, entry.tool == "render", false,
-                 !(entry.tool.rfind("import", 0) == 0 && entry.phase == Phase::AtCommit));
+        CheckRun(entry.run, entry.tool == "render", false);
     }
     CheckNothingLeftOver(folder);
 }
