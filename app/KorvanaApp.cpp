@@ -12,6 +12,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/errors/ErrorHandler.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"

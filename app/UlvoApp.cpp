@@ -26,6 +26,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/services/LogonUserName.h"
 #include "foundation/util/SystemHelpers.h"
+#include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionState.h"
