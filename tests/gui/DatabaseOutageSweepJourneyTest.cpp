@@ -1684,7 +1684,11 @@ TEST_P(DatabaseOutageSweepJourney, AStartHeldAtAnyOfItsStatementsStopsInWordsOrH
             EXPECT_NE(run.process->exitCode(), 0) << all;
             // One sentence: what was not read, from where, and what to do.
             const std::size_t said = err.find("[message] ");
-            ASSERT_NE(said, std::string::npos) << all;
+            // Every held statement is read, whatever one of them said.
+            if (said == std::string::npos) {
+                ADD_FAILURE() << "no message ends the start:\n" << all;
+                continue;
+            }
             EXPECT_EQ(err.find("[message] ", said + 1), std::string::npos) << all;
             EXPECT_EQ(err.find("[error] "), std::string::npos) << all;
             EXPECT_NE(err.find("The program cannot start."), std::string::npos) << all;
