@@ -12,6 +12,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/errors/ErrorHandler.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
 
 KORVANA_IMPLEMENT_DYNAMIC(CKorvanaApp, CUlvoApp)
 
@@ -206,23 +208,31 @@ bool CKorvanaApp::InitInstance()
     InstallHelp();
     if (!CUlvoApp::InitInstance())
         return false;
-    // Without a database there is nothing to load the product's tables from.
-    if (IsConnected()) {
-        _ConnectionPtr connection = OpenDatabaseConnection(0);
-        std::string error;
-        if (!LoadNutrientContentClaimTables(connection, error))
-            ReportError(
-                "load the nutrient content claims",
-                "The claim tables could not be read from the database (LoadNutrientContentClaimTables).",
-                error, 1);
-        error.clear();
-        if (connection == nullptr || !vdk::LoadFatBlendList(connection, error))
-            ReportError("load the fat blends",
-                        "The fat-blend list could not be read from the database (LoadFatBlendList).", error,
-                        1);
-    }
     m_analysisOverrideOption = 1;
     return true;
+}
+
+bool CKorvanaApp::LoadProductTables()
+{
+    // Without a database there is nothing to load the product's tables from.
+    if (!IsConnected())
+        return true;
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    std::string error = GetErrorHandler().GetDetails();
+    GetErrorHandler().ClearAll();
+    bool loaded = false;
+    if (connection != nullptr) {
+        error.clear();
+        loaded = LoadNutrientContentClaimTables(connection, error);
+    }
+    if (!TakeStartLoad(loaded, connection, "nutrient content claims",
+                       "no claim is offered or checked on labels.", error))
+        return false;
+    if (connection == nullptr)
+        return true;
+    error.clear();
+    return TakeStartLoad(vdk::LoadFatBlendList(connection, error), connection, "fat blends",
+                         "the fat formulator offers no fat blend.", error);
 }
 
 bool CKorvanaApp::CreateMainFrame()

@@ -23,6 +23,7 @@ public:
 
     bool InitInstance() override;
     bool CreateMainFrame() override;
+    bool LoadProductTables() override;
     // The profile (window placements, the property grids' dividers) lives in
     // the user's settings file once the preferences have switched to it, so
     // it is there next time; before that, in memory.

@@ -95,6 +95,40 @@ bool LoadDisplayRulesStep(_ConnectionPtr connection)
     return false;
 }
 
+bool IsStartOutage(const _ConnectionPtr& connection, const std::string& failure)
+{
+    if (connection == nullptr || daxLayer::IsDatabaseUnavailable(connection))
+        return true;
+    for (const char* words : {"did not answer within the time allowed", "cannot be reached",
+                              "server closed the connection", "no connection to the server"})
+        if (failure.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string DescribeStartOutage(const std::string& what, const std::string& server, long commandSeconds,
+                                const std::string& done)
+{
+    return "The " + what + " could not be " + done + ", because the database server \"" + server +
+           "\" cannot be reached: it did not answer within the " + std::to_string(commandSeconds) +
+           (commandSeconds == 1 ? " second" : " seconds") +
+           " allowed (CommandTimeout in the settings), or the connection to it was lost; check that the "
+           "server runs and the network to it is up, or raise CommandTimeout if it is only slow, then start "
+           "Korvana again.";
+}
+
+std::string DescribeNeededTableNotRead(const std::string& what, const std::string& database)
+{
+    const std::string them = !what.empty() && what.back() == 's' ? "them" : "it";
+    // The settings are needed for another reason: the close writes them back.
+    const std::string why = what == "user settings"
+                                ? "Korvana would otherwise end by writing its defaults over them"
+                                : "Korvana cannot make true recipes and labels without " + them;
+    return "The " + what + " could not be read from the database " + database + ", and " + why +
+           "; check the database (it may be damaged, or a login may lack the right to read it), or restore "
+           "it from a backup, then start Korvana again.";
+}
+
 bool RunStartupSteps(_ConnectionPtr connection)
 {
     RegisterStartupServices();

@@ -16,6 +16,8 @@
 
 #include "platform/ado/Ado.h"
 
+#include <string>
+
 // Runs the steps in order; false when the label display rules could not be
 // loaded (already reported), and the program must stop.
 bool RunStartupSteps(_ConnectionPtr connection);
@@ -27,6 +29,20 @@ bool RunStartupSteps(_ConnectionPtr connection);
 void RegisterStartupServices();
 bool LoadApplicationTextsStep(_ConnectionPtr connection);
 bool LoadDisplayRulesStep(_ConnectionPtr connection);
+
+// Whether a failure the start met is the server's: it stopped answering
+// within the time allowed, ended the connection, or cannot be reached (no
+// connection could be opened). The start cannot go on then: every table
+// after it would wait out the same limit.
+bool IsStartOutage(const _ConnectionPtr& connection, const std::string& failure);
+// The sentence that ends a start (after "The program cannot start.  "):
+// what could not be read, from which server, the time limit of the
+// settings, and what to do. done: what was to be done with it.
+std::string DescribeStartOutage(const std::string& what, const std::string& server, long commandSeconds,
+                                const std::string& done = "read");
+// The same for a table the program cannot work without that the database
+// did not give (missing, damaged, refused), the server or file answering.
+std::string DescribeNeededTableNotRead(const std::string& what, const std::string& database);
 
 // The lookup the start-up installs for the person calculator: the daily
 // value of a nutrient in the label daily-value set of the id (1 United States

@@ -19,14 +19,17 @@
 #include "foodmodel/LabelOption.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
+#include "foundation/errors/FailureText.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Owners.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/services/LogonUserName.h"
 #include "foundation/util/SystemHelpers.h"
+#include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "platform/ado/ComError.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/AltLetters.h"
 #include "platform/mfc/CmdTarget.h"
@@ -235,6 +238,16 @@ bool CUlvoApp::InitInstance()
     LoadRecentFileList(5);
     if (!CreateMainFrame()) {
         CloseSplashScreen();
+        return false;
+    }
+    // A start stopped there has no window to show.
+    if (!LoadProductTables()) {
+        CloseSplashScreen();
+        if (QWidget* window = GetMainWidget()) {
+            window->hide();
+            delete window;
+            m_pMainWnd = nullptr;
+        }
         return false;
     }
     CloseSplashScreen();
@@ -481,13 +494,20 @@ bool CUlvoApp::InitializeApplication()
     m_connected = 0;
     m_databaseUnusable = false;
     m_otherVersionAccepted = false;
+    m_startStopped = false;
     RegisterStartupServices();
     if (!ConnectToDatabase(true))
         return AskContinueWithoutDatabase();
     _ConnectionPtr connection = OpenDatabaseConnection(0);
     if (connection == nullptr) {
         m_connected = 0;
-        GetErrorHandler().DisplayError(1);
+        const std::string reason = GetErrorHandler().GetDetails();
+        if (IsStartOutage(connection, reason))
+            StopStart(DescribeStartOutage("database", m_serverName.empty() ? m_databaseName : m_serverName,
+                                          ado::GetWaitLimits().commandSeconds),
+                      std::string());
+        else
+            GetErrorHandler().DisplayError(1);
         return AskContinueWithoutDatabase();
     }
     std::string version;
@@ -505,26 +525,40 @@ bool CUlvoApp::InitializeApplication()
         m_sessionConnection = connection;
     CStartupProgress progress(GetSplash());
     LoadSharedLists(connection);
+    if (m_startStopped)
+        return false;
 
     std::string error;
     if (m_preferences != nullptr) {
         const long owner = GetOwnerId(connection, true);
-        if (m_preferences->LoadUserSettings(connection, owner, error) != 1)
-            ReportError("load the user settings", "LoadUserSettings", error, 1);
+        // Without them the close would write the defaults over the user's own.
+        if (!TakeStartLoad(m_preferences->LoadUserSettings(connection, owner, error) == 1, connection,
+                           "user settings", nullptr, error))
+            return false;
     }
     if (m_connected == 1 && ShouldLoadLists()) {
         SetSplashText("Loading measure list...");
-        LoadApplicationTextsStep(connection);
-        if (!LoadDisplayRulesStep(connection))
+        error.clear();
+        if (!TakeStartLoad(vdk::LoadApplicationTexts(connection, error), connection, "application texts",
+                           "the label options are shown without their descriptions.", error))
             return false;
         error.clear();
-        ReportLoad(vdk::LoadMeasureInfoList(connection, error), "load the measure list", error);
+        if (!TakeStartLoad(vdk::LoadDisplayRules(connection, error), connection, "label display rules",
+                           nullptr, error))
+            return false;
+        error.clear();
+        if (!TakeStartLoad(vdk::LoadMeasureInfoList(connection, error), connection, "measure list", nullptr,
+                           error))
+            return false;
         SetSplashText("Loading nutrient list...");
         error.clear();
-        ReportLoad(vdk::LoadNutrientInfoList(connection, error, &progress), "load the nutrient list", error);
+        if (!TakeStartLoad(vdk::LoadNutrientInfoList(connection, error, &progress), connection,
+                           "nutrient list", nullptr, error))
+            return false;
         error.clear();
-        ReportLoad(vdk::LoadFieldInfoList(connection, error), "load the field information",
-                   "Failed to load Field Information table\n" + error);
+        if (!TakeStartLoad(vdk::LoadFieldInfoList(connection, error), connection, "field information",
+                           nullptr, error))
+            return false;
         // The food model finds the measures through the application services.
         vdk::InstallMeasureServices();
         InstallGroupNameLookup(this);
@@ -532,12 +566,36 @@ bool CUlvoApp::InitializeApplication()
     return true;
 }
 
-bool CUlvoApp::ReportLoad(bool loaded, const std::string& action, const std::string& details)
+bool CUlvoApp::TakeStartLoad(bool loaded, const _ConnectionPtr& connection, const std::string& what,
+                             const char* withoutIt, const std::string& error)
 {
-    if (!loaded)
-        ReportError(action, "The table could not be read from the database; the program goes on without it.",
-                    details, 1);
-    return loaded;
+    if (loaded)
+        return true;
+    if (m_startStopped)
+        return false;
+    if (IsStartOutage(connection, error)) {
+        StopStart(DescribeStartOutage(what, m_serverName.empty() ? m_databaseName : m_serverName,
+                                      ado::GetWaitLimits().commandSeconds),
+                  std::string());
+        return false;
+    }
+    if (withoutIt == nullptr) {
+        StopStart(DescribeNeededTableNotRead(what, DescribeDatabase()), DatabaseWordsIn(error));
+        return false;
+    }
+    std::string sentence = "The " + what + " could not be read from the database; Korvana goes on without " +
+                           (what.back() == 's' ? "them" : "it") + ": " + withoutIt;
+    ReportError("load the " + what, sentence, DatabaseWordsIn(error), 1);
+    return true;
+}
+
+void CUlvoApp::StopStart(const std::string& sentence, const std::string& details)
+{
+    m_startStopped = true;
+    m_connected = 0;
+    GetErrorHandler().ClearAll();
+    CloseSplashScreen();
+    MessageBox("The program cannot start.  " + sentence, details, mfc::MB_OK | mfc::MB_ICONERROR);
 }
 
 namespace {
@@ -1088,7 +1146,18 @@ bool CUlvoApp::CheckDatabaseVersion(std::string& version, bool checkMinimum, boo
     }
     // A login without the rights the program needs would otherwise meet
     // them one by one, as a damaged version record and failing locks.
-    if (const std::string missing = DescribeMissingRights(connection, DescribeDatabase()); !missing.empty()) {
+    const std::string missing = DescribeMissingRights(connection, DescribeDatabase());
+    // A server that stops answering here is said as at any later table.
+    if (IsStartOutage(connection, std::string())) {
+        m_databaseUnusable = true;
+        version.clear();
+        StopStart(DescribeStartOutage("database version",
+                                      m_serverName.empty() ? m_databaseName : m_serverName,
+                                      ado::GetWaitLimits().commandSeconds),
+                  std::string());
+        return false;
+    }
+    if (!missing.empty()) {
         m_databaseUnusable = true;
         version.clear();
         CloseSplashScreen();
@@ -1107,6 +1176,13 @@ bool CUlvoApp::CheckDatabaseVersion(std::string& version, bool checkMinimum, boo
         }
         m_databaseUnusable = true;
         version.clear();
+        if (IsStartOutage(connection, error)) {
+            StopStart(DescribeStartOutage("database version",
+                                          m_serverName.empty() ? m_databaseName : m_serverName,
+                                          ado::GetWaitLimits().commandSeconds),
+                      std::string());
+            return false;
+        }
         CloseSplashScreen();
         MessageBox("The program cannot start.  " + DescribeUnreadableVersion(DescribeDatabase(), error),
                    mfc::MB_OK | mfc::MB_ICONERROR);
@@ -1132,15 +1208,38 @@ bool CUlvoApp::LoadSharedLists(_ConnectionPtr connection)
     mfc::CWaitCursor wait;
     CStartupProgress progress(GetSplash());
     if (m_connected == 1 && ShouldLoadLists()) {
-        vdk::LoadSharedLookupLists(connection, &progress);
+        // The persons' lists are for windows this product does not build.
+        const auto withoutIt = [](const std::string& list) -> const char* {
+            if (list == "gender list" || list == "activity level list")
+                return "a person's gender and activity level cannot be chosen.";
+            return nullptr;
+        };
+        if (!vdk::LoadSharedLookupLists(connection, &progress,
+                                        [&](const std::string& list, const std::string& error) {
+                                            return TakeStartLoad(false, connection, list, withoutIt(list),
+                                                                 error);
+                                        }) &&
+            m_startStopped)
+            return false;
         SetSplashText("Clearing temporary data from Report tables...");
         std::string error;
-        if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true)))
-            ReportError(
-                "clear the report tables",
-                "The temporary report data could not be removed from the database (ClearReportTables).",
-                error, 1);
-        vdk::LoadStartupAllergenTree(connection, &progress);
+        if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true))) {
+            if (IsStartOutage(connection, error)) {
+                StopStart(DescribeStartOutage("report data of the last session",
+                                              m_serverName.empty() ? m_databaseName : m_serverName,
+                                              ado::GetWaitLimits().commandSeconds, "removed"),
+                          std::string());
+                return false;
+            }
+            ReportError("clear the report tables",
+                        "The report data of the last session could not be removed from the database; it "
+                        "is removed at the next close.",
+                        DatabaseWordsIn(error), 1);
+        }
+        error.clear();
+        if (!TakeStartLoad(vdk::LoadStartupAllergenTree(connection, &progress, error), connection,
+                           "allergen groups", nullptr, error))
+            return false;
     }
     // The last session's unsaved list goes, where it is kept now and where
     // earlier versions kept it.
@@ -1148,7 +1247,7 @@ bool CUlvoApp::LoadSharedLists(_ConnectionPtr connection)
         m_preferences != nullptr ? m_preferences->NutrientFilesFolderPath : "")));
     QFile::remove(QString::fromStdString(GetProgramFolder() + "TempNutrientList.nut"));
     ClearUnusedRecordLocks(1);
-    return true;
+    return !m_startStopped;
 }
 
 void CUlvoApp::ClearUnusedRecordLocks(int flag)
@@ -1161,16 +1260,31 @@ void CUlvoApp::ClearUnusedRecordLocks(int flag)
     request.Session = m_lockSession;
     _ConnectionPtr connection = OpenDatabaseConnection(0);
     if (connection == nullptr) {
+        const std::string reason = GetErrorHandler().GetDetails();
         GetErrorHandler().ClearAll();
+        // At the start, a server gone silent ends it here as at any table.
+        if (g_refusedStart == this && !m_startStopped && IsStartOutage(connection, reason))
+            StopStart(DescribeStartOutage("record locks of this workstation's last session",
+                                          m_serverName.empty() ? m_databaseName : m_serverName,
+                                          ado::GetWaitLimits().commandSeconds, "cleared"),
+                      std::string());
         return;
     }
-    if (const int result = CPersist::LockItem(connection, request, false); result != 0)
+    if (const int result = CPersist::LockItem(connection, request, false); result != 0) {
+        if (g_refusedStart == this && !m_startStopped && IsStartOutage(connection, request.ErrorText)) {
+            StopStart(DescribeStartOutage("record locks of this workstation's last session",
+                                          m_serverName.empty() ? m_databaseName : m_serverName,
+                                          ado::GetWaitLimits().commandSeconds, "cleared"),
+                      std::string());
+            return;
+        }
         ReportError("clear unused locks on records.", "Function Persist::LockItem failed.", request.ErrorText,
                     result);
-    else if (!request.FreedHolder.empty())
+    } else if (!request.FreedHolder.empty()) {
         // The same line another user gets who meets such a lock.
         mfc::AfxMessageBox(CPersist::DescribeFreedLock(request, std::string()),
                            mfc::MB_OK | mfc::MB_ICONINFORMATION);
+    }
 }
 
 long CUlvoApp::GetOwnerId(_ConnectionPtr connection, bool create)

@@ -89,6 +89,9 @@ public:
     // written.
     int WriteDefaultNutrientFile(std::string& path);
     virtual bool LoadNutrientContentClaimTables(_ConnectionPtr connection, std::string& error);
+    // The product's own tables, read once the main window is there; false
+    // when the start cannot go on (said already).
+    virtual bool LoadProductTables() { return true; }
     // The main window comes forward (restored when minimised).
     void ActivateMainWindow();
 
@@ -148,6 +151,16 @@ public:
     virtual bool ShouldLoadLists() const { return true; }
     virtual bool LoadSharedLists(_ConnectionPtr connection);
     virtual void ClearUnusedRecordLocks(int flag);
+    // What the start does with a table it read or could not read: a server
+    // that stopped answering, or a table it needs, ends the start in one
+    // message (false); a table it can do without (withoutIt says what the
+    // user then lacks) is said once and the start goes on (true).
+    bool TakeStartLoad(bool loaded, const _ConnectionPtr& connection, const std::string& what,
+                       const char* withoutIt, const std::string& error);
+    // Ends the start with "The program cannot start.  " and the sentence.
+    void StopStart(const std::string& sentence, const std::string& details);
+    // A start ended by StopStart.
+    bool StartStopped() const { return m_startStopped; }
     // The owner id of the current user; 0 without a connection or on failure.
     long GetOwnerId(_ConnectionPtr connection, bool create);
     virtual bool AskContinueWithoutDatabase();
@@ -606,7 +619,6 @@ protected:
     int m_startupExitCode = 1;
 
 private:
-    bool ReportLoad(bool loaded, const std::string& action, const std::string& details);
     // Says in one message what the close could not keep.
     void TellWhatWasNotKept();
 
@@ -631,6 +643,8 @@ private:
     // Set by CheckDatabaseVersion when the database is foreign or damaged
     // (said to the user there): start-up ends without the version question.
     bool m_databaseUnusable = false;
+    // The start said it cannot go on (StopStart).
+    bool m_startStopped = false;
     // The user answered Yes to a database of another version.
     bool m_otherVersionAccepted = false;
     // From a connection file: its login, for this session only.

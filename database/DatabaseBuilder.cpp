@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -525,17 +526,25 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
     std::string dropText;
     if (buildLost) {
         // A server in the midst of a restart (shutting down, not yet
-        // listening, starting up) is back within moments: it is asked again
-        // for a few seconds, so that what was made is dropped rather than
-        // left. A server that did not answer in time is not asked again.
+        // listening, starting up) or of the recovery after one of its
+        // processes was killed (every session ended, "in recovery mode") is
+        // back within moments: it is asked again for a few seconds, or the
+        // statements' limit when that is longer, so that what was made is
+        // dropped rather than left. A server that did not answer in time is
+        // not asked again.
         const auto restarting = [](const std::string& text) {
             return text.find("shutting down") != std::string::npos ||
                    text.find("starting up") != std::string::npos ||
+                   text.find("in recovery mode") != std::string::npos ||
+                   text.find("not yet accepting connections") != std::string::npos ||
+                   text.find("terminating connection because of crash of another server process") !=
+                       std::string::npos ||
                    text.find("closed the connection unexpectedly") != std::string::npos ||
                    text.find("Connection refused") != std::string::npos ||
                    text.find("connection refused") != std::string::npos;
         };
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::seconds(std::max<long>(5, ado::GetWaitLimits().commandSeconds));
         for (;;) {
             try {
                 _ConnectionPtr probe = ado::Connection::Create();

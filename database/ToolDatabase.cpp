@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,16 @@ void OpenServer(const std::string& connectionString, const ado::ConnectionString
     std::string version;
     std::string error;
     if (!ReadServerVersion(opened.connection, version, error)) {
+        // A server that stopped answering is said as at the connection: the
+        // version record is as sound as before.
+        if (ado::IsConnectionLost(*opened.connection) || ado::IsSilentServerText(error)) {
+            opened.connection = nullptr;
+            opened.problem = "The version record of the database " + Quoted(database) +
+                             " could not be read: the database server " + Quoted(server) +
+                             " stopped answering within the time allowed, or the connection to it was lost. "
+                             "Run the command again once the server answers.";
+            return;
+        }
         opened.connection = nullptr;
         opened.problem = DescribeUnreadableVersion(database, error);
         if (error.find("does not exist") != std::string::npos)
@@ -253,11 +264,47 @@ WrittenConnection ReadWrittenConnectionString(const std::string& text)
         written.provider = cs.GetProvider();
         written.unsupported = win::WideToUtf8(cs.DescribeUnsupportedProvider());
         written.problem = win::WideToUtf8(cs.DescribeWrittenPassword());
+        // A provider or a port no database can be opened with is a command
+        // line written wrong, as a misspelt key is.
+        if (written.problem.empty())
+            written.problem = written.unsupported;
+        // An empty name would open the login's own database, which is no
+        // database the user named.
+        if (const std::optional<std::wstring> name = cs.Get(L"database");
+            written.problem.empty() && cs.GetProvider() == ado::Provider::PostgreSQL && name &&
+            QString::fromStdWString(*name).trimmed().isEmpty())
+            written.problem = "the connection string names no database: its Database (or Initial Catalog) "
+                              "is empty";
+        if (const std::wstring port = cs.GetOr(L"port", L"");
+            written.problem.empty() && cs.GetProvider() == ado::Provider::PostgreSQL && !port.empty()) {
+            bool number = false;
+            const int value = QString::fromStdWString(port).trimmed().toInt(&number);
+            if (!number || value < 1 || value > 65535)
+                written.problem = "the port \"" + win::WideToUtf8(port) +
+                                  "\" is not a port number (a number from 1 to 65535)";
+        }
     } catch (const ado::ComError& e) {
         written.problem = e.what();
     }
     return written;
 }
+
+namespace {
+// The server of the connection as the user wrote it (host and port), quoted
+// after a blank; empty when the text names none.
+std::string NamedServer(const ado::Connection& connection)
+{
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::Parse(connection.GetConnectionString());
+        std::string server = win::WideToUtf8(cs.GetOr(L"server", L""));
+        if (const std::wstring port = cs.GetOr(L"port", L""); !port.empty())
+            server += (server.empty() ? "port " : ":") + win::WideToUtf8(port);
+        return server.empty() ? std::string() : " \"" + server + "\"";
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+} // namespace
 
 std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::string& what,
                                 const std::string& failure)
@@ -266,9 +313,9 @@ std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::str
     KeptReports().clear();
     std::string said = what;
     if (connection != nullptr && ado::IsConnectionLost(*connection)) {
-        said += ": the connection to the database server was lost (the server stopped, or stopped "
-                "answering within the time allowed); nothing was written. Run the command again once the "
-                "server answers.";
+        said += ": the connection to the database server" + NamedServer(*connection) +
+                " was lost (the server stopped, or stopped answering within the time allowed); nothing was "
+                "written. Run the command again once the server answers.";
     } else if (const std::string room = connection != nullptr ? ado::DescribeMissingRoom(*connection) : "";
                !room.empty()) {
         said += ": the database file cannot be read or written: " + room +
@@ -306,7 +353,7 @@ void PrepareTool()
 }
 
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
-                   const std::function<int()>& run)
+                   const std::function<int()>& run, const std::string& target)
 {
     std::string failure;
     try {
@@ -334,8 +381,9 @@ int RunToolCommand(const char* tool, const std::string& command, int failureStat
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", tool,
                  DescribeToolFailure(nullptr,
-                                     "Failed to complete the command \"" + command +
-                                         "\". The command stopped before it was done",
+                                     "Failed to complete the command \"" + command + "\"" +
+                                         (target.empty() ? std::string() : " on the database " + target) +
+                                         ". The command stopped before it was done",
                                      failure)
                      .c_str());
     KeptReports().clear();

@@ -44,7 +44,7 @@ struct WrittenConnection
 {
     ado::Provider provider = ado::Provider::Unsupported;
     std::string unsupported; // why the provider cannot be opened, when it cannot
-    std::string problem;     // why the text is refused; empty when it is read
+    std::string problem;     // why the text is refused (the provider's words included); empty when it is read
 };
 WrittenConnection ReadWrittenConnectionString(const std::string& text);
 
@@ -80,7 +80,9 @@ void PrepareTool();
 // Runs one command of a tool under one guard, as the program runs its
 // commands: whatever it throws is said once, in the program's words, on the
 // error stream ("tool: ..."), and ends as failureStatus; never an abort.
+// target: the database the command works on, as the message names it
+// ("file \"/x/k.db\"", "\"kordata\" on the server \"host:5432\""), when known.
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
-                   const std::function<int()>& run);
+                   const std::function<int()>& run, const std::string& target = std::string());
 
 } // namespace korvana::db

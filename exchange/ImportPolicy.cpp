@@ -7,12 +7,16 @@
 #include "foundation/services/LogonUserName.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/LockedRecordInfo.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionState.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/win/WorkstationIdentity.h"
 
 #include <QString>
 
 #include <cstdio>
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace {
@@ -66,6 +70,22 @@ std::string ImportStoppedText(const std::string& name, long itemsAfter)
     return "The import was stopped at " + name + ": " + left + " not imported (counted as skipped).";
 }
 
+std::string NamedInConnection(const _ConnectionPtr& connection, const wchar_t* key)
+{
+    if (connection == nullptr)
+        return {};
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::Parse(connection->GetConnectionString());
+        QString named = QString::fromStdWString(cs.GetOr(key, L""));
+        if (const std::wstring port = cs.GetOr(L"port", L""); std::wstring(key) == L"server" && !port.empty())
+            named += (named.isEmpty() ? QStringLiteral("port ") : QStringLiteral(":")) +
+                     QString::fromStdWString(port);
+        return named.isEmpty() ? std::string() : " \"" + named.toStdString() + "\"";
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 bool ImportConnectionLost(const _ConnectionPtr& connection)
 {
     return connection != nullptr &&
@@ -82,7 +102,8 @@ std::string ImportConnectionLostText(const std::string& name, long itemsAfter,
                                                        (itemsAfter == 1 ? " item" : " items") + " after it " +
                                                        (itemsAfter == 1 ? "was" : "were") +
                                                        " not imported (counted as skipped).";
-        return "The import stopped at " + name + ": the database file cannot be written, " + room +
+        return "The import stopped at " + name + ": the database file" +
+               NamedInConnection(connection, L"data source") + " cannot be written, " + room +
                ", so nothing more could be written." + left +
                " The items imported before it are stored; make room (or raise the limit) and import the "
                "file again.";
@@ -92,8 +113,9 @@ std::string ImportConnectionLostText(const std::string& name, long itemsAfter,
             ? std::string()
             : " The " + std::to_string(itemsAfter) + (itemsAfter == 1 ? " item" : " items") + " after it " +
                   (itemsAfter == 1 ? "was" : "were") + " not imported (counted as skipped).";
-    return "The import stopped at " + name +
-           ": the connection to the database was lost, so nothing more could be written." + left +
+    return "The import stopped at " + name + ": the connection to the database was lost (its server" +
+           NamedInConnection(connection, L"server") +
+           " stopped, or stopped answering), so nothing more could be written." + left +
            " The items imported before it are stored; import the file again once the database server "
            "answers.";
 }

@@ -72,6 +72,9 @@ std::string ImportStoppedText(const std::string& name, long itemsAfter);
 // wait run out), or the database file has no room to grow (a full disk, a
 // file-size limit). An import stops at the item that met it.
 bool ImportConnectionLost(const _ConnectionPtr& connection);
+// The connection's "server" (with its port) or "data source" (a file) as
+// written, quoted after a blank, for a message; empty when it names none.
+std::string NamedInConnection(const _ConnectionPtr& connection, const wchar_t* key);
 // The log line of an import that stopped so at the item of the name, with
 // the given number of the file's items after it (counted as skipped, as for
 // a stopped import): the connection was lost, or, when the connection's file

@@ -136,14 +136,18 @@ bool CXMLImportExport::ExportItem(CBaseFoodInterface& item, _ConnectionPtr conne
 namespace {
 
 // Why no item more can be read: the connection to the database server is
-// gone, or its file has no room for what reading it needs (the index of its
-// log); empty when the next may be.
-std::string ExportCannotGoOn(const _ConnectionPtr& connection)
+// gone, or (when a read failed: an export only reads, and a full disk or
+// a file-size limit alone stops no read) its file has no room for what
+// reading it needs (the index of its log); empty when the next may be.
+std::string ExportCannotGoOn(const _ConnectionPtr& connection, bool readFailed)
 {
     if (connection == nullptr)
         return {};
     if (ado::IsConnectionLost(*connection))
-        return "the connection to the database was lost";
+        return "the connection to the database was lost (its server" +
+               NamedInConnection(connection, L"server") + " stopped, or stopped answering)";
+    if (!readFailed)
+        return {};
     if (const std::string room = ado::DescribeMissingRoom(*connection); !room.empty())
         return "the database file cannot be read, " + room;
     return {};
@@ -187,7 +191,7 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
         if (!item) {
             // Every item after it would fail the same way: the export stops
             // at the one that met it, and names it once.
-            if (const std::string why = ExportCannotGoOn(connection); !why.empty()) {
+            if (const std::string why = ExportCannotGoOn(connection, true); !why.empty()) {
                 Show("The export stopped at " + proxy.GetName() + ": " + why + ". No file was written.");
                 return false;
             }
@@ -209,7 +213,7 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
     }
     // A connection lost on the way fails every item after it: a file
     // without them would pass for the whole export.
-    if (const std::string why = ExportCannotGoOn(connection); !why.empty()) {
+    if (const std::string why = ExportCannotGoOn(connection, false); !why.empty()) {
         Show("The export stopped: " + why + ". No file was written.");
         return false;
     }
@@ -219,12 +223,14 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
         Show(lastCode == 0 ? "Export completed successfully." : "Export completed with errors.");
         return true;
     }
-    Show("Error writing " + path + ".");
+    // The file's writer said why it could not be written, naming it: once.
+    if (driver.GetLastError().empty())
+        Show("Error writing " + path + ".");
     return false;
 }
 
 bool ExportUserItems(const std::string& path, const CSelectionCriteria& criteria, _ConnectionPtr connection,
-                     CIProgressDisplay* progress, const CXMLImportTypes& types)
+                     CIProgressDisplay* progress, const CXMLImportTypes& types, std::string* searchFailure)
 {
     CSelectionCriteria search(criteria);
     search.SetMode(kDeletableItemsMode);
@@ -233,7 +239,10 @@ bool ExportUserItems(const std::string& path, const CSelectionCriteria& criteria
     CProxyBaseFoodList found;
     bool truncated = false;
     if (!database.Search(connection, std::string(), &found, &truncated)) {
-        Show(database.GetErrorMessage());
+        if (searchFailure != nullptr)
+            *searchFailure = database.GetErrorMessage();
+        else
+            Show(database.GetErrorMessage());
         return false;
     }
     return ExportItems(path, found, std::move(connection), progress, types);

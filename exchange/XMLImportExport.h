@@ -269,9 +269,11 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
                  CIProgressDisplay* progress, const CXMLImportTypes& types = CXMLImportTypes());
 // Export All: every user item of the criteria's types and groups (the
 // criteria are searched as deletable items, up to 1,000,000), written by
-// ExportItems. A failed search shows its error text and answers false.
+// ExportItems. A failed search shows its error text and answers false; with
+// searchFailure given, the text goes there instead, for the caller to say.
 bool ExportUserItems(const std::string& path, const CSelectionCriteria& criteria, _ConnectionPtr connection,
-                     CIProgressDisplay* progress, const CXMLImportTypes& types = CXMLImportTypes());
+                     CIProgressDisplay* progress, const CXMLImportTypes& types = CXMLImportTypes(),
+                     std::string* searchFailure = nullptr);
 // The default name of an Export All file for the local time:
 // "UserData_0245PM_Sat-Dec-12-2026.qvx".
 std::string DefaultExportFileName(const SYSTEMTIME& localTime);

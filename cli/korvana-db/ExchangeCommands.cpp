@@ -221,7 +221,18 @@ int RunExport(const std::string& connectionString, const std::string& file, long
         for (int type :
              {CXMLImportExport::kRecipeType, CXMLImportExport::kIngredientType, CXMLImportExport::kLabelType})
             criteria.AddItemType(type);
-        return ExportUserItems(file, criteria, connection, nullptr) ? 0 : 1;
+        std::string searchFailure;
+        if (ExportUserItems(file, criteria, connection, nullptr, CXMLImportTypes(), &searchFailure))
+            return 0;
+        // The search of what to write is said as the tool's, with the server.
+        if (!searchFailure.empty())
+            std::fprintf(stderr, "korvana-db: %s\n",
+                         DescribeToolFailure(connection,
+                                             "The list of the items to export could not be read from the "
+                                             "database",
+                                             searchFailure)
+                             .c_str());
+        return 1;
     }
     CDuplicateItemInfo found;
     std::string message;

@@ -232,10 +232,6 @@ int main(int argc, char** argv)
         const korvana::db::WrittenConnection written = korvana::db::ReadWrittenConnectionString(target);
         if (!written.problem.empty())
             return Usage(written.problem.c_str());
-        if (written.provider == ado::Provider::Unsupported) {
-            std::fprintf(stderr, "korvana-db: %s\n", written.unsupported.c_str());
-            return 1;
-        }
         chosen = written.provider;
     } else if (provider == "postgresql" || provider == "postgres") {
         chosen = korvana::db::Provider::PostgreSQL;
@@ -249,6 +245,10 @@ int main(int argc, char** argv)
             parts.emplace_back(L"User ID", win::Utf8ToWide(user));
         parts.emplace_back(L"Database", win::Utf8ToWide(target));
         connectionOrPath = win::WideToUtf8(ado::ConnectionString::Compose(parts));
+        if (const korvana::db::WrittenConnection written =
+                korvana::db::ReadWrittenConnectionString(connectionOrPath);
+            !written.problem.empty())
+            return Usage(written.problem.c_str());
     } else if (provider.empty() || provider == "sqlite") {
         if (!server.empty() || !port.empty() || !user.empty())
             return Usage("--server, --port and --user belong to --provider postgresql");
@@ -256,10 +256,13 @@ int main(int argc, char** argv)
         return Usage(("unknown provider \"" + provider + "\" (sqlite or postgresql)").c_str());
     }
 
-    return korvana::db::RunToolCommand("korvana-db", command, 1, [&] {
-        return RunCommand(command, target, connectionOrPath, chosen, exchangeFile, policy, importTypes,
-                          answersFromStdin, firstLineIsHeadings, itemKey, ruleCounts);
-    });
+    return korvana::db::RunToolCommand(
+        "korvana-db", command, 1,
+        [&] {
+            return RunCommand(command, target, connectionOrPath, chosen, exchangeFile, policy, importTypes,
+                              answersFromStdin, firstLineIsHeadings, itemKey, ruleCounts);
+        },
+        DescribeCreated(connectionOrPath, chosen));
 }
 
 namespace {

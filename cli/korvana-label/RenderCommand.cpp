@@ -228,7 +228,13 @@ std::string ConnectionStringOf(const RenderRequest& request, std::string& error,
         if (!request.user.empty())
             parts.emplace_back(L"User ID", win::Utf8ToWide(request.user));
         parts.emplace_back(L"Database", win::Utf8ToWide(target));
-        return win::WideToUtf8(ado::ConnectionString::Compose(parts));
+        std::string composed = win::WideToUtf8(ado::ConnectionString::Compose(parts));
+        if (const db::WrittenConnection written = db::ReadWrittenConnectionString(composed);
+            !written.problem.empty()) {
+            error = written.problem;
+            return {};
+        }
+        return composed;
     }
     if (!request.provider.empty() && request.provider != "sqlite") {
         error = "unknown provider \"" + request.provider + "\" (sqlite or postgresql)";

@@ -13,6 +13,10 @@ QString Tidied(QString text)
     // what follows it or not; "dax NAME : " prefixes; the catch-alls.
     static const QRegularExpression dax(QStringLiteral("dax \\w+ :"));
     static const QRegularExpression qualified(QStringLiteral("\\b[A-Za-z_]\\w*::\\w+"));
+    // A loader's name on its own ("LoadClaimNutrientsList; no such table"),
+    // never one the database quotes as a name of the user's.
+    static const QRegularExpression loader(QStringLiteral(
+        "(?<![\"'\\w])(Load|Save|Get|Read|Write|Select|Delete|Clear)[A-Z][a-z]\\w*(?![\"'\\w])"));
     static const QRegularExpression catchAll(
         QStringLiteral("Unknown error( in \\w+)?\\.?|The operation failed for an unspecified reason\\.?|"
                        "A failure of an unknown kind\\.?|Error in TraceADOErrors\\(\\):?"));
@@ -24,6 +28,11 @@ QString Tidied(QString text)
     text.replace(dax, QString());
     text.replace(catchAll, QString());
     text.replace(qualified, QString());
+    text.replace(loader, QString());
+    // A model's own line about one of its classes ("Error loading FoodlistItem").
+    static const QRegularExpression classLine(
+        QStringLiteral("\\bError (loading|saving|reading|writing) C?[A-Z][a-z]+[A-Z]\\w*\\.?"));
+    text.replace(classLine, QString());
     text.replace(bare, QString());
     text = text.simplified();
     text.replace(QStringLiteral(" )"), QStringLiteral(")"));

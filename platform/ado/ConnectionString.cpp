@@ -161,8 +161,8 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
         for (const std::wstring& key : cs.written_)
             if (!IsKnownKey(key))
                 Fail(L"the key \"" + key +
-                     L"\" is not one Korvana reads (Provider, Data Source, Mode, Server, Port, Database, "
-                     L"User ID, Integrated Security).");
+                     L"\" is not one Korvana reads (Provider, Data Source, Mode, Server, Port, Database or "
+                     L"Initial Catalog, User ID, Integrated Security).");
     // A server's connection file names the server its "Data Source".
     if (cs.provider_ == Provider::PostgreSQL && !cs.values_.count(L"server"))
         if (const auto source = cs.values_.find(L"data source"); source != cs.values_.end())

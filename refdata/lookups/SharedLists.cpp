@@ -5,6 +5,7 @@
 #include "refdata/lookups/LookupLists.h"
 
 #include <functional>
+#include <string>
 
 namespace vdk {
 
@@ -30,27 +31,44 @@ bool Reported(bool loaded, const std::string& error)
 
 bool LoadSharedLookupLists(_ConnectionPtr connection, CIProgressDisplay* progress)
 {
+    return LoadSharedLookupLists(connection, progress, [](const std::string&, const std::string& error) {
+        Reported(false, error);
+        return true;
+    });
+}
+
+bool LoadSharedLookupLists(_ConnectionPtr connection, CIProgressDisplay* progress,
+                           const LookupLoadFailure& failed)
+{
     struct Step
     {
         const char* text;
+        const char* list;
         std::function<bool(std::string&)> load;
     };
     const Step steps[] = {
-        {"Loading product list...", [&](std::string& e) { return LoadProductList(connection, e); }},
-        {"Loading supplier list...", [&](std::string& e) { return LoadSupplierList(connection, e); }},
-        {"Loading yield list...", [&](std::string& e) { return LoadYieldInfoList(connection, e, progress); }},
-        {"Loading gender list...",
+        {"Loading product list...", "product list",
+         [&](std::string& e) { return LoadProductList(connection, e); }},
+        {"Loading supplier list...", "supplier list",
+         [&](std::string& e) { return LoadSupplierList(connection, e); }},
+        {"Loading yield list...", "yield list",
+         [&](std::string& e) { return LoadYieldInfoList(connection, e, progress); }},
+        {"Loading gender list...", "gender list",
          [&](std::string& e) { return LoadGenderInfoList(connection, e, progress); }},
-        {"Loading activity level list...",
+        {"Loading activity level list...", "activity level list",
          [&](std::string& e) { return LoadActivityLevelInfoList(connection, e, progress); }},
-        {"Loading nutrient categories list...",
+        {"Loading nutrient categories list...", "nutrient category list",
          [&](std::string& e) { return LoadNutrientCategoryInfoList(connection, e, progress); }},
     };
     bool all = true;
     for (const Step& step : steps) {
         Announce(progress, step.text);
         std::string error;
-        all = Reported(step.load(error), error) && all;
+        if (step.load(error))
+            continue;
+        all = false;
+        if (!failed(step.list, error))
+            return false;
     }
     return all;
 }
@@ -58,9 +76,14 @@ bool LoadSharedLookupLists(_ConnectionPtr connection, CIProgressDisplay* progres
 bool LoadStartupAllergenTree(_ConnectionPtr connection, CIProgressDisplay* progress)
 {
     std::string error;
+    return Reported(LoadStartupAllergenTree(connection, progress, error), error);
+}
+
+bool LoadStartupAllergenTree(_ConnectionPtr connection, CIProgressDisplay* progress, std::string& error)
+{
     CLongVector types;
     types.Add(CBaseFoodGroupInfo::kAllergenGroupType);
-    return Reported(LoadPrimaryAllergenGroup(connection, types, error, progress), error);
+    return LoadPrimaryAllergenGroup(connection, types, error, progress);
 }
 
 } // namespace vdk

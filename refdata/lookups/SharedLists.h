@@ -9,6 +9,9 @@
 #include "foundation/services/ProgressDisplay.h"
 #include "platform/ado/Ado.h"
 
+#include <functional>
+#include <string>
+
 namespace vdk {
 
 // Products, suppliers, yields, genders, activity levels and nutrient
@@ -17,7 +20,16 @@ namespace vdk {
 // each record. False when any load failed.
 bool LoadSharedLookupLists(_ConnectionPtr connection, CIProgressDisplay* progress);
 
+// The same, each failure handed to `failed` (the list in words, "the product
+// list", and the loader's text) instead of the error reporter; the loading
+// stops where it answers false.
+using LookupLoadFailure = std::function<bool(const std::string& list, const std::string& error)>;
+bool LoadSharedLookupLists(_ConnectionPtr connection, CIProgressDisplay* progress,
+                           const LookupLoadFailure& failed);
+
 // The allergen group tree (group type 5). False when it failed.
 bool LoadStartupAllergenTree(_ConnectionPtr connection, CIProgressDisplay* progress);
+// The same, its failure's text in `error` instead of the error reporter.
+bool LoadStartupAllergenTree(_ConnectionPtr connection, CIProgressDisplay* progress, std::string& error);
 
 } // namespace vdk

@@ -11,6 +11,7 @@
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/SourceTree.h"
 
+#include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -268,6 +270,13 @@ protected:
                          .hasMatch())
             << told;
         EXPECT_EQ(told.find("Failed to load object"), std::string::npos) << told;
+        // What failed is named: the server the tool was given, or the file
+        // it was to write.
+        const std::string server = "127.0.0.1:" + std::to_string(run.proxy->Port());
+        EXPECT_TRUE(told.find(server) != std::string::npos ||
+                    (!run.output.isEmpty() && told.find(run.output.toStdString()) != std::string::npos))
+            << "names neither the server nor the file:\n"
+            << told;
         EXPECT_LE(Occurrences(told, "was lost"), 1u) << told;
         EXPECT_LE(Occurrences(told, "did not answer within the time allowed"), 1u) << told;
         if (!run.output.isEmpty()) {
@@ -488,6 +497,27 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
             entry.run.clock.start();
             runs.push_back(std::move(entry));
         }
+    // Inside the fetch of what export and render read after the model: the
+    // list of the items to write, the items of the recipe to draw.
+    const std::pair<const char*, const char*> fetches[] = {
+        {"export", "AS CommonName, b.PrimaryKey"},
+        {"render", "RecipeItem"},
+    };
+    for (const auto& [tool, statement] : fetches) {
+        PhaseRun entry;
+        entry.tool = tool;
+        entry.phase = Phase::InsideFetch;
+        entry.run.name = std::string(tool) + " held inside the fetch of its items";
+        entry.run.proxy = std::make_unique<HoldingProxy>(server_->Port());
+        ASSERT_GT(entry.run.proxy->Port(), 0);
+        entry.run.proxy->HoldAt(Phase::InsideFetch, 0, statement);
+        PrepareRun(entry.run, tool, ++caseNumber, folder, recipe->GetKey());
+        ASSERT_FALSE(HasFatalFailure());
+        entry.run.process->start(entry.run.program, entry.run.args);
+        ASSERT_TRUE(entry.run.process->waitForStarted(30000)) << entry.run.name;
+        entry.run.clock.start();
+        runs.push_back(std::move(entry));
+    }
     std::vector<SweepRun*> ending;
     for (PhaseRun& entry : runs)
         ending.push_back(&entry.run);
@@ -505,7 +535,8 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
         EXPECT_TRUE(entry.run.proxy->Triggered()) << "did not reach its phase:\n"
                                                   << entry.run.err << entry.run.out;
         RecordProperty(entry.run.name, std::to_string(entry.run.seconds));
-        std::printf("%s: ended after %.1f s\n", entry.run.name.c_str(), entry.run.seconds);
+        std::printf("%s: ended after %.1f s (exit %d)\n%s%s", entry.run.name.c_str(), entry.run.seconds,
+                    entry.run.status, entry.run.err.c_str(), entry.run.out.c_str());
         CheckRun(entry.run, entry.tool == "render", false);
     }
     CheckNothingLeftOver(folder);
@@ -532,19 +563,43 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("KORVANA_DATABASE_DIR"),
                        QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database")));
+    // Asked once the server takes connections again (after a crash's
+    // recovery, the test's own session is gone as well).
     const auto exists = [this](const std::wstring& name) {
-        return !conn_
-                    ->Query(L"SELECT datname FROM pg_database WHERE datname = ?",
-                            {ado::Variant::FromString(name)})
-                    ->GetEndOfFile();
+        for (QElapsedTimer waited;;) {
+            if (!waited.isValid())
+                waited.start();
+            try {
+                return !conn_
+                            ->Query(L"SELECT datname FROM pg_database WHERE datname = ?",
+                                    {ado::Variant::FromString(name)})
+                            ->GetEndOfFile();
+            } catch (const ado::ComError&) {
+                if (waited.elapsed() > 30000)
+                    throw;
+                QThread::msleep(200);
+            }
+        }
     };
     // restart: the server is back before the create meets the loss, or
     // (duringLoss) a second after it: it is asked again until it answers.
-    for (const auto& [restart, duringLoss] : {std::pair{true, false}, {true, true}, {false, false}}) {
-        SCOPED_TRACE(!restart     ? "server frozen"
+    // killed: the build's server process is killed, and the server goes
+    // through crash recovery (the database system "is in recovery mode")
+    // before it takes connections again.
+    struct Loss
+    {
+        bool restart;
+        bool duringLoss;
+        bool killed;
+    };
+    for (const auto& [restart, duringLoss, killed] : {Loss{true, false, false}, Loss{true, true, false},
+                                                      Loss{false, false, false}, Loss{true, false, true}}) {
+        SCOPED_TRACE(killed       ? "build's server process killed"
+                     : !restart   ? "server frozen"
                      : duringLoss ? "server back a second after"
                                   : "server restarted");
-        const std::wstring name = !restart     ? L"korvana_create_frozen"
+        const std::wstring name = killed       ? L"korvana_create_killed"
+                                  : !restart   ? L"korvana_create_frozen"
                                   : duringLoss ? L"korvana_create_back_later"
                                                : L"korvana_create_restarted";
         HoldingProxy proxy(server_->Port());
@@ -568,7 +623,15 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         while (!proxy.Triggered() && create.state() != QProcess::NotRunning && waiting.elapsed() < 60000)
             QThread::msleep(20);
         ASSERT_TRUE(proxy.Triggered()) << create.readAllStandardError().toStdString();
-        if (restart) {
+        if (killed) {
+            _RecordsetPtr backend = conn_->Query(L"SELECT pid FROM pg_stat_activity WHERE datname = ?",
+                                                 {ado::Variant::FromString(name)});
+            ASSERT_FALSE(backend->GetEndOfFile());
+            std::int64_t pid = 0;
+            backend->GetValue(L"pid").ToInt64(pid);
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        } else if (restart) {
             ASSERT_TRUE(server_->Stop()) << server_->Problem();
             if (!duringLoss) {
                 ASSERT_TRUE(server_->Start()) << server_->Problem();
@@ -716,7 +779,8 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
         const char* name;
         QStringList args;
         rlim_t limit;
-        const char* sentence; // said once
+        std::string sentence; // said once
+        std::string why;      // said once: the limit
     };
     const QString output = folder.filePath(QStringLiteral("out.qvx"));
     const std::vector<Case> cases = {
@@ -724,18 +788,27 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
         {"import of a text file, no room at all",
          {"import", text, QString(), "--policy", "replace", "--headings"},
          1024,
+         "file-size limit",
          "file-size limit"},
         {"import of an exchange file, no room at all",
          {"import", exchange, QString(), "--policy", "replace"},
          1024,
+         "file-size limit",
          "file-size limit"},
-        {"export, no room at all", {"export", QString(), output}, 1024, "file-size limit"},
         // Room for some of the recipes: the import stops at the first that
         // does not fit.
         {"import of a text file that fills the room",
          {"import", text, QString(), "--policy", "replace", "--headings"},
          size + 100 * 1024,
-         "The import stopped at"},
+         "The import stopped at",
+         "file-size limit"},
+        // An export only reads: no room at all stops no read of it, and the
+        // file it could not write is named, once, not the database it read.
+        {"export, no room at all",
+         {"export", QString(), output},
+         256,
+         output.toStdString() + " could not be written",
+         "larger than the system allows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -751,7 +824,8 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
         const LimitedRun run = RunUnderFileSizeLimit(args, c.limit, environment);
         EXPECT_EQ(run.status, 1) << run.said;
         EXPECT_EQ(Occurrences(run.said, c.sentence), 1u) << run.said;
-        EXPECT_EQ(Occurrences(run.said, "file-size limit"), 1u) << run.said;
+        EXPECT_EQ(Occurrences(run.said, c.why), 1u) << run.said;
+        EXPECT_EQ(run.said.find("Error writing"), std::string::npos) << run.said;
         EXPECT_LE(Occurrences(run.said, "disk I/O error"), 1u) << run.said;
         for (const char* raw : kLayersWrapping)
             EXPECT_EQ(run.said.find(raw), std::string::npos) << raw << " in\n" << run.said;

@@ -147,6 +147,39 @@ TEST(ToolMessages, AMisusedOptionIsOneLineAndWhereTheUsageIs)
           "x.png"},
          "The connection string gives a password (Password=).",
          "Run \"korvana-label help render\" for the usage."},
+        // A port, a provider and an empty database name no database can be
+        // opened with are written wrong as well; the keys read include the
+        // connection files' Initial Catalog.
+        {Db(),
+         {"export", "Provider=PostgreSQL;Server=127.0.0.1;Port=abc;Database=k", "x.qvx"},
+         "the port \"abc\" is not a port number (a number from 1 to 65535)",
+         kDbUsage},
+        {Db(),
+         {"create", "k", "--provider", "postgresql", "--port", "0"},
+         "the port \"0\" is not a port number",
+         kDbUsage},
+        {Db(),
+         {"export", "Provider=MSDASQL;Data Source=k", "x.qvx"},
+         "The provider \"MSDASQL\" is not supported (SQLite or PostgreSQL).",
+         kDbUsage},
+        {Db(),
+         {"export", "Provider=PostgreSQL;Server=127.0.0.1;Initial Catalog=;", "x.qvx"},
+         "the connection string names no database: its Database (or Initial Catalog) is empty",
+         kDbUsage},
+        {Db(),
+         {"export", "Provider=PostgreSQL;Database=k;Catalog=x", "x.qvx"},
+         "The connection string cannot be read: the key \"Catalog\" is not one Korvana reads (Provider, Data "
+         "Source, Mode, Server, Port, Database or Initial Catalog, User ID, Integrated Security).",
+         kDbUsage},
+        {Label(),
+         {"render", "--database", "Provider=PostgreSQL;Server=127.0.0.1;Port=99999;Database=k", "--recipe",
+          "1", "--png", "x.png"},
+         "the port \"99999\" is not a port number",
+         "Run \"korvana-label help render\" for the usage."},
+        {Label(),
+         {"render", "--database", "Provider=MSDASQL;Data Source=k", "--recipe", "1", "--png", "x.png"},
+         "The provider \"MSDASQL\" is not supported",
+         "Run \"korvana-label help render\" for the usage."},
         // Said before anything starts, with no display to start on.
         {QString::fromStdString(korvana::test::ProgramPath()),
          {"--bogus"},
@@ -268,9 +301,8 @@ TEST(ToolMessages, ServerFailuresAreSaidInTheProgramsSentencesWithTheServersWord
          "port "
          "is wrong.",
          "Connection refused"},
-        // A port that is no port number is named as written, not as the 0 it would become.
-        {"Provider=PostgreSQL;Server=127.0.0.1;Port=xyz;Database=kordata", "on the server \"127.0.0.1:xyz\".",
-         "The port \"xyz\" is not a port number (a number from 1 to 65535)."},
+        // A port that is no port number is named as written, not as the 0 it
+        // would become (a Port= key of that kind is a misuse, above).
         {"Provider=PostgreSQL;Server=127.0.0.1:99999;Database=kordata", "on the server \"127.0.0.1:99999\".",
          "The port \"99999\" is not a port number"},
     };

@@ -1594,7 +1594,13 @@ TEST_P(XMLImportThroughAnOutage, AServerThatStopsBetweenItemsEndsTheImportThere)
     EXPECT_EQ(counters.skipped, 1);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().rfind("Outage oat 1 : Errors during import: ", 0), 0u) << log.front();
-    EXPECT_EQ(log.back(), ImportConnectionLostText("Outage oat 1", 1));
+    // The line of a connection that names no server, with the server named.
+    std::string expected = ImportConnectionLostText("Outage oat 1", 1);
+    const std::string unnamed = "(its server stopped";
+    ASSERT_NE(expected.find(unnamed), std::string::npos) << expected;
+    expected.replace(expected.find(unnamed), unnamed.size(),
+                     "(its server \"127.0.0.1:" + std::to_string(proxy.Port()) + "\" stopped");
+    EXPECT_EQ(log.back(), expected);
     EXPECT_EQ(summaries.size(), 1u);
     EXPECT_EQ(CountNamed("Outage oat 0"), 1);
     EXPECT_EQ(CountNamed("Outage oat 1"), 0);

@@ -31,6 +31,13 @@ TEST(FailureText, TheDatabasesWordsAloneOnceEach)
         {"The operation failed for an unspecified reason. CLabelOption::SaveToDBThinADO Errors: 1\r\n\tdisk "
          "I/O error ()\t-2147467259\r\n",
          "disk I/O error"},
+        // A loader's name before the database's words; a name the database
+        // quotes stays.
+        {"LoadClaimNutrientsList\nno such table: UClaimNutrientInfo", "no such table: UClaimNutrientInfo"},
+        {"LoadFatBlendList\nERROR: column \"LoadFactor\" does not exist",
+         "ERROR: column \"LoadFactor\" does not exist"},
+        {"The database server did not answer within the time allowed. Error loading FoodlistItem",
+         "The database server did not answer within the time allowed."},
         // A bare SQL state; the same words before the list and in it.
         {"FATAL: terminating connection due to administrator command (57P01)",
          "FATAL: terminating connection due to administrator command"},

@@ -88,6 +88,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -1487,6 +1488,296 @@ TEST_P(DatabaseOutageSweepJourney, AStartOnAServerThatFallsSilentEndsWithinItsLi
         EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << errors;
         EXPECT_EQ(errors.find("terminate called"), std::string::npos) << errors;
         EXPECT_NE(errors.find("cannot be reached"), std::string::npos) << errors;
+    }
+}
+
+// The statements of a start to hold at: the first of each kind (the same
+// words but for the values and the names the driver gives its prepared
+// statements; the schema's look-ups apart for each table), counting from 1.
+std::vector<int> FirstOfEachKind(const std::vector<std::string>& texts)
+{
+    static const QRegularExpression prepared(QStringLiteral("^PREPARE (\\w+) AS (.*)$"));
+    static const QRegularExpression run(QStringLiteral("^(EXECUTE|DEALLOCATE) (\\w+)(.*)$"));
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    std::map<QString, QString> statements;
+    std::set<QString> seen;
+    std::vector<int> first;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QString text = QString::fromStdString(texts[i]);
+        QString kind = text;
+        if (const QRegularExpressionMatch match = prepared.match(text); match.hasMatch()) {
+            statements[match.captured(1)] = match.captured(2);
+            kind = QStringLiteral("PREPARE ") + match.captured(2);
+        } else if (const QRegularExpressionMatch match = run.match(text); match.hasMatch()) {
+            kind = match.captured(1) + QLatin1Char(' ') + statements[match.captured(2)];
+            if (kind.contains(QLatin1String("to_regclass")) || kind.contains(QLatin1String("attname")) ||
+                kind.contains(QLatin1String("has_table_privilege")))
+                kind += match.captured(3);
+        }
+        kind.replace(digits, QStringLiteral("#"));
+        if (seen.insert(kind).second)
+            first.push_back(static_cast<int>(i + 1));
+    }
+    return first;
+}
+
+// What the start through a proxy is given: its settings, in a home of its
+// own, and the proxy's server as the settings name it.
+struct ProxiedStart
+{
+    std::unique_ptr<korvana::test::HoldingProxy> proxy;
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<QProcess> process;
+    QElapsedTimer clock;
+    double seconds = -1;
+    int held = 0;
+};
+
+// Whether the text names a function of the data layers ("LoadUserSettings",
+// "SelectFromTable").
+bool LayerFunctionIn(const std::string& text)
+{
+    static const QRegularExpression function(
+        QStringLiteral("\\b(Load|Save|Get|Select|Clear|Read)[A-Z][a-z]\\w*"));
+    return function.match(QString::fromStdString(text)).hasMatch();
+}
+
+// Starts the program as its executable with the settings of [DatabaseConnection]
+// in a home of its own (PGUSER the login, when given).
+void LaunchProgram(ProxiedStart& run, const QString& settings, const QString& login,
+                   const QStringList& arguments)
+{
+    run.home = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(run.home->isValid());
+    ASSERT_TRUE(QDir().mkpath(run.home->filePath(QStringLiteral("config/Korvana"))));
+    QFile ini(run.home->filePath(QStringLiteral("config/Korvana/KorvanaSQL.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write((QStringLiteral("[DatabaseConnection]\n") + settings).toUtf8());
+    ini.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), run.home->filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), run.home->filePath(QStringLiteral("data")));
+    if (!login.isEmpty())
+        environment.insert(QStringLiteral("PGUSER"), login);
+    run.process = std::make_unique<QProcess>();
+    run.process->setProcessEnvironment(environment);
+    run.process->start(QString::fromStdString(korvana::test::ProgramPath()), arguments);
+    ASSERT_TRUE(run.process->waitForStarted(30000));
+    run.clock.start();
+}
+
+// The start of the program held at every one of its statements in turn
+// (from that statement on the server answers nothing): either it holds
+// every table it needs and says it started, or it stops in one sentence
+// that names what could not be read, the server and its time limit, and
+// exits with a failure; never the data layer's texts, and never "started"
+// after a table it needs was not read.
+TEST_P(DatabaseOutageSweepJourney, AStartHeldAtAnyOfItsStatementsStopsInWordsOrHasItsTables)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can fall silent.";
+    using korvana::test::HoldingProxy;
+    constexpr int kCommandTimeout = 1;
+    const auto launch = [&](ProxiedStart& run, const QStringList& arguments) {
+        run.proxy = std::make_unique<HoldingProxy>(server_->Port());
+        ASSERT_GT(run.proxy->Port(), 0);
+        std::wstring database;
+        std::wstring user;
+        for (const auto& [key, value] : PartsThroughProxy(*run.proxy)) {
+            if (key == L"database")
+                database = value;
+            else if (key == L"user id")
+                user = value;
+        }
+        LaunchProgram(run,
+                      QStringLiteral("Provider=PostgreSQL\nServerName=127.0.0.1:%1\nDatabaseName=%2\n"
+                                     "CommandTimeout=%3\n")
+                          .arg(run.proxy->Port())
+                          .arg(QString::fromStdWString(database))
+                          .arg(kCommandTimeout),
+                      QString::fromStdWString(user), arguments);
+    };
+    const auto outputOf = [](QProcess& process) {
+        return "[stdout] " + process.readAllStandardOutput().toStdString() + "\n[stderr] " +
+               process.readAllStandardError().toStdString();
+    };
+
+    // The statements of a whole start: counted up to the moment it says it
+    // started (the second start, which finds its owner already there).
+    std::vector<std::string> texts;
+    for (int pass = 0; pass < 2; ++pass) {
+        ProxiedStart reference;
+        launch(reference, {QStringLiteral("--unattended")});
+        std::string out;
+        for (QElapsedTimer waited; out.find("started.") == std::string::npos;) {
+            if (!waited.isValid())
+                waited.start();
+            ASSERT_LT(waited.elapsed(), 60000) << out;
+            ASSERT_EQ(reference.process->state(), QProcess::Running) << out << outputOf(*reference.process);
+            reference.process->waitForReadyRead(100);
+            out += reference.process->readAllStandardOutput().toStdString();
+        }
+        texts = reference.proxy->StatementTexts();
+        reference.process->terminate();
+        ASSERT_TRUE(reference.process->waitForFinished(30000));
+    }
+    ASSERT_GT(texts.size(), 5U);
+    const std::vector<int> held = FirstOfEachKind(texts);
+    std::printf("A start sends %zu statements of %zu kinds.\n", texts.size(), held.size());
+
+    // A few at a time: each waits out its limit, and the machine may have two cores.
+    constexpr int kAtOnce = 6;
+    const double bound = kCommandTimeout + 3 + 12.0;
+    for (std::size_t first = 0; first < held.size(); first += kAtOnce) {
+        std::vector<ProxiedStart> runs(std::min<std::size_t>(kAtOnce, held.size() - first));
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            runs[i].held = held[first + i];
+            launch(runs[i], {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
+            runs[i].proxy->HoldAtStatement(runs[i].held);
+        }
+        for (ProxiedStart& run : runs) {
+            const qint64 left = static_cast<qint64>(bound * 1000) - run.clock.elapsed();
+            if (left <= 0 || !run.process->waitForFinished(static_cast<int>(std::max<qint64>(left, 1)))) {
+                run.process->kill();
+                run.process->waitForFinished();
+            }
+            run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+        }
+        for (ProxiedStart& run : runs) {
+            SCOPED_TRACE("held from statement " + std::to_string(run.held));
+            const std::string out = run.process->readAllStandardOutput().toStdString();
+            const std::string server = "127.0.0.1:" + std::to_string(run.proxy->Port());
+            // The server's port is no code of the database's.
+            const std::string err = QString::fromStdString(run.process->readAllStandardError().toStdString())
+                                        .replace(QString::fromStdString(server), QStringLiteral("SERVER"))
+                                        .toStdString();
+            const std::string all = "statement: " + texts[static_cast<std::size_t>(run.held - 1)] + "\n" +
+                                    out + err + "\n(exit " + std::to_string(run.process->exitCode()) + ")";
+            const bool started = out.find("started.") != std::string::npos;
+            const std::size_t message = err.find("[message] ");
+            std::printf("Held from statement %d (%s): %s after %.1f s (exit %d)%s%s\n", run.held,
+                        texts[static_cast<std::size_t>(run.held - 1)].substr(0, 60).c_str(),
+                        started ? "started" : "stopped", run.seconds, run.process->exitCode(),
+                        message == std::string::npos ? "" : ": ",
+                        message == std::string::npos
+                            ? ""
+                            : err.substr(message + 10, err.find('\n', message) - message - 10).c_str());
+            EXPECT_LT(run.seconds, bound) << all;
+            EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << all;
+            for (const char* layer : {"dax", "ADO Errors", "Unknown error", "SelectFromTable",
+                                      "LoadUserSettings", "GetRecordsetPtr", "-2147467259"})
+                EXPECT_EQ(err.find(layer), std::string::npos) << layer << "\n" << all;
+            EXPECT_FALSE(LayerFunctionIn(err)) << all;
+            EXPECT_EQ(ForbiddenIn(err), "") << all;
+            if (!run.proxy->Triggered()) {
+                // The statements of this start ended before the one held.
+                EXPECT_TRUE(started) << all;
+                continue;
+            }
+            if (started) {
+                // What could be done without is said once, in words; the
+                // rest was read.
+                EXPECT_EQ(run.process->exitCode(), 0) << all;
+                continue;
+            }
+            EXPECT_NE(run.process->exitCode(), 0) << all;
+            // One sentence: what was not read, from where, and what to do.
+            const std::size_t said = err.find("[message] ");
+            // Every held statement is read, whatever one of them said.
+            if (said == std::string::npos) {
+                ADD_FAILURE() << "no message ends the start:\n" << all;
+                continue;
+            }
+            EXPECT_EQ(err.find("[message] ", said + 1), std::string::npos) << all;
+            EXPECT_EQ(err.find("[error] "), std::string::npos) << all;
+            EXPECT_NE(err.find("The program cannot start."), std::string::npos) << all;
+            EXPECT_NE(err.find("server \"SERVER\""), std::string::npos) << all;
+            // Once the connection is there, what could not be read and the
+            // limit that ran out; before, that the server did not answer.
+            if (err.find("Failed to connect to the database") == std::string::npos) {
+                EXPECT_NE(err.find(" could not be "), std::string::npos) << all;
+                EXPECT_NE(err.find("within the 1 second allowed (CommandTimeout"), std::string::npos) << all;
+            } else {
+                EXPECT_NE(err.find("did not answer within the time allowed"), std::string::npos) << all;
+            }
+        }
+    }
+}
+
+// A table the start cannot read though the database answers (gone, or
+// renamed by another program): a table the program needs ends the start in
+// one sentence naming it; one it can do without is said once, in words, and
+// the start goes on to its end.
+TEST_P(DatabaseOutageSweepJourney, AStartWithoutOneOfItsTablesStopsOrGoesOnInWords)
+{
+    struct Case
+    {
+        const wchar_t* table;
+        const char* what;
+        bool needed;
+    };
+    const Case cases[] = {
+        {L"UMeasureInfo", "measure list", true},
+        {L"UNutrientInfo", "nutrient list", true},
+        {L"UFieldInfo", "field information", true},
+        {L"UYieldInfo", "yield list", true},
+        {L"UPreferences", "user settings", true},
+        {L"UClaimNutrientInfo", "nutrient content claims", false},
+        {L"FatFormulatorItems", "fat blends", false},
+        {L"UGenderInfo", "gender list", false},
+    };
+    const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.table).toStdString());
+        const std::wstring table(c.table);
+        conn_->Execute(L"ALTER TABLE " + table + L" RENAME TO " + table + L"Gone");
+        ProxiedStart run;
+        std::unique_ptr<korvana::test::HoldingProxy> proxy;
+        if (GetParam() == Backend::PostgreSQL) {
+            proxy = std::make_unique<korvana::test::HoldingProxy>(server_->Port());
+            LaunchProgram(run,
+                          QStringLiteral("Provider=PostgreSQL\nServerName=127.0.0.1:%1\nDatabaseName=%2\n")
+                              .arg(proxy->Port())
+                              .arg(QString::fromStdWString(direct.GetOr(L"database", L""))),
+                          QString::fromStdWString(direct.GetOr(L"user id", L"")),
+                          {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
+        } else {
+            LaunchProgram(run,
+                          QStringLiteral("Provider=SQLite\nDatabaseName=%1\n")
+                              .arg(QString::fromStdWString(direct.GetOr(L"data source", L""))),
+                          QString(), {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
+        }
+        const bool ended = run.process->waitForFinished(60000);
+        if (!ended)
+            run.process->kill();
+        run.process->waitForFinished();
+        conn_->Execute(L"ALTER TABLE " + table + L"Gone RENAME TO " + table);
+        ASSERT_TRUE(ended);
+        const std::string out = run.process->readAllStandardOutput().toStdString();
+        const std::string err = run.process->readAllStandardError().toStdString();
+        const std::string all = out + err + "\n(exit " + std::to_string(run.process->exitCode()) + ")";
+        for (const char* layer : {"dax", "ADO Errors", "Unknown error", "SelectFromTable", "LoadUserSettings",
+                                  "GetRecordsetPtr", "-2147467259"})
+            EXPECT_EQ(err.find(layer), std::string::npos) << layer << "\n" << all;
+        EXPECT_FALSE(LayerFunctionIn(err)) << all;
+        const std::string named = "The " + std::string(c.what) + " could not be read from the database";
+        const std::size_t said = err.find(named);
+        std::printf("Without %ls (exit %d): %s\n", c.table, run.process->exitCode(),
+                    said == std::string::npos ? "" : err.substr(said, err.find('\n', said) - said).c_str());
+        ASSERT_NE(said, std::string::npos) << all;
+        EXPECT_EQ(err.find(named, said + 1), std::string::npos) << all;
+        if (c.needed) {
+            EXPECT_NE(run.process->exitCode(), 0) << all;
+            EXPECT_EQ(out.find("started."), std::string::npos) << all;
+            EXPECT_NE(err.find("The program cannot start.  " + named), std::string::npos) << all;
+            EXPECT_EQ(err.find("[error]"), std::string::npos) << all;
+        } else {
+            EXPECT_EQ(run.process->exitCode(), 0) << all;
+            EXPECT_NE(out.find("started."), std::string::npos) << all;
+            EXPECT_NE(err.find("Korvana goes on without"), std::string::npos) << all;
+            EXPECT_EQ(err.find("[message]"), std::string::npos) << all;
+        }
     }
 }
 

@@ -102,15 +102,38 @@ public:
     }
     // Holds when a connection reaches the phase; for InsideFetch, once the
     // server has sent `rows` rows of a result that has more.
-    void HoldAt(Phase phase, int rows = 20)
+    // afterStatement: only once the program has sent a statement holding
+    // these words (the fetch of that statement's result, for InsideFetch).
+    void HoldAt(Phase phase, int rows = 20, const std::string& afterStatement = std::string())
     {
         const std::lock_guard lock(mutex_);
         trigger_.clear();
         phase_ = phase;
         rows_ = rows;
+        phaseAfter_ = afterStatement;
         triggered_ = false;
     }
     bool Triggered() const { return triggered_; }
+    // Holds at the count-th statement the program sends (counting from 1,
+    // over every connection: a simple query, a statement's preparation and
+    // each execution of a prepared one, the driver's set-up included), and
+    // so from that statement on; Statements() counts what was sent so far.
+    void HoldAtStatement(int count)
+    {
+        const std::lock_guard lock(mutex_);
+        trigger_.clear();
+        phase_ = Phase::None;
+        holdAtStatement_ = count;
+        triggered_ = false;
+    }
+    int Statements() const { return statements_; }
+    // The words of each statement counted, in order (a preparation's and a
+    // simple query's; an execution's is empty).
+    std::vector<std::string> StatementTexts()
+    {
+        const std::lock_guard lock(mutex_);
+        return texts_;
+    }
     // A connection made while the server is not listening is closed at
     // once, as a host whose server is down refuses it, instead of being
     // kept open and silent.
@@ -139,6 +162,7 @@ private:
         bool setUp = false; // the program's own session settings were sent
         bool statementSeen = false;
         int rowsInResult = 0;
+        bool counted = false; // the message looked at now was counted as a statement
     };
 
     void Relay()
@@ -282,7 +306,21 @@ private:
         const char type = stream.typed ? message[0] : '\0';
         const bool statement = stream.fromProgram && (type == 'Q' || type == 'P');
         bool met = false;
-        switch (phase_) {
+        const bool countable = stream.fromProgram && (type == 'Q' || type == 'P' || type == 'B');
+        if (countable && !pair.counted) {
+            // Counted once: a held message is looked at again when released.
+            pair.counted = true;
+            texts_.push_back(StatementText(type, message));
+            if (++statements_ == holdAtStatement_) {
+                holdAtStatement_ = 0;
+                met = true;
+            }
+        }
+        if (!phaseAfter_.empty() && statement && message.find(phaseAfter_) != std::string::npos) {
+            phaseAfter_.clear();
+            pair.rowsInResult = 0;
+        }
+        switch (phaseAfter_.empty() ? phase_ : Phase::None) {
         case Phase::None:
             break;
         case Phase::AfterHandshake:
@@ -320,6 +358,7 @@ private:
             phase_ = Phase::None;
             return true;
         }
+        pair.counted = false;
         if (!stream.fromProgram || trigger_.empty())
             return false;
         std::size_t from = 0;
@@ -334,9 +373,24 @@ private:
              at = message.find(trigger_, at + 1))
             if (--occurrence_ <= 0) {
                 trigger_.clear();
+                pair.counted = countable;
                 return true;
             }
         return false;
+    }
+    // A simple query's text follows its length; a preparation's follows the
+    // statement's name.
+    static std::string StatementText(char type, const std::string& message)
+    {
+        if (type == 'B' || message.size() < 6)
+            return {};
+        std::size_t from = 5;
+        if (type == 'P')
+            from = message.find('\0', from) + 1;
+        if (from == 0 || from >= message.size())
+            return {};
+        const std::size_t end = message.find('\0', from);
+        return message.substr(from, end == std::string::npos ? std::string::npos : end - from);
     }
     static void SendAll(int to, const char* bytes, ssize_t count)
     {
@@ -362,6 +416,10 @@ private:
     int occurrence_ = 0;
     Phase phase_ = Phase::None;
     int rows_ = 0;
+    std::string phaseAfter_;
+    int holdAtStatement_ = 0;
+    std::atomic<int> statements_{0};
+    std::vector<std::string> texts_;
     std::atomic<bool> stopping_{false};
     std::thread relay_;
 };
