@@ -162,7 +162,9 @@ protected:
         for (long i = 0; !rs->GetEndOfFile() && i < rs->GetFields()->GetCount(); ++i) {
             ado::Field* field = rs->GetFields()->GetItem(i);
             const QString name = QString::fromStdWString(field->GetName()).toLower();
-            if (name != "modifydate" && name != "ingstmtkey")
+            // The change stamp (when, by whom, with what) moves with every save.
+            if (name != "modifydate" && name != "modifiedby" && name != "modifiedwith" &&
+                name != "ingstmtkey")
                 row += name.toStdString() + "=" + StoredValueText(field->GetValue()) + ",";
         }
         return row;

@@ -3,7 +3,7 @@
 // release decided for them: their names and codes, allergen and other group
 // rows, own measures, maker's nutrient values, yields and glycemic index. A
 // writer that is not meant to change a shipped food leaves these alike; the
-// columns and rows the user may add to such a food (the modification date,
+// columns and rows the user may add to such a food (the change stamp (when, by whom, with what),
 // the statement link, measures the user added, user nutrients) are left out.
 
 #include "platform/ado/Ado.h"
@@ -41,6 +41,7 @@ inline std::map<std::string, std::vector<std::string>> ShippedRows(const _Connec
             for (long i = 0; i < fields->GetCount(); ++i) {
                 const QString name = QString::fromStdWString(fields->GetItem(i)->GetName()).toLower();
                 if (name == QLatin1String("rowid") || name == QLatin1String("modifydate") ||
+                    name == QLatin1String("modifiedby") || name == QLatin1String("modifiedwith") ||
                     name == QLatin1String("ingstmtkey"))
                     continue;
                 const ado::Variant value = fields->GetItem(i)->GetValue();
