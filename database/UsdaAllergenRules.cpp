@@ -491,6 +491,7 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         if (!IsRecipe(recipeFootnote))
             return Freed(foodGroup, text, std::move(decision));
         std::set<int> allergens;
+        std::vector<std::string> parts;
         for (const std::string& ingredient : RecipeIngredients(recipeFootnote)) {
             const std::string part = Normalise(ingredient);
             const auto rule = std::find_if(rules_.begin(), rules_.end(), [&](const Rule& r) {
@@ -500,6 +501,7 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
                 return Freed(foodGroup, text, std::move(decision));
             allergens.insert(rule->allergens.begin(), rule->allergens.end());
             AddNamed(part, allergens);
+            parts.push_back(part);
         }
         decision.decided = true;
         decision.recipe = recipeFootnote;
@@ -507,6 +509,20 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         decision.named = true;
         decision.allergens = std::move(allergens);
         AddNamed(text, decision.allergens);
+        // A carrier is the ingredient, wherever it is named: the lemon juice
+        // of a recipe brings what bottled lemon juice does, as it would in a
+        // description. Each carrier adds its reason once.
+        parts.push_back(text);
+        for (const Rule& rule : rules_) {
+            if (rule.kind != Kind::Carries || !InGroups(rule, foodGroup))
+                continue;
+            if (std::any_of(parts.begin(), parts.end(), [&](const std::string& part) {
+                    return Matches(rule, part) && !HoldsExcept(rule, part);
+                })) {
+                decision.allergens.insert(rule.allergens.begin(), rule.allergens.end());
+                decision.reason += " | " + rule.reason;
+            }
+        }
     } else {
         decision.decided = true;
         decision.allergens = food->allergens;

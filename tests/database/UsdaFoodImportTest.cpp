@@ -729,7 +729,9 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {11372, Composite, {Milk, Wheat, Gluten}}, // potatoes, whole milk, butter, flour, salt
         {11373, Composite, {Milk, Wheat, Gluten}}, // ... cheddar cheese
         {11656, Composite, {Milk, Eggs}},          // corn pudding: corn, whole milk, egg, sugar, butter
-        {16137, Composite, {Sesame}}, // hummus: chickpeas, lemon juice, sesame seeds, olive oil, garlic
+        // Hummus: chickpeas, lemon juice (of unstated form: Sulphites, as
+        // bottled lemon juice), sesame seeds, olive oil, garlic.
+        {16137, Composite, {Sesame, Sulphites}},
         // Of several foods their names or their own values show.
         {3096, Composite,
          all}, // Babyfood, vegetable, green beans and potatoes: 1.34 g lactose, 5 mg cholesterol
@@ -954,8 +956,9 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
     }
 }
 
-// A carrier is a reason applied by the ingredient a description names, in
-// every word and form that names it, not by one wording or a list of foods:
+// A carrier is a reason applied by the ingredient a description (or the
+// recipe SR28 gives) names, in every word and form that names it, not by one
+// wording or a list of foods:
 // each carrier's words, read in any order (a last word with "*" as any word
 // it begins), describe every food of the release that holds them, in every
 // food group, and every decided food they describe declares what the carrier
@@ -1041,17 +1044,27 @@ TEST(UsdaAllergenRules, EveryFoodACarriersWordsDescribeDeclaresWhatTheCarrierBri
     std::set<int> excepted;
     std::set<std::string> passedOver;
     for (const auto& [ndb, food] : Release()) {
-        const std::vector<std::string> words = LowerWords(food.description);
-        const auto holds = [&](const std::string& word) {
-            return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
-                return word.back() == '*' ? w.rfind(word.substr(0, word.size() - 1), 0) == 0 : w == word;
-            });
-        };
+        // The description and, where SR28 gives the food's recipe, each of
+        // its ingredients: a carrier an ingredient names ("lemon juice, 10%")
+        // reaches the food as one its description names.
+        std::vector<std::vector<std::string>> texts = {LowerWords(food.description)};
+        if (UsdaAllergenRules::IsRecipe(food.recipe)) {
+            for (const std::string& ingredient : UsdaAllergenRules::RecipeIngredients(food.recipe))
+                texts.push_back(LowerWords(ingredient));
+        }
         const auto describes = [&](const std::string& phrase) {
             std::vector<std::string> phraseWords = LowerWords(phrase);
             if (phrase.back() == '*')
                 phraseWords.back() += '*';
-            return std::all_of(phraseWords.begin(), phraseWords.end(), holds);
+            return std::any_of(texts.begin(), texts.end(), [&](const std::vector<std::string>& words) {
+                const auto holds = [&](const std::string& word) {
+                    return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+                        return word.back() == '*' ? w.rfind(word.substr(0, word.size() - 1), 0) == 0
+                                                  : w == word;
+                    });
+                };
+                return std::all_of(phraseWords.begin(), phraseWords.end(), holds);
+            });
         };
         const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
         const Set declared = decision.decided ? decision.allergens : kAllThirteen;
@@ -1898,6 +1911,49 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
         EXPECT_TRUE(std::includes(decision.allergens.begin(), decision.allergens.end(), c.byValues.begin(),
                                   c.byValues.end()))
             << c.description;
+    }
+}
+
+// A carrier is the ingredient wherever it is named: an ingredient of the
+// recipe SR28 gives brings what the carrier brings, as the description would,
+// unless the ingredient says the carrier is not there ("raw") or the carrier
+// is of another food group; each carrier's reason is said once.
+TEST(UsdaAllergenRules, ARecipesIngredientBringsWhatItsCarrierBrings)
+{
+    const std::string rules = "Kind,FoodGroups,Words,Except,Allergens,Reason\n"
+                              "names,,sesame*,,409,sesame\n"
+                              "food,1600,hummus,,*,a dish\n"
+                              "food,,,,,single\n"
+                              "part,,chickpeas;lemon juice;sesame seeds;garlic;dried apricots,,,plain\n"
+                              "carries,,lemon juice,raw,411,bottled lemon juice\n"
+                              "carries,0900,dried,,411,dried fruit\n";
+    const UsdaAllergenRules made =
+        UsdaAllergenRules::Parse(rules, "Rules.csv", "Word,Class,Reason\n", "Words.csv");
+    const struct
+    {
+        const char* recipe;
+        std::set<int> declares;
+        std::size_t reasons; // carriers' reasons after the recipe
+    } cases[] = {
+        {"Recipe:  Chickpeas, 79%; lemon juice, 10%; sesame seeds, 5%; and garlic, 1%",
+         {Sesame, Sulphites},
+         1},
+        {"Recipe:  Chickpeas, 80%; lemon juice, 10%; and lemon juice, 10%", {Sulphites}, 1},
+        {"Recipe:  Chickpeas, 79%; raw lemon juice, 10%; and sesame seeds, 11%", {Sesame}, 0},
+        {"Recipe:  Chickpeas, 90%; and dried apricots, 10%", {}, 0}, // dried fruit is of group 0900
+        {"Recipe:  Chickpeas, 95%; and garlic, 5%", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const UsdaAllergenRules::Decision decision = made.Decide("1600", "Hummus", c.recipe);
+        ASSERT_TRUE(decision.decided) << c.recipe << ": " << decision.reason;
+        EXPECT_EQ(decision.allergens, c.declares) << c.recipe;
+        std::size_t reasons = 0;
+        for (std::size_t at = decision.reason.find(" | "); at != std::string::npos;
+             at = decision.reason.find(" | ", at + 1))
+            ++reasons;
+        EXPECT_EQ(reasons, c.reasons) << decision.reason;
+        EXPECT_EQ(decision.reason.find("bottled lemon juice") != std::string::npos, c.reasons == 1)
+            << decision.reason;
     }
 }
 

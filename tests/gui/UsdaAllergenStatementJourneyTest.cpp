@@ -86,8 +86,9 @@ const std::vector<std::pair<int, std::string>> kMisreadFoods = {
     {11548, "May also contain Sulphites."},
 };
 
-// A Canadian recipe: sesame seeds, hummus (SR28's recipe holds sesame seeds)
-// and fried squid (a mollusc, fried with what SR28 does not say).
+// A Canadian recipe: sesame seeds, hummus (SR28's recipe holds sesame seeds
+// and lemon juice) and fried squid (a mollusc, fried with what SR28 does not
+// say).
 const std::vector<int> kSesameAndSquid = {12023, 16137, 15176};
 
 // A shipped food whose allergens a user may try to tick.
@@ -372,7 +373,8 @@ TEST_F(UsdaAllergenStatementJourney, ACanadianLabelOfSesameHummusAndFriedSquidNa
     for (const char* allergen : {"Sesame Seeds", "Molluscs"})
         EXPECT_NE(std::find(ticked_.begin(), ticked_.end(), allergen), ticked_.end()) << allergen;
 
-    // Sesame seeds and hummus alone: sesame in the one sentence.
+    // Sesame seeds and hummus alone: sesame, and the sulphites the lemon
+    // juice of the hummus's recipe brings, in the one sentence.
     std::unique_ptr<CLabelOptionStore> plain = CreateLabelOption(1, 1);
     plain->SetLanguage(kEnglish, 1, 1);
     plain->SetLanguage(kFrench, 2, 1);
@@ -380,10 +382,11 @@ TEST_F(UsdaAllergenStatementJourney, ACanadianLabelOfSesameHummusAndFriedSquidNa
     std::unique_ptr<CRecipe> sesame = StoreRecipe("Sesame hummus", {12023, 16137}, std::move(plain));
     ASSERT_NE(sesame, nullptr);
     const std::vector<std::string> sesameWindow = WindowStatements(*sesame, QString());
-    EXPECT_EQ(sesameWindow, (std::vector<std::string>{"May also contain Sesame Seeds.",
-                                                      "Peut également contenir Graines de sésame."}));
+    EXPECT_EQ(sesameWindow,
+              (std::vector<std::string>{"May also contain Sesame Seeds, Sulphites.",
+                                        "Peut également contenir Graines de sésame, Sulfites."}));
     EXPECT_EQ(sesameWindow, ToolStatements(sesame->GetKey()));
-    EXPECT_EQ(ticked_, std::vector<std::string>{"Sesame Seeds"});
+    EXPECT_EQ(ticked_, (std::vector<std::string>{"Sesame Seeds", "Sulphites"}));
 }
 
 // A tick on the cell of a shipped USDA food cannot be stored with the food,
