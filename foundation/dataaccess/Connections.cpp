@@ -35,6 +35,11 @@ const wchar_t* const kServerSessionUpgrades[] = {
     L"ALTER TABLE Locking ADD COLUMN ServerPid INTEGER",
     L"ALTER TABLE Locking ADD COLUMN ServerStart TEXT",
 };
+// Whose each sentence of a stored allergen statement is.
+const wchar_t* const kAllergenStatementUpgrades[] = {
+    L"ALTER TABLE RecipeAllergenStatement ADD COLUMN UserAdded SMALLINT",
+    L"ALTER TABLE RecipeAllergenStatement ADD COLUMN AdditionalUserAdded SMALLINT",
+};
 const wchar_t* const kPostgresUpgrades[] = {
     L"CREATE INDEX IF NOT EXISTS IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description))",
     L"CREATE INDEX IF NOT EXISTS IX_UKeywordInfo_FoldedName ON UKeywordInfo (LOWER(Name))",
@@ -60,6 +65,11 @@ namespace testing {
 void FailNextObjectCreation(HRESULT code)
 {
     g_creationFailure = code;
+}
+void ForgetSchemaUpgrades()
+{
+    std::lock_guard lock(g_upgradedMutex);
+    g_upgraded.clear();
 }
 } // namespace testing
 
@@ -215,6 +225,9 @@ void UpgradeSchema(const _ConnectionPtr& connection)
                 run(statement);
         if (locks != LockColumns::ServerSession)
             for (const wchar_t* statement : kServerSessionUpgrades)
+                run(statement);
+        if (!Answers(*own, L"SELECT UserAdded, AdditionalUserAdded FROM RecipeAllergenStatement WHERE 1 = 0"))
+            for (const wchar_t* statement : kAllergenStatementUpgrades)
                 run(statement);
         if (postgres)
             for (const wchar_t* statement : kPostgresUpgrades)
