@@ -1082,6 +1082,63 @@ TEST_F(LabelViewTest, AStatementOfDatabaseDescriptionsIsMarkedAndAskedAboutOnce)
     mfc::SetClipboardText(std::string());
 }
 
+// An advanced label of two recipes whose kind shows one prints the first
+// recipe's panel and statements alone: the view says so, and Print to PDF
+// and copying the panel ask once, No putting nothing out; an aggregate
+// label shows a column for each and says nothing of it.
+TEST_F(LabelViewTest, RecipesTheLabelsKindDoesNotShowAreMarkedAndAskedAboutOnce)
+{
+    CStatementRecipe& second = AddItem("rye bar", "Rye, honey", "Contains: rye", 2'000'101);
+    second.perServing = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood()).perServing;
+    const std::string mark = "The label's kind shows the first of its 2 recipes: \"rye bar\" is not printed, "
+                             "neither panel nor statements. Choose Label > Settings..., General, Label: "
+                             "Aggregate to print a column for each, or print the label as it is.";
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+    const struct
+    {
+        const char* kind;
+        std::function<CLabelOptionStore*()> options;
+        bool marked;
+    } kinds[] = {
+        {"standard", [] { return new CLabelOptionUSAdult; }, true},
+        {"aggregate", [] { return new CLabelOptionUSAggregate; }, false},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        label->SetLabelOption(kind.options());
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
+        label->RebuildNutrientRows();
+        view->OnUpdate(nullptr, 0, nullptr);
+        QApplication::processEvents();
+        if (!kind.marked) {
+            // The test's page is laid out for one column: only what the
+            // columns do not fit is said.
+            EXPECT_EQ(view->GetPageFaultText().toStdString().find("kind shows"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(view->GetPageFaultText().toStdString(), mark);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        EXPECT_FALSE(view->PrintToPdf(pdf.toStdString()));
+        view->SelectObject(&Panel());
+        mfc::SetClipboardText("what the user copied before");
+        mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD);
+        EXPECT_EQ(asked, (std::vector<std::string>{mark + "\n\nPrint anyway?", mark + "\n\nCopy anyway?"}));
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    mfc::SetClipboardText(std::string());
+}
+
 // A Canadian and a Mexican bilingual label of a recipe with allergens print
 // every allergen line of both languages, none of them covered: the page
 // whole, with no note of faults in the status bar and no warning.
