@@ -52,6 +52,7 @@ public:
     using CXMLBaseFood::ReadIngredientStatement;
     using CXMLBaseFood::WriteIngredientStatement;
     using CXMLRecipe::ReadNode;
+    using CXMLRecipe::WriteNode;
 };
 
 // Each edit stores a statement of its own, whatever is stored already.
@@ -568,6 +569,43 @@ TEST_P(AllergenStatementLanguages, EveryPrintedLanguageIsTypedBuiltNowOrNamedByT
             }
         }
     }
+}
+
+// An exchange file has no place to say whose an allergen sentence is: a
+// sentence the program built and the user left goes into it as the
+// recipe's allergens give it now, so that the reader prints what this
+// label prints; the user's own goes as typed. Read back, nothing is marked.
+TEST_P(AllergenStatementLanguages, AnExchangeFileCarriesTheSentencesTheLabelPrints)
+{
+    std::unique_ptr<CRecipe> recipe = WithAllergens();
+    EditAllergens(*recipe, {1});
+    recipe->SetGroupFlag(406, true);
+    StatementExchange exchange;
+    exchange.SetConnection(conn_);
+    CXMLDataNode node("recipe");
+    ASSERT_TRUE(exchange.WriteNode(node, *recipe));
+    std::map<int, std::string> written;
+    for (CXMLDataNode* child = node.FindFirstChild("AllergenStmt"); child != nullptr;
+         child = node.FindNextChild("AllergenStmt")) {
+        int language = 0;
+        std::string text;
+        child->GetAttribute("languageEnum", language);
+        child->GetAttribute("AllergenStmtText", text);
+        written[language] = text;
+    }
+    EXPECT_EQ(written, (std::map<int, std::string>{{1, "Contains fish."},
+                                                   {2, "Contient Lait, Poisson, Arachides, Blé."},
+                                                   {3, "Contiene Leche, Pescado, Cacahuate, Trigo."}}));
+
+    std::unique_ptr<CRecipe> read = WithAllergens();
+    read->SetGroupFlag(406, true);
+    std::string log;
+    exchange.ReadNode(node, *read, log);
+    ASSERT_TRUE(read->GetUseStaticAllergenStatement()) << log;
+    CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, read.get());
+    label.SetBilingual(true);
+    EXPECT_EQ(read->GetAllergenStatementParts(2, false, false).contains, written[2]);
+    EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), std::vector<std::string>{});
 }
 
 // The sentence the program builds, for any set of allergens, in either
