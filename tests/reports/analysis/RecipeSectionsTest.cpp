@@ -914,4 +914,63 @@ TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheS
     EXPECT_FALSE(pages.contains(QStringLiteral("Number of Servings"))) << pages.toStdString();
 }
 
+// The report's Ingredient Statement section prints the statement the label
+// prints: one built from foods without statement names of their own prints
+// their database descriptions under "INGRÉDIENTS: ", which is asked about
+// once before the report prints, and No writes no file; one the user typed
+// in each language prints without a word.
+TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportPrints)
+{
+    Select({42});
+    prefs->preferences.ShowFrench = 1;
+    prefs->preferences.ShowSpanish = 0;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    const CIngredientStatementInfo before = Recipe().GetIngredientStatementInfo();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed in each language" : "built from the foods");
+        CIngredientStatementInfo statement = before;
+        statement.SetLanguageData(1, true, "Apple milk pie", "Apples, milk");
+        statement.SetLanguageData(2, true, "Tarte", "Pommes, lait");
+        Recipe().SetIngredientStatementInfo(statement);
+        Recipe().SetUseStaticIngredientStatement(typed);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        const bool printed = view->PrintReportToPDF();
+        mfc::SetMessageBoxHandler({});
+        if (typed) {
+            EXPECT_TRUE(printed);
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_FALSE(printed);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0].rfind("The Ingredient Statement section prints names its foods do not give:\n", 0),
+                  0u)
+            << asked[0];
+        EXPECT_NE(asked[0].find("The French ingredient statement prints \"Apples, raw, with skin\""),
+                  std::string::npos)
+            << asked[0];
+        EXPECT_TRUE(asked[0].ends_with("\n\nPrint anyway?")) << asked[0];
+        // Then only the word that nothing was written.
+        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    Recipe().SetIngredientStatementInfo(before);
+    Recipe().SetUseStaticIngredientStatement(false);
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
+}
+
 KORVANA_ON_BOTH_BACKENDS(RecipeSections);
