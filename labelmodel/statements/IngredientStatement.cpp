@@ -198,9 +198,18 @@ std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& food
                              ": the label prints its heading alone");
         if (names.empty())
             continue;
+        // A long recipe's list is named by its first foods and a count, so
+        // that the sentence, and the question that ends with it, stay whole.
+        constexpr std::size_t kNamed = 5;
+        const std::size_t named = names.size() > kNamed + 1 ? kNamed : names.size();
         std::string quoted;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            quoted += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+        for (std::size_t i = 0; i < named; ++i)
+            quoted += (i == 0                                           ? ""
+                       : i + 1 == names.size() && named == names.size() ? " and "
+                                                                        : ", ") +
+                      ("\"" + names[i] + "\"");
+        if (named < names.size())
+            quoted += " and " + std::to_string(names.size() - named) + " other foods";
         const bool one = names.size() == 1;
         faults.push_back(std::string("The ") + LanguageName(language) + " ingredient statement prints " +
                          quoted + (one ? ", which has" : ", which have") +

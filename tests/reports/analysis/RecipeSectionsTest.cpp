@@ -121,6 +121,17 @@ protected:
         BackendTest::TearDown();
     }
     CRecipe& Recipe() { return *dynamic_cast<CRecipe*>(document->GetBaseFood()); }
+    // The recipe's ingredient statement typed in every language: the foods'
+    // descriptions a built one prints are asked about before a print.
+    void TypeTheStatementInEveryLanguage()
+    {
+        CIngredientStatementInfo statement = Recipe().GetIngredientStatementInfo();
+        statement.SetLanguageData(1, true, "Apple milk pie", "Apples, milk");
+        statement.SetLanguageData(2, true, "Tarte aux pommes", "Pommes, lait");
+        statement.SetLanguageData(3, true, "Pay de manzana", "Manzanas, leche");
+        Recipe().SetIngredientStatementInfo(statement);
+        Recipe().SetUseStaticIngredientStatement(true);
+    }
     void Select(std::initializer_list<int> ids)
     {
         CReportSectionChoice choice;
@@ -414,6 +425,7 @@ TEST_P(RecipeSections, AScaledItemQuantityUsesTheUsersDecimals)
 
 TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
 {
+    TypeTheStatementInEveryLanguage();
     Select({31, 35, 37, 39, 42});
     // The losses print on lines of their own in the information block.
     Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
@@ -543,6 +555,7 @@ TEST_P(RecipeSections, MessagesOfAPrintWaitUntilItsFileIsWhole)
 // moment; Cancel, once confirmed, stops it and leaves no file behind.
 TEST_P(RecipeSections, APrintShowsItsProgressAndCancelLeavesNoFile)
 {
+    TypeTheStatementInEveryLanguage();
     Select({31, 35, 37, 39, 42});
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
@@ -867,6 +880,7 @@ TEST_P(RecipeSections, TheIngredientStatementTextIsTheIncludedSectionsOfTheGiven
 
 TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheSelection)
 {
+    TypeTheStatementInEveryLanguage();
     Select({31, 34});
     prefs->preferences.IncludeIngredientStmtRecipeItems = 1;
     prefs->preferences.IncludeIngredientStmtIngredientsByWgt = 0;
