@@ -281,6 +281,34 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
     }
 }
 
+// A long recipe's foods are named by the first five and a count, so that
+// the sentence and the question ending with it stay whole; six are named.
+TEST_P(StatementLanguages, ALongListIsNamedByItsFirstFoodsAndACount)
+{
+    for (const int count : {6, 8}) {
+        SCOPED_TRACE(count);
+        auto recipe = std::make_unique<CRecipe>(kRecipeKey, 1, CRecipe::kDataType);
+        recipe->CreateLists();
+        recipe->MakeUserItem();
+        for (int i = 0; i < count; ++i) {
+            foodlist_test::StoredFood stored;
+            stored.name = "Food " + std::to_string(i + 1);
+            std::unique_ptr<CFoodlistItem> item =
+                recipe->CreateFoodlistItem(foodlist_test::MakeIngredient(2001000 + i, stored));
+            item->SetAmount(CMeasuredQuantity(10.0 * (count - i), foodlist_test::kGram));
+            item->SetFoodlistItemKey(2001100 + i);
+            recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1);
+        }
+        const std::string named =
+            count == 6 ? "\"Food 1\", \"Food 2\", \"Food 3\", \"Food 4\", \"Food 5\" and \"Food 6\""
+                       : "\"Food 1\", \"Food 2\", \"Food 3\", \"Food 4\", \"Food 5\" and 3 other foods";
+        EXPECT_EQ(
+            CheckIngredientStatementNames(*recipe, {1}),
+            std::vector<std::string>{"The English ingredient statement prints " + named +
+                                     ", which have no ingredient statement name in English of their own"});
+    }
+}
+
 // A stored statement without a text in a language prints that language's
 // heading alone: said so, naming the recipe.
 TEST_P(StatementLanguages, AStoredStatementWithoutTheLanguagesTextIsNamed)
