@@ -390,6 +390,10 @@ CREATE TABLE RecipeAllergenStatement (
     PrimaryKey INTEGER NOT NULL REFERENCES BaseFoodName (PrimaryKey),
     LanguageEnum SMALLINT NOT NULL,
     AllergenStatement TEXT,
+    -- Whose the "Contains " and the "May also contain " sentence are: 1 typed,
+    -- 0 left as the program built it, NULL or -1 not known (an older version's row).
+    UserAdded SMALLINT,
+    AdditionalUserAdded SMALLINT,
     PRIMARY KEY (PrimaryKey, LanguageEnum)
 );
 

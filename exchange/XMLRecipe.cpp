@@ -144,11 +144,29 @@ bool CXMLRecipe::WriteNode(CXMLDataNode& node, CBaseFood& item)
         return false;
     // The statements as stored: the receiving program's settings decide how
     // they are printed there.
+    // A sentence the program built and the user left carries what the
+    // recipe's allergens give now: the file has no place to say whose a
+    // sentence is, and the reader takes the text as it comes.
     const CAllergenStatementInfo statements = recipe->GetAllergenStatementInfo();
     for (int language = 1; language <= 3; ++language) {
+        std::string text = statements.GetAllergenStatement(language, false);
+        const CASData* entry = statements.GetEntry(language);
+        const std::size_t bar = text.find('|');
+        if (entry != nullptr && recipe->GetUseStaticAllergenStatement() &&
+            entry->GetContainsOrigin() == CASData::kProgramsText)
+            text = recipe->GetContainsStatementText(language, false) +
+                   (bar == std::string::npos ? std::string() : text.substr(bar));
+        if (entry != nullptr && recipe->GetUseStaticAdditionalAllergenStatement() &&
+            entry->GetMayContainOrigin() == CASData::kProgramsText) {
+            const std::size_t at = text.find('|');
+            const std::string mayContain = recipe->GetMayContainStatementText(language, false);
+            text = at != std::string::npos                   ? text.substr(0, at + 1) + mayContain
+                   : recipe->GetUseStaticAllergenStatement() ? text + "|" + mayContain
+                                                             : mayContain;
+        }
         auto element = std::make_unique<CXMLDataNode>("AllergenStmt");
         element->SetAttribute("languageEnum", language);
-        element->SetAttribute("AllergenStmtText", statements.GetAllergenStatement(language, false));
+        element->SetAttribute("AllergenStmtText", text);
         node.AddChild(std::move(element));
     }
     WriteNutrientData(node, *recipe);

@@ -6,6 +6,9 @@
 #include "refdata/records/BaseFoodGroupInfo.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -122,4 +125,52 @@ std::string CAllergenStatement::Build(bool majorAllergens, int language, bool wi
                                : GetMayContainPrefix(language, lowerCasePrefix)) +
                text;
     return upperCase ? ToUpper(text) : text;
+}
+
+bool CAllergenStatement::IsProgramsSentence(const std::string& sentence, int language, bool majorAllergens)
+{
+    const QString text = QString::fromStdString(sentence).trimmed();
+    if (text.isEmpty() || !text.endsWith(QLatin1Char('.')))
+        return false;
+    const bool capitals = text == text.toUpper() && text != text.toLower();
+    const auto asBuilt = [capitals](const std::string& part) {
+        const QString wide = QString::fromStdString(part);
+        return capitals ? wide.toUpper() : wide;
+    };
+    QString list;
+    for (const bool lowerCase : {false, true}) {
+        const QString prefix = asBuilt(majorAllergens ? GetContainsPrefix(language, lowerCase)
+                                                      : GetMayContainPrefix(language, lowerCase));
+        if (!prefix.isEmpty() && text.startsWith(prefix)) {
+            list = text.mid(prefix.size());
+            list.chop(1);
+            break;
+        }
+    }
+    if (list.isEmpty())
+        return false;
+    vdk::CTreeItemPointers groups;
+    vdk::GetAllergenGroupItems(groups, CBaseFoodGroupInfo::kAllergenRootKey);
+    QStringList names;
+    for (const CTreeItemInfo* group : groups)
+        if (group != nullptr && IsMajorAllergen(group->GetKey()) == majorAllergens)
+            names.push_back(asBuilt(DescriptionOf(*group, language)));
+    // The longest first: a description may hold another and ", " itself.
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    qsizetype at = 0;
+    while (true) {
+        const auto name = std::find_if(names.begin(), names.end(), [&](const QString& candidate) {
+            if (candidate.isEmpty() || list.mid(at, candidate.size()) != candidate)
+                return false;
+            const qsizetype end = at + candidate.size();
+            return end == list.size() || list.mid(end, 2) == QStringLiteral(", ");
+        });
+        if (name == names.end())
+            return false;
+        at += name->size();
+        if (at == list.size())
+            return true;
+        at += 2;
+    }
 }

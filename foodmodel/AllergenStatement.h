@@ -39,6 +39,12 @@ public:
     std::string BuildMayContainStatement(int language, bool withPrefix, bool upperCase,
                                          bool lowerCasePrefix = false) const;
 
+    // Whether the sentence is in the form this class builds for some set of
+    // allergens of the kind: the language's prefix (in either case), the
+    // allergens' descriptions separated by ", ", a full stop; or all of that
+    // in capitals. A text the user wrote in other words is not.
+    static bool IsProgramsSentence(const std::string& sentence, int language, bool majorAllergens);
+
 private:
     std::string Build(bool majorAllergens, int language, bool withPrefix, bool upperCase,
                       bool lowerCasePrefix) const;

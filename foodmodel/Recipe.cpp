@@ -4,6 +4,7 @@
 #include "foodmodel/DelimitedTextOptions.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/RecipeItem.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "foundation/types/IngredientStatementInfo.h"
 
 #include <QString>
@@ -71,6 +72,24 @@ std::string MayContainPart(const std::string& stored)
 {
     const std::size_t bar = stored.find('|');
     return bar == std::string::npos ? std::string() : stored.substr(bar + 1);
+}
+
+// A statement as two texts are compared: without a language's heading, its
+// white space collapsed, without the closing full stop, in folded case (the
+// upper case preference).
+QString ComparedStatement(const std::string& text)
+{
+    QString statement = QString::fromStdString(text).simplified();
+    for (int language = 1; language <= 3; ++language) {
+        const QString heading = QString::fromStdString(IngredientsHeading(language)).trimmed();
+        if (statement.startsWith(heading, Qt::CaseInsensitive)) {
+            statement = statement.mid(heading.size()).trimmed();
+            break;
+        }
+    }
+    if (statement.endsWith(QLatin1Char('.')))
+        statement.chop(1);
+    return statement.toCaseFolded();
 }
 
 } // namespace
@@ -290,7 +309,7 @@ void CRecipe::GetIngredientStatementText(std::string& text, int language, bool u
     // prints its heading alone, which the check names.
     const CIngredientStatementInfo& info = GetIngredientStatementInfo();
     if (m_UseStaticIngrStmt &&
-        (info.IsUsersText(language) ||
+        (IsUsersIngredientStatement(language) ||
          info.GetStatementText(language).find_first_not_of(" \t\r\n\f\v") == std::string::npos)) {
         std::string stored;
         CBaseFood::GetIngredientStatementText(stored, language, upperCase, minorIngredients, withName,
@@ -302,6 +321,40 @@ void CRecipe::GetIngredientStatementText(std::string& text, int language, bool u
     if (const IngredientStatementBuilder& builder = StatementBuilder())
         built = builder(*this, language, upperCase, minorIngredients, withHeading);
     text = prefix + built;
+}
+
+bool CRecipe::IsUsersIngredientStatement(int language)
+{
+    const CIngredientStatementInfo& info = GetIngredientStatementInfo();
+    if (!info.IsUsersText(language))
+        return false;
+    const IngredientStatementBuilder& builder = StatementBuilder();
+    if (!builder)
+        return true;
+    // The foods' own descriptions are what a language without statement
+    // names of its own builds; another language's text is what that one does.
+    const QString stored = ComparedStatement(info.GetStatementText(language));
+    for (int other = 1; other <= 3; ++other)
+        for (const bool minorIngredients : {false, true})
+            if (ComparedStatement(builder(*this, other, false, minorIngredients, false)) == stored)
+                return false;
+    return true;
+}
+
+bool CRecipe::PrintsStoredContainsSentence(int language) const
+{
+    const CAllergenStatementInfo info = GetAllergenStatementInfo();
+    const CASData* entry = info.GetEntry(language);
+    return m_UseStaticAllergenStmt &&
+           (entry == nullptr || entry->GetContainsOrigin() != CASData::kProgramsText);
+}
+
+bool CRecipe::PrintsStoredMayContainSentence(int language) const
+{
+    const CAllergenStatementInfo info = GetAllergenStatementInfo();
+    const CASData* entry = info.GetEntry(language);
+    return m_UseStaticAdditionalAllergenStmt &&
+           (entry == nullptr || entry->GetMayContainOrigin() != CASData::kProgramsText);
 }
 
 std::string CRecipe::BuiltContainsSentence(int language, bool upperCase, bool afterName) const
@@ -335,15 +388,17 @@ CAllergenStatementParts CRecipe::GetAllergenStatementParts(int language, bool up
     // Behind the recipe's name the generated sentences go on in lower case
     // ("Almond muffin contains Eggs.").
     const bool afterName = !prefix.empty();
-    const bool storedContains = m_UseStaticAllergenStmt;
-    const bool storedMayContain = m_UseStaticAdditionalAllergenStmt;
+    const bool storedContains = PrintsStoredContainsSentence(language);
+    const bool storedMayContain = PrintsStoredMayContainSentence(language);
     const std::string stored = GetAllergenStatementInfo().GetAllergenStatement(language, upperCase);
     const bool hasBar = stored.find('|') != std::string::npos;
     const std::string contains =
         storedContains ? ContainsPart(stored) : BuiltContainsSentence(language, upperCase, afterName);
     std::string mayContain;
+    // A stored text holds the "Contains " sentence first whenever the recipe
+    // uses its stored one, whoever wrote it.
     if (storedMayContain)
-        mayContain = hasBar || storedContains ? MayContainPart(stored) : stored;
+        mayContain = hasBar || m_UseStaticAllergenStmt ? MayContainPart(stored) : stored;
     else
         mayContain = BuiltMayContainSentence(language, upperCase, afterName);
     return {named(contains), named(mayContain)};
@@ -356,14 +411,14 @@ void CRecipe::GetNutrientContentClaimsText(std::string& text)
 
 std::string CRecipe::GetContainsStatementText(int language, bool upperCase) const
 {
-    if (m_UseStaticAllergenStmt)
+    if (PrintsStoredContainsSentence(language))
         return ContainsPart(GetAllergenStatementInfo().GetAllergenStatement(language, upperCase));
     return BuiltContainsSentence(language, upperCase);
 }
 
 std::string CRecipe::GetMayContainStatementText(int language, bool upperCase) const
 {
-    if (m_UseStaticAdditionalAllergenStmt)
+    if (PrintsStoredMayContainSentence(language))
         return MayContainPart(GetAllergenStatementInfo().GetAllergenStatement(language, upperCase));
     return BuiltMayContainSentence(language, upperCase);
 }

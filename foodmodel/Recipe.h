@@ -290,6 +290,18 @@ public:
     {
         m_UseStaticAdditionalAllergenStmt = useStatic;
     }
+    // Whether the stored "Contains " (or "May also contain ") sentence of the
+    // language is the one printed: the recipe uses its stored one and the
+    // sentence is not one the program built and the user left as it came,
+    // which prints as the recipe's allergens build it now.
+    bool PrintsStoredContainsSentence(int language) const;
+    bool PrintsStoredMayContainSentence(int language) const;
+    // Whether the stored ingredient statement of the language is the user's
+    // own text: one a user gave (its flag) that is not what the program
+    // builds from the recipe's foods in any language. An exchange file
+    // without the flag and the rows an older version stored have every
+    // language flagged as given, so what the text says decides.
+    bool IsUsersIngredientStatement(int language);
     int GetHACCPHeadingLevel() const { return m_SelectedHACCPsList.GetHACCPHeadingLevel(); }
     void SetHACCPHeadingLevel(int level) { m_SelectedHACCPsList.SetHACCPHeadingLevel(level); }
     bool GetHasSpecialProcessing() const { return m_NutrientContentClaims.GetHasSpecialProcessing(); }

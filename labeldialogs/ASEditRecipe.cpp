@@ -28,6 +28,16 @@ std::string CASEditRecipe::StoredText(const std::string& statement, const std::s
     return additionalTyped ? statement + "|" + additional : statement;
 }
 
+CASData::Origin CASEditRecipe::OriginAtOK(const Pane& pane, long language)
+{
+    const auto text = pane.texts.find(language);
+    const auto starting = pane.starting.find(language);
+    if (text != pane.texts.end() && (starting == pane.starting.end() || text->second != starting->second))
+        return CASData::kTypedText;
+    const auto origin = pane.origins.find(language);
+    return origin != pane.origins.end() ? origin->second : CASData::kProgramsText;
+}
+
 void CASEditRecipe::CreatePane(Pane& pane, QVBoxLayout* layout, const char* check, int checkId,
                                const char* checkName, int tabsId, const char* tabsName, int editId,
                                const char* editName)
@@ -108,11 +118,20 @@ void CASEditRecipe::FillTexts()
     const bool upperCase =
         m_services.preferences != nullptr && m_services.preferences->AllergenStmtForceUpperCase == 1;
     for (long language = 1; language <= 3; ++language) {
-        m_statement.texts[language] =
-            m_recipe.GetContainsStatementText(static_cast<int>(language), upperCase);
-        m_additional.texts[language] =
-            m_recipe.GetMayContainStatementText(static_cast<int>(language), upperCase);
+        const int l = static_cast<int>(language);
+        m_statement.texts[language] = m_recipe.GetContainsStatementText(l, upperCase);
+        m_additional.texts[language] = m_recipe.GetMayContainStatementText(l, upperCase);
+        const CAllergenStatementInfo stored = m_recipe.GetAllergenStatementInfo();
+        const CASData* entry = stored.GetEntry(language);
+        m_statement.origins[language] = m_recipe.PrintsStoredContainsSentence(l) && entry != nullptr
+                                            ? entry->GetContainsOrigin()
+                                            : CASData::kProgramsText;
+        m_additional.origins[language] = m_recipe.PrintsStoredMayContainSentence(l) && entry != nullptr
+                                             ? entry->GetMayContainOrigin()
+                                             : CASData::kProgramsText;
     }
+    m_statement.starting = m_statement.texts;
+    m_additional.starting = m_additional.texts;
     for (Pane* pane : {&m_statement, &m_additional}) {
         {
             const QSignalBlocker blocker(pane->tabs);
@@ -177,9 +196,11 @@ void CASEditRecipe::OnOK()
     if (additionalTyped)
         m_additional.texts[m_additional.language] = m_additional.edit->toPlainText().toStdString();
     CAllergenStatementInfo info = m_recipe.GetAllergenStatementInfo();
-    for (long language = 1; language <= 3; ++language)
+    for (long language = 1; language <= 3; ++language) {
         info.SetAllergenStatement(
             StoredText(m_statement.texts[language], m_additional.texts[language], additionalTyped), language);
+        info.SetOrigins(language, OriginAtOK(m_statement, language), OriginAtOK(m_additional, language));
+    }
     m_recipe.SetUseStaticAllergenStatement(statementTyped);
     m_recipe.SetUseStaticAdditionalAllergenStatement(additionalTyped);
     m_recipe.SetAllergenStatementInfo(info);

@@ -9,6 +9,7 @@
 // recipe is saved, so Cancel of the caller leaves nothing behind.
 
 #include "app/UlvoDialog.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "labeldialogs/StatementServices.h"
 
 #include <map>
@@ -43,7 +44,14 @@ private:
         QPlainTextEdit* edit = nullptr;
         std::map<long, std::string> texts;
         long language = 1;
+        // What each language held when the texts were filled, and whose it
+        // was: a language left as it came keeps its origin, and one the
+        // program built stays the program's (printed as built afterwards).
+        std::map<long, std::string> starting;
+        std::map<long, CASData::Origin> origins;
     };
+    // Whose the pane's text of the language is at OK.
+    static CASData::Origin OriginAtOK(const Pane& pane, long language);
     void CreatePane(Pane& pane, class QVBoxLayout* layout, const char* check, int checkId,
                     const char* checkName, int tabsId, const char* tabsName, int editId,
                     const char* editName);

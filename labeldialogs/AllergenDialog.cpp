@@ -10,10 +10,12 @@
 #include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/ISEdit.h"
+#include "labelmodel/statements/AllergenStatementCheck.h"
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/PrintFile.h"
 #include "platform/win/WholeFile.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -28,7 +30,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,6 +41,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,13 @@ void CAllergenDialog::CreateControls()
     KORVANA_SET_ID(m_text, IDC_AD_TEXT);
     m_text->setReadOnly(true);
     layout->addWidget(m_text, 1);
+    m_mark = new QLabel(this);
+    m_mark->setObjectName(QStringLiteral("IDC_AD_MARK"));
+    m_mark->setWordWrap(true);
+    m_mark->setTextFormat(Qt::PlainText);
+    m_mark->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_mark->setVisible(false);
+    layout->addWidget(m_mark);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     QPushButton* ok = Button(this, "OK", mfc::IDOK, "IDOK");
@@ -303,9 +312,48 @@ std::string CAllergenDialog::GetStatementText(int tab) const
     return text;
 }
 
+std::vector<std::string> CAllergenDialog::GetStatementFaults() const
+{
+    std::vector<int> languages;
+    for (const long language : StatementLanguages(m_services))
+        languages.push_back(static_cast<int>(language));
+    return CheckAllergenStatementTexts(m_recipe, languages, true, true);
+}
+
+QString CAllergenDialog::GetStatementMark() const
+{
+    return m_mark->isHidden() ? QString() : m_mark->text();
+}
+
+namespace {
+
+std::string AllergenFaultsText(const std::vector<std::string>& faults)
+{
+    std::string text = "The allergen statement prints what the recipe's allergens do not give now:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault + ".";
+    return text;
+}
+
+} // namespace
+
 void CAllergenDialog::BuildAllergenText()
 {
     m_text->setPlainText(QString::fromStdString(GetStatementText(std::max(0, m_tabs->currentIndex()))));
+    // Marked as the label marks it, with where it is mended.
+    const std::vector<std::string> faults = GetStatementFaults();
+    m_mark->setText(faults.empty() ? QString()
+                                   : QString::fromStdString(AllergenFaultsText(faults) +
+                                                            "\nType each language's statement with Edit..., "
+                                                            "or let the program build it."));
+    m_mark->setVisible(!faults.empty());
+}
+
+bool CAllergenDialog::ConfirmStatementFaults(const std::string& question)
+{
+    const std::vector<std::string> faults = GetStatementFaults();
+    return faults.empty() || mfc::AfxMessageBox(AllergenFaultsText(faults) + "\n\n" + question,
+                                                mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
 }
 
 void CAllergenDialog::UpdateAllergenView()
@@ -464,13 +512,15 @@ std::string CAllergenDialog::GetReportText() const
 
 void CAllergenDialog::OnPrint()
 {
+    if (!ConfirmStatementFaults("Print anyway?"))
+        return;
     // The list prints on the program's printer set-up.
     QPrinter printer;
     mfc::UseAppPrinter(printer);
     printer.setDocName(QString::fromStdString(GetDocumentTitle()));
     mfc::OfferPdfFileInLastFolder(printer);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    mfc::CPrintDialog dialog(false, mfc::PD_ALLPAGES | mfc::PD_NOPAGENUMS | mfc::PD_NOSELECTION, this);
+    if (dialog.DoModal(&printer) != mfc::IDOK)
         return;
     QTextDocument document;
     document.setPlainText(QString::fromStdString(GetDocumentTitle() + "\n\n" + GetReportText()));
@@ -487,6 +537,8 @@ void CAllergenDialog::OnExport()
     if (choice.DoModal() != mfc::IDOK)
         return;
     CExportAllergenStmtDialog::RunTarget() = choice.GetChoice();
+    if (!ConfirmStatementFaults("Export anyway?"))
+        return;
     const std::string text = GetDocumentTitle() + "\n\n" + GetReportText();
     if (choice.GetChoice() != 0) {
         QApplication::clipboard()->setText(QString::fromStdString(text));

@@ -17,6 +17,7 @@
 
 class CRecipe;
 class CSelectAllergensTreeCtrl;
+class QLabel;
 class QPlainTextEdit;
 class QTabBar;
 class QTreeWidget;
@@ -42,6 +43,11 @@ public:
     std::string GetReportText() const;
     // The text tab 0 (the allergen statement) or tab 1 (the additional one) shows.
     std::string GetStatementText(int tab) const;
+    // What the statements print that the recipe's allergens do not give now
+    // and no one is known to have typed, one sentence each; empty when none.
+    std::vector<std::string> GetStatementFaults() const;
+    // The words under the statement that say so; empty when hidden.
+    QString GetStatementMark() const;
     // Ticks or clears an allergen as a click in the tree does.
     void OnTreeToggled(int allergenKey, bool ticked);
     // Ticks or clears an item's allergen as its report cell does (-1: the recipe's row).
@@ -57,6 +63,8 @@ protected:
     void CreateControls() override;
 
 private:
+    // Asked before Print or Export puts out such a statement: true to go on.
+    bool ConfirmStatementFaults(const std::string& question);
     void LoadAllergens();
     void FillReport();
     void UpdateAllergenView();
@@ -79,6 +87,7 @@ private:
     QTreeWidget* m_report = nullptr;
     QTabBar* m_tabs = nullptr;
     QPlainTextEdit* m_text = nullptr;
+    QLabel* m_mark = nullptr;
     bool m_filling = false;
     QSize m_templateSize;
 };

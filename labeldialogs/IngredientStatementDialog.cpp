@@ -13,6 +13,8 @@
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/PrintFile.h"
 #include "platform/win/WholeFile.h"
 #include "resources/resource.h"
@@ -29,7 +31,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextDocument>
@@ -37,6 +38,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,13 @@ void CIngredientStatementDialog::CreateControls()
     KORVANA_SET_ID(m_text, IDC_ISD_TEXT);
     m_text->setReadOnly(true);
     layout->addWidget(m_text, 20);
+    m_mark = new QLabel(this);
+    m_mark->setObjectName(QStringLiteral("IDC_ISD_MARK"));
+    m_mark->setWordWrap(true);
+    m_mark->setTextFormat(Qt::PlainText);
+    m_mark->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_mark->setVisible(false);
+    layout->addWidget(m_mark);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     QPushButton* ok = Button(this, "OK", mfc::IDOK, "IDOK");
@@ -302,9 +312,51 @@ std::string CIngredientStatementDialog::GetStatementText() const
     return text;
 }
 
+std::vector<std::string> CIngredientStatementDialog::GetStatementFaults() const
+{
+    std::vector<int> languages;
+    for (const long language : Languages(m_services))
+        languages.push_back(static_cast<int>(language));
+    return CheckIngredientStatementNames(m_recipe, languages);
+}
+
+QString CIngredientStatementDialog::GetStatementMark() const
+{
+    return m_mark->isHidden() ? QString() : m_mark->text();
+}
+
+namespace {
+
+std::string StatementFaultsText(const std::vector<std::string>& faults)
+{
+    std::string text = "The ingredient statement prints names its foods do not give:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault + ".";
+    return text;
+}
+
+} // namespace
+
 void CIngredientStatementDialog::BuildStatementText()
 {
     m_text->setPlainText(QString::fromStdString(GetStatementText()));
+    // Marked as the label marks it, with where it is mended.
+    const std::vector<std::string> faults = GetStatementFaults();
+    m_mark->setText(faults.empty() ? QString()
+                                   : QString::fromStdString(StatementFaultsText(faults) +
+                                                            "\nType the statement with Edit... to give "
+                                                            "each language its own text."));
+    m_mark->setVisible(!faults.empty());
+}
+
+bool CIngredientStatementDialog::ConfirmStatementFaults(const std::string& question)
+{
+    // Only the statement pane carries the statement.
+    if (!m_include[2]->isChecked())
+        return true;
+    const std::vector<std::string> faults = GetStatementFaults();
+    return faults.empty() || mfc::AfxMessageBox(StatementFaultsText(faults) + "\n\n" + question,
+                                                mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
 }
 
 CFoodlistItem* CIngredientStatementDialog::SelectedItem() const
@@ -536,13 +588,15 @@ void CIngredientStatementDialog::StoreIncludeFlags()
 
 void CIngredientStatementDialog::OnPrint()
 {
+    if (!ConfirmStatementFaults("Print anyway?"))
+        return;
     // The list prints on the program's printer set-up.
     QPrinter printer;
     mfc::UseAppPrinter(printer);
     printer.setDocName(QString::fromStdString(GetDocumentTitle()));
     mfc::OfferPdfFileInLastFolder(printer);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    mfc::CPrintDialog dialog(false, mfc::PD_ALLPAGES | mfc::PD_NOPAGENUMS | mfc::PD_NOSELECTION, this);
+    if (dialog.DoModal(&printer) != mfc::IDOK)
         return;
     QTextDocument document;
     document.setPlainText(QString::fromStdString(GetDocumentTitle() + "\n\n" + GetReportText()));
@@ -559,6 +613,8 @@ void CIngredientStatementDialog::OnExport()
     if (choice.DoModal() != mfc::IDOK)
         return;
     m_services.preferences->IngredientStmtExportMethod = choice.GetChoice();
+    if (!ConfirmStatementFaults("Export anyway?"))
+        return;
     const std::string text = GetDocumentTitle() + "\n\n" + GetReportText();
     if (choice.GetChoice() != 0) {
         QApplication::clipboard()->setText(QString::fromStdString(text));

@@ -29,6 +29,7 @@ class CFoodlistItem;
 class CRecipe;
 class QCheckBox;
 class QMenu;
+class QLabel;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -55,6 +56,12 @@ public:
     std::string GetReportText() const;
     // The statement text of pane 3.
     std::string GetStatementText() const;
+    // What the statement of pane 3 prints that its foods do not give (a
+    // database description where a food has no name of its own in the
+    // language), one sentence a language; empty when it prints none.
+    std::vector<std::string> GetStatementFaults() const;
+    // The words under pane 3 that say so; empty when hidden.
+    QString GetStatementMark() const;
     // The style a sub-recipe takes after the given one: 1, 2, 3, 4, then 1.
     static int NextStyle(int style);
     // The style of a context-menu command; 0 for another command.
@@ -77,6 +84,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asked before Print or Export puts out a statement that prints such
+    // names: true to go on.
+    bool ConfirmStatementFaults(const std::string& question);
     CFoodlistItem* SelectedItem() const;
     void FillItems();
     void AddItemRows(QTreeWidgetItem* parent, CRecipe& list, double share);
@@ -100,6 +110,8 @@ private:
     QTreeWidget* m_items = nullptr;
     QTreeWidget* m_weights = nullptr;
     QPlainTextEdit* m_text = nullptr;
+    // What the statement shown prints that its foods do not give, or hidden.
+    QLabel* m_mark = nullptr;
     QCheckBox* m_include[3] = {};
     int m_includeAtOpening[3] = {1, 1, 1};
     QSize m_templateSize;

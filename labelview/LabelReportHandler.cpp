@@ -7,6 +7,7 @@
 #include "labelgen/core/PanelValues.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
+#include "labelmodel/statements/AllergenStatementCheck.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "labelview/LabelNutritionFacts.h"
@@ -434,6 +435,34 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelRecipes()
     return faults;
 }
 
+std::vector<std::string> CLabelViewBaseReportHandler::CheckUnshownRecipes()
+{
+    std::vector<std::string> faults;
+    CLabelInterface* label = GetLabelInterface();
+    if (label == nullptr)
+        return faults;
+    const int listed = label->GetLabelItemCount();
+    const int shown = label->GetDisplayItemCount();
+    if (shown <= 0 || listed <= shown)
+        return faults;
+    std::string names;
+    for (int i = shown; i < listed; ++i) {
+        const CLabelItemInterface* item = label->GetLabelItem(i);
+        const CBaseFoodInterface* food = item != nullptr ? item->GetFood() : nullptr;
+        const std::string name =
+            food != nullptr ? "\"" + food->GetNameOfKind(0) + "\"" : "item " + std::to_string(i + 1);
+        names += (i == shown ? "" : i + 1 == listed ? " and " : ", ") + name;
+    }
+    const bool one = listed - shown == 1;
+    faults.push_back(
+        "The label's kind shows " +
+        (shown == 1 ? std::string("the first") : "the first " + std::to_string(shown)) + " of its " +
+        std::to_string(listed) + " recipes: " + names + (one ? " is" : " are") +
+        " not printed, neither panel nor statements. Choose Label > Settings..., General, Label: "
+        "Aggregate to print a column for each, or print the label as it is.");
+    return faults;
+}
+
 std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelValues()
 {
     CLabelInterface* label = GetLabelInterface();
@@ -462,6 +491,28 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckStatementNames()
     return faults;
 }
 
+std::vector<std::string> CLabelViewBaseReportHandler::CheckAllergenStatements()
+{
+    std::vector<std::string> faults;
+    CLabelInterface* label = GetLabelInterface();
+    const auto shown = [this](int type) {
+        CLabelViewObject* object = FindObject(type);
+        return object != nullptr && !object->IsHidden();
+    };
+    const bool contains = shown(kLabelObjectAllergenStatement);
+    const bool mayContain = shown(kLabelObjectAdditionalAllergenStatement);
+    if (label == nullptr || (!contains && !mayContain))
+        return faults;
+    const std::string where =
+        GetViewKind() == 2
+            ? ". Type the statement in Recipe > Allergen Statement..., or print the label as it is."
+            : ". Open the recipe with File > Open > Recipe... and type the statement in Recipe > "
+              "Allergen Statement..., or print the label as it is.";
+    for (const std::string& fault : CheckAllergenStatementTexts(*label, contains, mayContain))
+        faults.push_back(fault + where);
+    return faults;
+}
+
 namespace {
 
 std::string StatementNamesText(const std::vector<std::string>& faults)
@@ -472,30 +523,56 @@ std::string StatementNamesText(const std::vector<std::string>& faults)
     return text;
 }
 
+std::string AllergenStatementsText(const std::vector<std::string>& faults)
+{
+    std::string text = "The label's allergen statement prints what the recipe's allergens do not give now:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault;
+    return text;
+}
+
 } // namespace
 
-std::string CLabelViewBaseReportHandler::StatementQuestion(const std::string& question)
+std::string CLabelViewBaseReportHandler::StatementQuestion(const std::string& question, int objectType)
 {
-    const std::vector<std::string> faults = CheckStatementNames();
-    return faults.empty() ? std::string() : StatementNamesText(faults) + "\n\n" + question;
+    if (objectType == kLabelObjectIngredientStatement) {
+        const std::vector<std::string> faults = CheckStatementNames();
+        return faults.empty() ? std::string() : StatementNamesText(faults) + "\n\n" + question;
+    }
+    CLabelInterface* label = GetLabelInterface();
+    if (label == nullptr)
+        return std::string();
+    const bool contains = objectType == kLabelObjectAllergenStatement;
+    std::vector<std::string> faults;
+    const std::string where = ". Type the statement in Recipe > Allergen Statement..., or go on as it is.";
+    for (const std::string& fault : CheckAllergenStatementTexts(*label, contains, !contains))
+        faults.push_back(fault + where);
+    return faults.empty() ? std::string() : AllergenStatementsText(faults) + "\n\n" + question;
 }
 
 std::string CLabelViewBaseReportHandler::PageQuestion(const std::string& question)
 {
     const std::string panel = PanelQuestion(question);
     const std::vector<std::string> statements = CheckStatementNames();
-    if (statements.empty())
+    const std::vector<std::string> allergens = CheckAllergenStatements();
+    if (statements.empty() && allergens.empty())
         return panel;
+    std::string said;
+    if (!statements.empty())
+        said = StatementNamesText(statements);
+    if (!allergens.empty())
+        said += (said.empty() ? "" : "\n\n") + AllergenStatementsText(allergens);
     if (panel.empty())
-        return StatementNamesText(statements) + "\n\n" + question;
-    // The statement's faults stand before the question that ends the panel's.
-    return panel.substr(0, panel.size() - question.size()) + StatementNamesText(statements) + "\n\n" +
-           question;
+        return said + "\n\n" + question;
+    // The statements' faults stand before the question that ends the panel's.
+    return panel.substr(0, panel.size() - question.size()) + said + "\n\n" + question;
 }
 
 std::string CLabelViewBaseReportHandler::PanelQuestion(const std::string& question)
 {
-    const std::vector<std::string> recipes = CheckPanelRecipes();
+    std::vector<std::string> recipes = CheckPanelRecipes();
+    for (std::string& fault : CheckUnshownRecipes())
+        recipes.push_back(std::move(fault));
     const std::string captions = PanelFaultsQuestion(CheckPanelCaptions(), CheckPanelValues(), question);
     if (recipes.empty())
         return captions;

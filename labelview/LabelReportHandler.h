@@ -73,6 +73,11 @@ public:
     // for every value), one sentence each that ends with where a recipe is
     // added; empty when every item the panel shows has its recipe.
     std::vector<std::string> CheckPanelRecipes();
+    // The recipes on the label's list that its kind does not show (a
+    // standard panel shows the first, a dual one two): neither their panel
+    // nor their statements print. One sentence naming them and where the
+    // kind that shows each is chosen; empty when every recipe shows.
+    std::vector<std::string> CheckUnshownRecipes();
     // What the shown panel prints that its foods' data does not hold (a line
     // without a value, a sum that left out a food without the value), one
     // sentence each naming the lines and the foods, ending with where the
@@ -84,9 +89,15 @@ public:
     // naming the foods, ending with where the statement is typed; empty when
     // the statement is hidden or every food has its names.
     std::vector<std::string> CheckStatementNames();
-    // The question asked before the shown ingredient statement is exported
-    // or copied while it prints such names; empty when it prints none.
-    std::string StatementQuestion(const std::string& question);
+    // What the shown allergen statements print that the recipes' allergens
+    // do not give now and no one is known to have typed (a stored sentence of
+    // other allergens, or none), one sentence each ending with where the
+    // statement is typed; empty when they are hidden or print what they give.
+    std::vector<std::string> CheckAllergenStatements();
+    // The question asked before the shown statement of the type (ingredient,
+    // allergen or additional allergen statement) is exported or copied while
+    // it prints such texts; empty when it prints none.
+    std::string StatementQuestion(const std::string& question, int objectType = 3);
     // The question asked before the page prints: what the panel and the
     // statement say, in one question; empty when neither says anything.
     std::string PageQuestion(const std::string& question);

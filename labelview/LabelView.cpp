@@ -617,6 +617,9 @@ void CLabelViewBase::UpdateStatusBar()
         // label tool's check calls it a fault of the panel.
         // So is a panel with no recipe behind it.
         std::vector<std::string> captions = m_handler->CheckPanelRecipes();
+        // And recipes of its list that its kind does not print.
+        for (std::string& fault : m_handler->CheckUnshownRecipes())
+            captions.push_back(std::move(fault));
         for (std::string& fault : m_handler->CheckPanelCaptions())
             captions.push_back(std::move(fault));
         // And a line that prints what its foods' data does not hold.
@@ -624,6 +627,9 @@ void CLabelViewBase::UpdateStatusBar()
             captions.push_back(std::move(fault));
         // And a statement that prints names its foods do not give.
         for (std::string& fault : m_handler->CheckStatementNames())
+            captions.push_back(std::move(fault));
+        // And an allergen statement of other allergens than the recipe's now.
+        for (std::string& fault : m_handler->CheckAllergenStatements())
             captions.push_back(std::move(fault));
         // Every fault whole, one a line.
         QString all;
@@ -932,8 +938,10 @@ bool CLabelViewBase::ConfirmPanelExport(const std::string& question)
     std::string text;
     if (m_selected->GetObjectType() == kLabelObjectLabel)
         text = m_handler->PanelQuestion(question);
-    else if (m_selected->GetObjectType() == kLabelObjectIngredientStatement)
-        text = m_handler->StatementQuestion(question);
+    else if (const int type = m_selected->GetObjectType(); type == kLabelObjectIngredientStatement ||
+                                                           type == kLabelObjectAllergenStatement ||
+                                                           type == kLabelObjectAdditionalAllergenStatement)
+        text = m_handler->StatementQuestion(question, type);
     return text.empty() || mfc::AfxMessageBox(text, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
 }
 

@@ -205,6 +205,10 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
             std::fprintf(stderr, "korvana-label: page: %s\n", fault.c_str());
             result = kExitPanelFault;
         }
+        for (const std::string& fault : handler.CheckUnshownRecipes()) {
+            std::fprintf(stderr, "korvana-label: page: %s\n", fault.c_str());
+            result = kExitPanelFault;
+        }
         // What the page's panels say, besides where they say it.
         for (int i = 0; i < handler.GetObjectCount(); ++i) {
             auto* facts = dynamic_cast<CLabelNutritionFacts*>(handler.GetObjectAt(i));
@@ -220,7 +224,10 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
                 result = kExitPanelFault;
             }
         }
-        for (const std::string& fault : handler.CheckStatementNames()) {
+        std::vector<std::string> statements = handler.CheckStatementNames();
+        for (std::string& fault : handler.CheckAllergenStatements())
+            statements.push_back(std::move(fault));
+        for (const std::string& fault : statements) {
             std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());
             result = kExitPanelFault;
         }

@@ -36,6 +36,7 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/statements/AllergenStatementCheck.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/gdi/GdiObject.h"
@@ -55,6 +56,9 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace korvana::label {
 
@@ -813,7 +817,7 @@ std::string FormatUnrounded(double value)
 // The nutrient lines the panel prints, for the first item: key, name,
 // unrounded amount, amount and %DV as the lines print them (a line printed
 // as its %DV alone has no rounding rule for its amount: it is given as held).
-void PrintRows(CLabelInterface& label)
+void PrintRows(CLabelInterface& label, const CNutritionFactsPanel& panel)
 {
     if (label.GetLabelItemCount() == 0)
         return;
@@ -835,6 +839,13 @@ void PrintRows(CLabelInterface& label)
         label.GetDeclaredNutrientTexts(row.nutrientKey, 0, declaredAmount, percentDV);
         if (!percentDV.empty() && percentDV != GetNoDataText())
             percentDV += "%";
+        // A %DV the panel could not work out though it has the amount (a
+        // child's protein without its quality score) prints as the no-data
+        // text there: so here.
+        const std::vector<std::pair<int, int>>& noData = panel.GetNoDataPercentDVs();
+        if (percentDV.empty() &&
+            std::find(noData.begin(), noData.end(), std::make_pair(row.nutrientKey, 0)) != noData.end())
+            percentDV = GetNoDataText();
         std::printf("%d\t%s\t%s\t%s\t%s\n", row.nutrientKey, row.GetDisplayName(bilingual).c_str(),
                     FormatUnrounded(label.GetNutrientValue(row.nutrientKey, 0)).c_str(), amount.c_str(),
                     percentDV.c_str());
@@ -1127,7 +1138,9 @@ int RunRenderCommand(const std::vector<std::string>& args)
         for (const std::string& fault : values)
             std::fprintf(stderr, "korvana-label: value: %s\n", fault.c_str());
         // And the statements' names no food gives in their language.
-        const std::vector<std::string> names = CheckIngredientStatementNames(*label);
+        std::vector<std::string> names = CheckIngredientStatementNames(*label);
+        for (std::string& fault : CheckAllergenStatementTexts(*label, true, true))
+            names.push_back(std::move(fault));
         for (const std::string& fault : names)
             std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());
         if (!faults.empty() || !captions.empty() || !values.empty() || !names.empty())
@@ -1140,7 +1153,7 @@ int RunRenderCommand(const std::vector<std::string>& args)
             std::printf("%s\n", line.c_str());
     }
     if (request.rows)
-        PrintRows(*label);
+        PrintRows(*label, panel);
     if (request.statements)
         PrintStatements(*label);
     std::fflush(stdout);

@@ -39,6 +39,11 @@ const wchar_t* const kItemWriterUpgrades[] = {
     L"ALTER TABLE BaseFoodName ADD COLUMN ModifiedBy TEXT",
     L"ALTER TABLE BaseFoodName ADD COLUMN ModifiedWith TEXT",
 };
+// Whose each sentence of a stored allergen statement is.
+const wchar_t* const kAllergenStatementUpgrades[] = {
+    L"ALTER TABLE RecipeAllergenStatement ADD COLUMN UserAdded SMALLINT",
+    L"ALTER TABLE RecipeAllergenStatement ADD COLUMN AdditionalUserAdded SMALLINT",
+};
 const wchar_t* const kPostgresUpgrades[] = {
     L"CREATE INDEX IF NOT EXISTS IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description))",
     L"CREATE INDEX IF NOT EXISTS IX_UKeywordInfo_FoldedName ON UKeywordInfo (LOWER(Name))",
@@ -64,6 +69,11 @@ namespace testing {
 void FailNextObjectCreation(HRESULT code)
 {
     g_creationFailure = code;
+}
+void ForgetSchemaUpgrades()
+{
+    std::lock_guard lock(g_upgradedMutex);
+    g_upgraded.clear();
 }
 } // namespace testing
 
@@ -227,6 +237,9 @@ void UpgradeSchema(const _ConnectionPtr& connection)
                 run(statement);
         if (!StoresItemWriters(*own))
             for (const wchar_t* statement : kItemWriterUpgrades)
+                run(statement);
+        if (!Answers(*own, L"SELECT UserAdded, AdditionalUserAdded FROM RecipeAllergenStatement WHERE 1 = 0"))
+            for (const wchar_t* statement : kAllergenStatementUpgrades)
                 run(statement);
         if (postgres)
             for (const wchar_t* statement : kPostgresUpgrades)

@@ -83,6 +83,8 @@ LockColumns LockColumnsOf(ado::Connection& connection);
 namespace testing {
 // The next creation of a data-access object fails with this code (0: none).
 void FailNextObjectCreation(HRESULT code);
+// The next UpgradeSchema of each database looks at it again.
+void ForgetSchemaUpgrades();
 } // namespace testing
 
 } // namespace daxLayer

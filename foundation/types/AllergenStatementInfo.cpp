@@ -5,6 +5,8 @@
 #include "foundation/persist/Frame.h"
 #include "foundation/text/StringHelpers.h"
 
+#include <QString>
+
 namespace {
 
 constexpr const wchar_t* kTable = L"RecipeAllergenStatement";
@@ -14,6 +16,32 @@ _RecordsetPtr SelectRows(_ConnectionPtr connection, long recipeKey, long languag
     return daxLayer::SelectFromTable(connection, recipeKey, language, kTable, L"PrimaryKey", L"LanguageEnum",
                                      ado::adLockOptimistic);
 }
+
+// Whether the recipe's rows have the column: a database an older version
+// made and that could not be brought up to date has none.
+bool HasColumn(const _RecordsetPtr& rs, const std::wstring& name)
+{
+    ado::Fields* fields = rs->GetFields();
+    for (long i = 0; i < fields->GetCount(); ++i)
+        if (QString::fromStdWString(fields->GetItem(i)->GetName())
+                .compare(QString::fromStdWString(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+CASData::Origin ReadOrigin(const _RecordsetPtr& rs, const wchar_t* column)
+{
+    if (!HasColumn(rs, column))
+        return CASData::kOriginUnknown;
+    short value = CASData::kOriginUnknown;
+    daxLayer::GetField(rs, column, value, static_cast<short>(CASData::kOriginUnknown));
+    return value == CASData::kProgramsText || value == CASData::kTypedText
+               ? static_cast<CASData::Origin>(value)
+               : CASData::kOriginUnknown;
+}
+
+constexpr const wchar_t* kContainsOriginColumn = L"UserAdded";
+constexpr const wchar_t* kMayContainOriginColumn = L"AdditionalUserAdded";
 
 } // namespace
 
@@ -28,6 +56,7 @@ int CASData::LoadFromDB(_ConnectionPtr connection, long recipeKey, std::string& 
         _RecordsetPtr rs = SelectRows(connection, recipeKey, m_language);
         if (rs->GetEndOfFile()) {
             m_text.clear();
+            SetOrigins(kOriginUnknown, kOriginUnknown);
         } else {
             long language = m_language;
             std::string text;
@@ -35,6 +64,7 @@ int CASData::LoadFromDB(_ConnectionPtr connection, long recipeKey, std::string& 
             daxLayer::GetField(rs, L"AllergenStatement", text, std::string());
             m_language = language;
             m_text = std::move(text);
+            SetOrigins(ReadOrigin(rs, kContainsOriginColumn), ReadOrigin(rs, kMayContainOriginColumn));
         }
         rs->Close();
         return 0;
@@ -65,6 +95,10 @@ int CASData::SaveToDB(_ConnectionPtr connection, long recipeKey, std::string& er
         daxLayer::SetField(rs, L"PrimaryKey", recipeKey);
         daxLayer::SetField(rs, L"LanguageEnum", static_cast<short>(m_language));
         daxLayer::SetField(rs, L"AllergenStatement", m_text);
+        if (HasColumn(rs, kContainsOriginColumn))
+            daxLayer::SetField(rs, kContainsOriginColumn, static_cast<short>(m_containsOrigin));
+        if (HasColumn(rs, kMayContainOriginColumn))
+            daxLayer::SetField(rs, kMayContainOriginColumn, static_cast<short>(m_mayContainOrigin));
         rs->Update();
         rs->Close();
         return 0;
@@ -102,6 +136,24 @@ void CAllergenStatementInfo::SetAllergenStatement(const std::string& text, long 
     for (CASData& entry : m_entries) {
         if (entry.GetLanguage() == language) {
             entry.SetText(text);
+            return;
+        }
+    }
+}
+
+const CASData* CAllergenStatementInfo::GetEntry(long language) const
+{
+    for (const CASData& entry : m_entries)
+        if (entry.GetLanguage() == language)
+            return &entry;
+    return nullptr;
+}
+
+void CAllergenStatementInfo::SetOrigins(long language, CASData::Origin contains, CASData::Origin mayContain)
+{
+    for (CASData& entry : m_entries) {
+        if (entry.GetLanguage() == language) {
+            entry.SetOrigins(contains, mayContain);
             return;
         }
     }

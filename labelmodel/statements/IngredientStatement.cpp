@@ -161,7 +161,10 @@ void CollectWithoutOwnName(CFoodlistItem& item, int language, std::vector<std::s
         AddOnce(names, StatementName(item, language));
     // Style 4 quotes the sub-recipe's stored statement: one the user never
     // typed in the language is the text built from its foods.
-    const bool quotesBuiltText = style == 4 && !item.GetIngredientStatementInfo().IsUsersText(language);
+    auto* quoted = dynamic_cast<CRecipe*>(subRecipe);
+    const bool quotesBuiltText =
+        style == 4 && !(quoted != nullptr ? quoted->IsUsersIngredientStatement(language)
+                                          : item.GetIngredientStatementInfo().IsUsersText(language));
     if (subRecipe == nullptr || (style != 2 && style != 3 && !quotesBuiltText) || depth > kDeepest)
         return;
     for (int i = 0; i < subRecipe->GetFoodlistItemCount(); ++i)
@@ -189,26 +192,26 @@ std::vector<std::string> CIngredientStatement::FindFoodsWithoutOwnName(CFoodlist
     return names;
 }
 
-std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label)
+namespace {
+
+// The check of the foods' statements in the languages: see the declarations.
+std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& foods,
+                                    const std::vector<int>& languages)
 {
     std::vector<std::string> faults;
-    std::vector<int> languages{label.GetPrimaryLanguage()};
-    if (label.IsBilingual() && label.GetSecondaryLanguage() != languages.front())
-        languages.push_back(label.GetSecondaryLanguage());
-    const int shown = label.GetDisplayItemCount();
     for (const int language : languages) {
         std::vector<std::string> names;
         std::vector<std::string> headingsAlone;
-        for (int i = 0; i < shown; ++i) {
-            CLabelItemInterface* item = label.GetLabelItem(i);
-            CBaseFoodInterface* food = item != nullptr ? item->GetFood() : nullptr;
+        for (CBaseFoodInterface* food : foods) {
             CFoodlist* recipe = food != nullptr && food->IsFoodlist() ? food->GetFoodlist() : nullptr;
             if (recipe == nullptr)
                 continue;
             if (food->GetUseStaticIngredientStatement()) {
                 const CIngredientStatementInfo& stored = food->GetIngredientStatementInfo();
-                // A text the user typed in the language says what the user typed.
-                if (stored.IsUsersText(language))
+                // A text the user typed in the language says what the user
+                // typed; one that is what the foods build is checked as that.
+                auto* own = dynamic_cast<CRecipe*>(recipe);
+                if (own != nullptr ? own->IsUsersIngredientStatement(language) : stored.IsUsersText(language))
                     continue;
                 if (TrimmedOfWhiteSpace(stored.GetStatementText(language)).empty()) {
                     AddOnce(headingsAlone, food->GetNameOfKind(0));
@@ -226,9 +229,18 @@ std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label)
                              ": the label prints its heading alone");
         if (names.empty())
             continue;
+        // A long recipe's list is named by its first foods and a count, so
+        // that the sentence, and the question that ends with it, stay whole.
+        constexpr std::size_t kNamed = 5;
+        const std::size_t named = names.size() > kNamed + 1 ? kNamed : names.size();
         std::string quoted;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            quoted += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+        for (std::size_t i = 0; i < named; ++i)
+            quoted += (i == 0                                           ? ""
+                       : i + 1 == names.size() && named == names.size() ? " and "
+                                                                        : ", ") +
+                      ("\"" + names[i] + "\"");
+        if (named < names.size())
+            quoted += " and " + std::to_string(names.size() - named) + " other foods";
         const bool one = names.size() == 1;
         faults.push_back(std::string("The ") + LanguageName(language) + " ingredient statement prints " +
                          quoted + (one ? ", which has" : ", which have") +
@@ -236,6 +248,25 @@ std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label)
                          (one ? "its" : "their") + " own");
     }
     return faults;
+}
+
+} // namespace
+
+std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label)
+{
+    std::vector<int> languages{label.GetPrimaryLanguage()};
+    if (label.IsBilingual() && label.GetSecondaryLanguage() != languages.front())
+        languages.push_back(label.GetSecondaryLanguage());
+    std::vector<CBaseFoodInterface*> foods;
+    for (int i = 0; i < label.GetDisplayItemCount(); ++i)
+        if (CLabelItemInterface* item = label.GetLabelItem(i))
+            foods.push_back(item->GetFood());
+    return CheckNames(foods, languages);
+}
+
+std::vector<std::string> CheckIngredientStatementNames(CRecipe& recipe, const std::vector<int>& languages)
+{
+    return CheckNames({&recipe}, languages);
 }
 
 void CIngredientStatement::Build(CFoodlist& recipe, int language, bool upperCase)

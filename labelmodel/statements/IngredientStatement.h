@@ -67,3 +67,6 @@ CRecipe::IngredientStatementBuilder InstallIngredientStatementBuilder();
 // printed by a description standing in for their own statement name; empty
 // when every food has its name in every language.
 std::vector<std::string> CheckIngredientStatementNames(CLabelInterface& label);
+// The same for one recipe in the languages given (the statement windows'
+// languages): the sentences say "label" where a label prints the heading.
+std::vector<std::string> CheckIngredientStatementNames(CRecipe& recipe, const std::vector<int>& languages);

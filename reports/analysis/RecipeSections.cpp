@@ -5,6 +5,8 @@
 #include "app/UlvoApp.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
+#include "labelmodel/statements/AllergenStatementCheck.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "printing/export/ReportTextExport.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/RecipeItemsReport.h"
@@ -12,6 +14,8 @@
 #include "settings/Preferences.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -441,6 +445,39 @@ std::string CRecipeIngredientStatementReportSection::ExportBlock(const CExportRe
     return exporter.GetIngredientStatementText();
 }
 
+namespace {
+
+// The languages the report's statements print in.
+std::vector<int> ReportStatementLanguages()
+{
+    const CPreferences& preferences = ReportPreferences();
+    std::vector<int> languages{1};
+    if (preferences.ShowFrench != 0)
+        languages.push_back(2);
+    if (preferences.ShowSpanish != 0)
+        languages.push_back(3);
+    return languages;
+}
+
+std::string SectionFaultsText(const std::string& heading, const std::vector<std::string>& faults)
+{
+    std::string text;
+    for (const std::string& fault : faults)
+        text += (text.empty() ? heading : std::string()) + "\n" + fault + ".";
+    return text;
+}
+
+} // namespace
+
+std::string CRecipeIngredientStatementReportSection::GetPrintWarning(gdi::CDC&)
+{
+    CRecipe* recipe = Recipe();
+    if (recipe == nullptr)
+        return std::string();
+    return SectionFaultsText("The Ingredient Statement section prints names its foods do not give:",
+                             CheckIngredientStatementNames(*recipe, ReportStatementLanguages()));
+}
+
 // ---------------------------------------------------------------- 43
 
 CRecipeAllergenStatementReportSection::CRecipeAllergenStatementReportSection(CDocumentReportHandler* handler)
@@ -455,6 +492,16 @@ void CRecipeAllergenStatementReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDo
 {
     CRecipeContentReportSection::BeginPrinting(dc, document, pageWidth, view);
     m_statement.BuildLines(WrapWidth(dc, pageWidth));
+}
+
+std::string CRecipeAllergenStatementReportSection::GetPrintWarning(gdi::CDC&)
+{
+    CRecipe* recipe = Recipe();
+    if (recipe == nullptr)
+        return std::string();
+    return SectionFaultsText(
+        "The Allergen Statement section prints what the recipe's allergens do not give now:",
+        CheckAllergenStatementTexts(*recipe, ReportStatementLanguages(), true, true));
 }
 
 std::string CRecipeAllergenStatementReportSection::ExportBlock(const CExportRecipeReport& exporter)

@@ -258,6 +258,9 @@ public:
     CReportControlHandler* GetReportHandler() override { return &m_statement; }
     bool IsSelected(int) override { return m_statement.IsSectionSelected(); }
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
+    // What the statements print that the label marks too (see the label's
+    // checks), asked about before the report prints; empty when nothing.
+    std::string GetPrintWarning(gdi::CDC& dc) override;
 
 protected:
     std::string ExportBlock(const CExportRecipeReport& exporter) override;
@@ -274,6 +277,9 @@ public:
     CReportControlHandler* GetReportHandler() override { return &m_statement; }
     bool IsSelected(int) override { return m_statement.IsSectionSelected(); }
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
+    // What the statements print that the label marks too (see the label's
+    // checks), asked about before the report prints; empty when nothing.
+    std::string GetPrintWarning(gdi::CDC& dc) override;
 
 protected:
     std::string ExportBlock(const CExportRecipeReport& exporter) override;

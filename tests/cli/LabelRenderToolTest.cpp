@@ -283,6 +283,29 @@ TEST_F(LabelRenderTool, OptionsLanguagesAndFormatReachThePanel)
     EXPECT_NE(text.out.find("17\tTotal Fat / Grasa Total\t5.6\t6g\t9%"), std::string::npos) << text.out;
 }
 
+// A %DV the panel prints as "--" though the line has its amount (a child's
+// protein without a quality score) is "--" in --rows too, on every kind
+// that prints it so, and on the panel's own text.
+TEST_F(LabelRenderTool, RowsShowTheNoDataPercentThePanelPrints)
+{
+    for (const int labelType : {2, 3, 4}) {
+        SCOPED_TRACE(labelType);
+        const QString fixture = Write(
+            "child.json", R"({"country": 0, "labelType": )" + std::to_string(labelType) +
+                              R"(, "items": [{"name": "oat bar", "nutrientsPer100g": {"0": 410, "17": 14,
+        "60": 300, "2": 66, "1": 10}, "serving": {"grams": 40, "text": "1 bar"}}]})");
+        const ToolRun rows = RunTool({"render", fixture, "--rows"});
+        ASSERT_EQ(rows.exitCode, 0) << rows.err;
+        EXPECT_TRUE(HasLine(Lines(rows.out), "1\tProtein\t4\t4g\t--")) << rows.out;
+        const ToolRun text = RunTool({"render", fixture, "--text"});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        const std::vector<std::string> lines = Lines(text.out);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("Protein", 0) == 0 && line.find("--") != std::string::npos;
+        })) << text.out;
+    }
+}
+
 // Vitamins and minerals the label declares beyond the mandatory ones stand on
 // the panel with the item's values; those not declared do not.
 TEST_F(LabelRenderTool, DeclaredVitaminsAndMineralsReachThePanel)

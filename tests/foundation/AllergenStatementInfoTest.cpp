@@ -1,10 +1,13 @@
 #include "foundation/types/AllergenStatementInfo.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
 
 using korvana::test::SchemaTest;
 
@@ -140,6 +143,53 @@ TEST_P(AllergenStatementStorage, FailureKeepsTheCauseAndNamesTheStep)
     error.clear();
     EXPECT_EQ(info.LoadFromDB(conn_, 2000010, error), 1);
     EXPECT_NE(error.find(" CASData::LoadFromDB "), std::string::npos) << error;
+}
+
+// Whose each sentence is goes with the row; a row an older version wrote
+// (NULL) and a database without the columns read as not known, and the
+// columns are added when such a database is opened.
+TEST_P(AllergenStatementStorage, OriginsAreStoredAndAnOlderDatabaseGetsTheirColumns)
+{
+    const auto origins = [this](long recipeKey) {
+        CAllergenStatementInfo loaded;
+        std::string error;
+        EXPECT_EQ(loaded.LoadFromDB(conn_, recipeKey, error), 0) << error;
+        std::map<long, std::pair<int, int>> found;
+        for (const CASData& entry : loaded.GetEntries())
+            found[entry.GetLanguage()] = {entry.GetContainsOrigin(), entry.GetMayContainOrigin()};
+        return found;
+    };
+    CAllergenStatementInfo info;
+    info.SetAllergenStatement("Contains fish.|May also contain Sesame Seeds.", 1);
+    info.SetAllergenStatement("Contient Poisson.", 2);
+    info.SetOrigins(1, CASData::kTypedText, CASData::kProgramsText);
+    info.SetOrigins(2, CASData::kProgramsText, CASData::kTypedText);
+    std::string error;
+    ASSERT_EQ(info.SaveToDB(conn_, 2000010, error), 0) << error;
+    using Origins = std::map<long, std::pair<int, int>>;
+    const int unknown = CASData::kOriginUnknown;
+    EXPECT_EQ(origins(2000010), (Origins{{1, {CASData::kTypedText, CASData::kProgramsText}},
+                                         {2, {CASData::kProgramsText, CASData::kTypedText}},
+                                         {3, {unknown, unknown}}}));
+
+    // As an older version wrote it: no word on whose it is.
+    conn_->Execute(L"INSERT INTO RecipeAllergenStatement (PrimaryKey, LanguageEnum, AllergenStatement) "
+                   L"VALUES (2000011, 2, 'Contient Lait.')");
+    EXPECT_EQ(origins(2000011)[2], std::make_pair(unknown, unknown));
+
+    // A database made before the columns: read and written without them.
+    conn_->Execute(L"ALTER TABLE RecipeAllergenStatement DROP COLUMN UserAdded");
+    conn_->Execute(L"ALTER TABLE RecipeAllergenStatement DROP COLUMN AdditionalUserAdded");
+    EXPECT_EQ(origins(2000010)[1], std::make_pair(unknown, unknown));
+    info.SetAllergenStatement("Contains Fish.", 1);
+    ASSERT_EQ(info.SaveToDB(conn_, 2000010, error), 0) << error;
+    EXPECT_EQ(Rows(2000010)[1], "Contains Fish.");
+
+    // Opened by this version, it gets them, and they hold what is saved.
+    daxLayer::testing::ForgetSchemaUpgrades();
+    daxLayer::UpgradeSchema(conn_);
+    ASSERT_EQ(info.SaveToDB(conn_, 2000010, error), 0) << error;
+    EXPECT_EQ(origins(2000010)[1], std::make_pair(int(CASData::kTypedText), int(CASData::kProgramsText)));
 }
 
 KORVANA_ON_BOTH_BACKENDS(AllergenStatementStorage);

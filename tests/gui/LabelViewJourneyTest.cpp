@@ -441,6 +441,86 @@ TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltT
     ExitJourneyProgram(app, frame);
 }
 
+// Advanced Labels: a label of two recipes on a standard panel prints the
+// first one's panel and statements alone. The view says which recipe it
+// leaves out, and Print to PDF asks once; No writes no file.
+TEST(LabelViewJourney, AnAdvancedLabelOfTwoRecipesSaysWhatItsKindDoesNotPrint)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    struct RunnerReset
+    {
+        ~RunnerReset() { SetFileDialogRunner({}); }
+    } runnerReset;
+    CUlvoMainFrame* frame = nullptr;
+    _ConnectionPtr connection;
+    long recipe = 0;
+    StartWithTheFixtureRecipes(app, env, frame, connection, recipe);
+    ASSERT_FALSE(HasFatalFailure());
+    const long pasta =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Pasta, Large'");
+    ASSERT_GT(pasta, 0);
+    long labelKey = -1;
+    {
+        CBaseFoodInterfaceFactory factory;
+        auto label =
+            std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(factory.CreateNew(CLabel::kDataType).release()));
+        ASSERT_NE(label, nullptr);
+        label->SetName("Breakfast pair");
+        label->SetLabelOption(CreateLabelOption(0, 1).release());
+        for (const long key : {recipe, pasta}) {
+            int status = -1;
+            auto item = std::make_unique<CLabelItem>(
+                key, 1, 2,
+                factory.AllocAndLoadFromDB(CItemKey(key, 1, 2), false, connection, status, nullptr));
+            ASSERT_EQ(status, 0) << factory.GetErrorText();
+            item->CreateLists();
+            ASSERT_TRUE(label->AddLabelItem(std::move(item)));
+        }
+        std::string error;
+        ASSERT_EQ(label->SaveToDB(connection, error), 0) << error;
+        labelKey = label->GetKey();
+    }
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(labelKey, 1, CLabel::kDataType)}, CLabel::kDataType), 1);
+    QTest::qWait(200);
+    auto* view = dynamic_cast<CLabelReportView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    frame->MDIGetActive()->showMaximized();
+    QTest::qWait(300);
+    const QString marks = view->GetPageFaultText();
+    EXPECT_TRUE(
+        marks.contains(QStringLiteral("The label's kind shows the first of its 2 recipes: \"Pasta, Large\" "
+                                      "is not printed, neither panel nor statements.")))
+        << marks.toStdString();
+    SaveShot(frame, QStringLiteral("label-document-two-recipes"));
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("pair.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    std::vector<std::string> asked;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        asked.push_back(request.text);
+        return mfc::IDNO;
+    });
+    mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF);
+    mfc::SetMessageBoxHandler([&env](mfc::MessageBoxRequest& request) {
+        env.messages.push_back(request.text);
+        return env.messageAnswer;
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("\"Pasta, Large\" is not printed"), std::string::npos) << asked[0];
+    EXPECT_TRUE(asked[0].ends_with("Print anyway?")) << asked[0];
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    connection.reset();
+    ExitJourneyProgram(app, frame);
+}
+
 // Advanced Labels: a label stored with the recipe on it opens in the label
 // view of label documents, with its panel selected and its page drawn.
 TEST(LabelViewJourney, AStoredLabelOpensInTheLabelView)

@@ -214,19 +214,22 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
     ASSERT_TRUE(progressed.hasMatch()) << progressText.toStdString();
     const int total = progressed.captured(1).toInt();
     // Each thing the print leaves out is said once: the bar graph and MyPlate
-    // without a profile, and the statements the label's one page cannot hold
-    // (asked before the pages print, Yes going on); the cancelled count
+    // without a profile, and, asked in one question before the pages print
+    // (Yes going on), the statement of the foods' descriptions and the
+    // statements the label's one page cannot hold; the cancelled count
     // asked once.
     ASSERT_EQ(env.messages.size(), 4u);
     EXPECT_EQ(env.messages[0], "You must select a profile to view the Bar Graph and/or the MyPlate report.");
     EXPECT_EQ(env.messages[1], kConfirmCancelText);
     EXPECT_EQ(
-        env.messages[2].rfind("The printed label page does not hold everything:\nThe Ingredient Statement "
-                              "runs ",
-                              0),
+        env.messages[2].rfind("The Ingredient Statement section prints names its foods do not give:\n", 0),
         0u)
         << env.messages[2];
-    EXPECT_NE(env.messages[2].find("\n\nPrint anyway?"), std::string::npos) << env.messages[2];
+    EXPECT_NE(env.messages[2].find("\n\nThe printed label page does not hold everything:\nThe Ingredient "
+                                   "Statement runs "),
+              std::string::npos)
+        << env.messages[2];
+    EXPECT_TRUE(env.messages[2].ends_with("\n\nPrint anyway?")) << env.messages[2];
     EXPECT_EQ(env.messages[3], "You must select a profile to view the My Plate report. Skipping report.");
     EXPECT_GT(sections, 10);
     // Without a comparison profile the bar graph is said to need one and

@@ -249,9 +249,22 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
         SaveShot(dialog, QStringLiteral("recipe-analysis-print-dialog"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     });
+    // The fixture's foods have no statement names of their own: the report's
+    // statement prints their descriptions, which the print asks about once
+    // before it goes on.
+    const int answerBefore = env.messageAnswer;
+    env.messageAnswer = mfc::IDYES;
+    env.messages.clear();
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
+    env.messageAnswer = answerBefore;
     SetFileDialogRunner({});
     ASSERT_TRUE(dialogSeen);
+    ASSERT_EQ(env.messages.size(), 1u);
+    EXPECT_EQ(
+        env.messages[0].rfind("The Ingredient Statement section prints names its foods do not give:\n", 0),
+        0u)
+        << env.messages[0];
+    EXPECT_TRUE(env.messages[0].ends_with("\n\nPrint anyway?")) << env.messages[0];
     EXPECT_EQ(ticked, (std::vector<QString>{
                           QStringLiteral("Recipe Info"), QStringLiteral("Yields and Measures"),
                           QStringLiteral("Preparation Method"), QStringLiteral("Ingredient Statement"),

@@ -9,10 +9,12 @@
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
+#include "foodmodel/AllergenStatement.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/IngredientStatements.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "labeldialogs/ASEditRecipe.h"
 #include "labeldialogs/AllergenDialog.h"
 #include "labeldialogs/ExportStmtDialogs.h"
@@ -23,15 +25,19 @@
 #include "labeldialogs/IngredientStatementDialog.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/PrintDialog.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "settings/Preferences.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -43,6 +49,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -267,6 +276,117 @@ TEST_F(StatementJourney, EveryStatementDialogFitsOnScreen)
                                                "Edit Ingredient Statement", "Edit Allergen Statement",
                                                "Export", "Export", "Ingredient Statement",
                                                "Allergens and Allergen Statement"}));
+}
+
+// The statement windows' ways out on the real display, with real clicks: a
+// French statement of database descriptions and a French allergen sentence
+// built for other allergens are marked under the statement, and Print and
+// Export ask once before they put it out; No prints nothing, Yes exports.
+TEST_F(StatementJourney, TheStatementWindowsMarkAndAskBeforeTheirStatementsGoOut)
+{
+    const CRecipe::IngredientStatementBuilder previous = InstallIngredientStatementBuilder();
+    std::string error;
+    ASSERT_TRUE(vdk::LoadPrimaryAllergenGroup(conn_, CLongVector("5"), error, nullptr)) << error;
+    CRecipe recipe(2000500, 1, CRecipe::kDataType);
+    recipe.CreateLists();
+    recipe.MakeUserItem();
+    recipe.SetName("Apple sauce");
+    for (const auto& [key, grams] : {std::pair{kApple, 100.0}, std::pair{kSugar, 20.0}}) {
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(Load(key));
+        item->SetAmount(CMeasuredQuantity(grams, 8)); // grams
+        recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    }
+    // The French allergen sentence an older version stored for milk alone.
+    CRecipe milkOnly(2000501, 1, CRecipe::kDataType);
+    for (int group = 401; group <= 408; ++group)
+        milkOnly.SetGroupFlag(group, group == 401);
+    const std::string forMilk = CAllergenStatement(milkOnly).BuildContainsStatement(2, true, false);
+    ASSERT_FALSE(forMilk.empty());
+    for (int group = 401; group <= 408; ++group)
+        recipe.SetGroupFlag(group, group == 402);
+    CAllergenStatementInfo allergens;
+    allergens.SetAllergenStatement("Contains eggs.", 1);
+    allergens.SetAllergenStatement(forMilk, 2);
+    recipe.SetAllergenStatementInfo(allergens);
+    recipe.SetUseStaticAllergenStatement(true);
+
+    int printDialogs = 0;
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter*) {
+        ++printDialogs;
+        return mfc::IDCANCEL;
+    });
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    std::vector<std::string> asked;
+    // The next question answered with the button, as the user presses it.
+    const auto answerWith = [&](QMessageBox::StandardButton button, const QString& shot) {
+        WhenShown<QMessageBox>([&asked, button, shot](QMessageBox& box) {
+            asked.push_back(box.text().toStdString());
+            SaveShot(&box, shot);
+            QAbstractButton* pressed = box.button(button);
+            ASSERT_NE(pressed, nullptr);
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        });
+    };
+    const auto exportToClipboard = [&](const char* exportButton, QWidget& window) {
+        WhenShown<mfc::CDialog>([&](mfc::CDialog& choice) {
+            auto* clipboard = choice.findChild<QAbstractButton*>(QStringLiteral("IDC_EXPORT_TO_CLIPBOARD"));
+            ASSERT_NE(clipboard, nullptr);
+            QTest::mouseClick(clipboard, Qt::LeftButton, {}, QPoint(8, clipboard->height() / 2));
+            answerWith(QMessageBox::Yes, QStringLiteral("statement-export-question"));
+            Press(choice, "IDOK");
+        });
+        Press(window, exportButton);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+        const char* print;
+        const char* exportButton;
+        const char* markName;
+        const char* heading;
+        std::string named;
+    } windows[] = {
+        {"Ingredient Statement",
+         [&] { CIngredientStatementDialog(recipe, services_, "Apple sauce").DoModal(); }, "IDC_ISD_PRINT",
+         "IDC_ISD_EXPORT", "IDC_ISD_MARK", "The ingredient statement prints names its foods do not give:",
+         "The French ingredient statement prints"},
+        {"Allergen Statement", [&] { CAllergenDialog(recipe, services_, "Apple sauce").DoModal(); },
+         "IDC_AD_PRINT", "IDC_AD_EXPORT", "IDC_AD_MARK",
+         "The allergen statement prints what the recipe's allergens do not give now:", "\"" + forMilk + "\""},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        asked.clear();
+        printDialogs = 0;
+        QApplication::clipboard()->setText(QStringLiteral("nothing exported yet"));
+        QString mark;
+        WhenShown<mfc::CDialog>([&](mfc::CDialog& dialog) {
+            auto* shown = dialog.findChild<QLabel*>(QString::fromLatin1(window.markName));
+            ASSERT_NE(shown, nullptr);
+            mark = shown->isVisible() ? shown->text() : QString();
+            SaveShot(&dialog,
+                     QStringLiteral("statement-ways-out-") + QString::fromLatin1(window.name).remove(' '));
+            ExpectControlsInside(&dialog);
+            EXPECT_GE(shown->width(), 100) << "the mark is read in full";
+            answerWith(QMessageBox::No, QStringLiteral("statement-print-question"));
+            Press(dialog, window.print);
+            exportToClipboard(window.exportButton, dialog);
+            Press(dialog, "IDCANCEL");
+        });
+        window.open();
+        EXPECT_TRUE(mark.startsWith(QString::fromUtf8(window.heading))) << mark.toStdString();
+        EXPECT_TRUE(mark.contains(QString::fromStdString(window.named))) << mark.toStdString();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_TRUE(asked[0].ends_with("\n\nPrint anyway?")) << asked[0];
+        EXPECT_TRUE(asked[1].ends_with("\n\nExport anyway?")) << asked[1];
+        EXPECT_EQ(printDialogs, 0) << "No prints nothing";
+        EXPECT_NE(QApplication::clipboard()->text(), QStringLiteral("nothing exported yet")) << "Yes exports";
+    }
+    QApplication::clipboard()->setText(clipboardBefore);
+    mfc::SetPrintDialogRunner({});
+    vdk::ClearAllergenGroupTree();
+    CRecipe::InstallIngredientStatementBuilder(previous);
 }
 
 } // namespace

@@ -5,9 +5,14 @@
 
 #include "labeldialogs/AllergenDialog.h"
 #include "app/AllergenTreeCtrls.h"
+#include "app/FileDialog.h"
 #include "database/DatabaseBuilder.h"
+#include "foodmodel/AllergenStatement.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/types/AllergenStatementInfo.h"
+#include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/WinApp.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "settings/Preferences.h"
 #include "tests/foodmodel/FoodModelFixture.h"
@@ -18,10 +23,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace statement_test;
 
@@ -226,6 +240,106 @@ TEST_P(AllergenDialogTest, SetAsDefaultStoresTheRecipesAllergensAndCancelLeavesT
         rows.push_back(key);
     }
     EXPECT_EQ(rows, (std::vector<std::int64_t>{402, 403, 404, 405, 406, 407, 408}));
+}
+
+// Every way the allergen window puts its statements out (Print, Export to
+// a file, Export to the clipboard): a stored French sentence no one is known
+// to have typed, built for milk while the recipe now holds eggs, is marked
+// under the statement and each way asks once before it goes; No puts
+// nothing out, Yes goes on. Typed by the user, it is neither marked nor asked.
+TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
+{
+    mfc::CWinApp app; // the printer's settings, in memory
+    preferences_.ShowFrench = 1;
+    std::string error;
+    ASSERT_TRUE(vdk::LoadPrimaryAllergenGroup(conn_, CLongVector("5"), error, nullptr)) << error;
+    recipe_->SetGroupFlag(kMilk, true);
+    const std::string builtForMilk = CAllergenStatement(*recipe_).BuildContainsStatement(2, true, false);
+    ASSERT_FALSE(builtForMilk.empty());
+    recipe_->SetGroupFlag(kMilk, false);
+    recipe_->SetGroupFlag(402, true);
+
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("allergens.pdf"));
+    const QString exported = folder.filePath(QStringLiteral("allergens.txt"));
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return mfc::IDOK;
+    });
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(exported);
+        return mfc::IDOK;
+    });
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    const QString marker = QStringLiteral("nothing exported yet");
+    const struct
+    {
+        const char* name;
+        const char* target; // the export dialog's choice, or none for Print
+        const char* question;
+        std::function<bool()> wentOut;
+    } ways[] = {
+        {"Print", nullptr, "Print anyway?", [&] { return QFile::exists(printed); }},
+        {"Export to File", "IDC_EXPORT_TO_FILE", "Export anyway?", [&] { return QFile::exists(exported); }},
+        {"Export to Clipboard", "IDC_EXPORT_TO_CLIPBOARD", "Export anyway?",
+         [&] { return QApplication::clipboard()->text() != marker; }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(typed ? "typed by the user" : "of unknown origin");
+            for (const int answer : {mfc::IDNO, mfc::IDYES}) {
+                SCOPED_TRACE(answer == mfc::IDYES ? "Yes" : "No");
+                CAllergenStatementInfo stored;
+                stored.SetAllergenStatement("Contains eggs.", 1);
+                stored.SetAllergenStatement(builtForMilk, 2);
+                if (typed)
+                    stored.SetOrigins(2, CASData::kTypedText, CASData::kOriginUnknown);
+                recipe_->SetAllergenStatementInfo(stored);
+                recipe_->SetUseStaticAllergenStatement(true);
+                QFile::remove(printed);
+                QFile::remove(exported);
+                QApplication::clipboard()->setText(marker);
+                questions_.clear();
+                Answer(answer);
+                QString mark;
+                std::vector<DialogScript::Step> steps{[&](mfc::CDialog& d) {
+                    mark = dynamic_cast<CAllergenDialog&>(d).GetStatementMark();
+                    Click(d, way.target == nullptr ? "IDC_AD_PRINT" : "IDC_AD_EXPORT");
+                    Click(d, "IDCANCEL");
+                }};
+                if (way.target != nullptr)
+                    steps.push_back([&](mfc::CDialog& d) {
+                        Click(d, way.target);
+                        Click(d, "IDOK");
+                    });
+                DialogScript script(steps);
+                RunAllergenStatement(*recipe_, services_, "Dressing");
+                if (typed) {
+                    EXPECT_TRUE(mark.isEmpty()) << mark.toStdString();
+                    EXPECT_EQ(questions_, std::vector<std::string>{});
+                    EXPECT_TRUE(way.wentOut());
+                    continue;
+                }
+                EXPECT_TRUE(mark.contains(QString::fromStdString(builtForMilk))) << mark.toStdString();
+                ASSERT_EQ(questions_.size(), 1u);
+                EXPECT_EQ(
+                    questions_[0].rfind("The allergen statement prints what the recipe's allergens do not "
+                                        "give now:\nThe French allergen statement of \"Dressing\" prints \"" +
+                                            builtForMilk + "\"",
+                                        0),
+                    0u)
+                    << questions_[0];
+                EXPECT_NE(questions_[0].find(std::string("\n\n") + way.question), std::string::npos)
+                    << questions_[0];
+                EXPECT_EQ(way.wentOut(), answer == mfc::IDYES);
+            }
+        }
+    }
+    QApplication::clipboard()->setText(clipboardBefore);
+    mfc::SetPrintDialogRunner({});
+    SetFileDialogRunner({});
 }
 
 KORVANA_ON_BOTH_BACKENDS(AllergenDialogTest);

@@ -3,8 +3,12 @@
 // the sub-recipe, the item commands and the length limit.
 
 #include "labeldialogs/IngredientStatementDialog.h"
+#include "app/FileDialog.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "labeldialogs/StatementCommands.h"
 #include "labelmodel/statements/IngredientStatement.h"
+#include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/WinApp.h"
 #include "resources/resource.h"
 #include "tests/foodmodel/FoodModelFixture.h"
 #include "tests/foodmodel/FoodlistFixture.h"
@@ -13,10 +17,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace statement_test;
 
@@ -174,6 +188,97 @@ TEST_P(IngredientStatementDialogTest, BothPanesWeighTheItemsAlikeAndAddUpToTheWh
         weightsTotal += weights->topLevelItem(i)->text(0).toDouble();
     EXPECT_NEAR(itemsTotal, 100, 0.015) << testing::PrintToString(Rows(items, 1));
     EXPECT_NEAR(weightsTotal, 100, 1e-4) << testing::PrintToString(Rows(weights, 0));
+}
+
+// Every way the statement window puts its text out (Print, Export to a file,
+// Export to the clipboard): a statement built from the foods that prints
+// names they do not give in French (the soup's and the topping's
+// descriptions under "INGRÉDIENTS: ") is marked under the statement, and
+// each way asks once before it goes; No puts nothing out, Yes goes on. A
+// statement the user typed in each language is neither marked nor asked.
+TEST_P(IngredientStatementDialogTest, EveryWayOutAsksOnceWhenTheStatementIsMarked)
+{
+    mfc::CWinApp app; // the printer's settings, in memory
+    preferences_.ShowFrench = 1;
+    preferences_.IncludeIngredientStmtIngredientStmt = 1;
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("statement.pdf"));
+    const QString exported = folder.filePath(QStringLiteral("statement.txt"));
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return mfc::IDOK;
+    });
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(exported);
+        return mfc::IDOK;
+    });
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    const QString marker = QStringLiteral("nothing exported yet");
+    const struct
+    {
+        const char* name;
+        const char* target; // the export dialog's choice, or none for Print
+        const char* question;
+        std::function<bool()> wentOut;
+    } ways[] = {
+        {"Print", nullptr, "Print anyway?", [&] { return QFile::exists(printed); }},
+        {"Export to File", "IDC_EXPORT_TO_FILE", "Export anyway?", [&] { return QFile::exists(exported); }},
+        {"Export to Clipboard", "IDC_EXPORT_TO_CLIPBOARD", "Export anyway?",
+         [&] { return QApplication::clipboard()->text() != marker; }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(typed ? "typed in each language" : "built from the foods");
+            CIngredientStatementInfo own;
+            own.SetLanguageData(1, true, "Pasta bake", "Pasta, tomato sauce, leeks");
+            own.SetLanguageData(2, true, "Gratin", "P\u00e2tes, sauce tomate, poireaux");
+            recipe_->SetIngredientStatementInfo(own);
+            recipe_->SetUseStaticIngredientStatement(typed);
+            for (const int answer : {mfc::IDNO, mfc::IDYES}) {
+                SCOPED_TRACE(answer == mfc::IDYES ? "Yes" : "No");
+                QFile::remove(printed);
+                QFile::remove(exported);
+                QApplication::clipboard()->setText(marker);
+                messages_.clear();
+                RecordMessages(answer);
+                QString mark;
+                std::vector<DialogScript::Step> steps{[&](mfc::CDialog& d) {
+                    mark = dynamic_cast<CIngredientStatementDialog&>(d).GetStatementMark();
+                    Click(d, way.target == nullptr ? "IDC_ISD_PRINT" : "IDC_ISD_EXPORT");
+                    Click(d, "IDCANCEL");
+                }};
+                if (way.target != nullptr)
+                    steps.push_back([&](mfc::CDialog& d) {
+                        Click(d, way.target);
+                        Click(d, "IDOK");
+                    });
+                DialogScript script(steps);
+                RunIngredientStatement(*recipe_, services_, "Pasta bake");
+                if (typed) {
+                    EXPECT_TRUE(mark.isEmpty()) << mark.toStdString();
+                    EXPECT_EQ(messages_, std::vector<std::string>{});
+                    EXPECT_TRUE(way.wentOut());
+                    continue;
+                }
+                EXPECT_TRUE(mark.contains(QStringLiteral("French ingredient statement prints")))
+                    << mark.toStdString();
+                ASSERT_EQ(messages_.size(), 1u);
+                EXPECT_EQ(
+                    messages_[0].rfind("The ingredient statement prints names its foods do not give:\n", 0),
+                    0u)
+                    << messages_[0];
+                EXPECT_NE(messages_[0].find("\"Leek soup\""), std::string::npos) << messages_[0];
+                EXPECT_NE(messages_[0].find(std::string("\n\n") + way.question), std::string::npos)
+                    << messages_[0];
+                EXPECT_EQ(way.wentOut(), answer == mfc::IDYES);
+            }
+        }
+    }
+    QApplication::clipboard()->setText(clipboardBefore);
+    mfc::SetPrintDialogRunner({});
+    SetFileDialogRunner({});
 }
 
 TEST_P(IngredientStatementDialogTest, SubRecipeStylesCycleAndTheMenuMarksTheStyleByValue)

@@ -10,12 +10,18 @@
 
 #include "exchange/XMLDataNode.h"
 #include "exchange/XMLRecipe.h"
+#include "foodmodel/AllergenStatement.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/types/AllergenStatementInfo.h"
+#include "labeldialogs/ASEditRecipe.h"
 #include "labeldialogs/ISEdit.h"
 #include "labeldialogs/StatementKeyResolution.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/statements/AllergenStatementCheck.h"
 #include "labelmodel/statements/IngredientStatement.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "refdata/records/BaseFoodGroupInfo.h"
 #include "tests/foodmodel/FoodModelFixture.h"
 #include "tests/foodmodel/FoodlistFixture.h"
 #include "tests/labeldialogs/DialogDriving.h"
@@ -24,11 +30,13 @@
 #include <QTabBar>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace statement_test;
@@ -43,6 +51,8 @@ class StatementExchange : public CXMLRecipe
 public:
     using CXMLBaseFood::ReadIngredientStatement;
     using CXMLBaseFood::WriteIngredientStatement;
+    using CXMLRecipe::ReadNode;
+    using CXMLRecipe::WriteNode;
 };
 
 // Each edit stores a statement of its own, whatever is stored already.
@@ -176,6 +186,50 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
              r.SetUseStaticIngredientStatement(true);
          },
          {1}},
+        {"read from an exchange file without the user-added flag",
+         [&](CRecipe& r) {
+             // A file written before the flag travelled: the starting texts
+             // come in as if typed, and only what they say tells them apart.
+             CXMLDataNode node("recipe");
+             for (int language = 1; language <= 3; ++language) {
+                 auto element = std::make_unique<CXMLDataNode>("ingredientStmt");
+                 element->SetAttribute("languageEnum", language);
+                 element->SetAttribute("ingStmtAltName", std::string("Kimchi relish from the file"));
+                 element->SetAttribute("ingStmtText", typedInEnglish.GetStatementText(language));
+                 node.AddChild(std::move(element));
+             }
+             StatementExchange exchange;
+             exchange.SetConnection(conn_);
+             std::string log;
+             ASSERT_TRUE(exchange.ReadIngredientStatement(node, r, false, log)) << log;
+             ASSERT_TRUE(r.GetIngredientStatementInfo().GetLanguageData(2).GetUserAdded());
+             r.SetUseStaticIngredientStatement(true);
+         },
+         {1}},
+        {"stored by an older version, every language flagged as typed",
+         [&](CRecipe& r) {
+             CIngredientStatementInfo older = typedInEnglish;
+             older.SetKey(-1);
+             for (int language = 1; language <= 3; ++language)
+                 older.SetUserAdded(language, true);
+             std::string error;
+             ASSERT_EQ(older.SaveToDB(conn_, error), 0) << error;
+             r.SetIngredientStatementInfo(Stored(older.GetKey()));
+             r.SetUseStaticIngredientStatement(true);
+         },
+         {1}},
+        {"a language typed as what the foods build in another",
+         [&](CRecipe& r) {
+             EditStatement(r, {1, 3});
+             CIngredientStatementInfo info = r.GetIngredientStatementInfo();
+             std::string english;
+             r.SetUseStaticIngredientStatement(false);
+             r.GetIngredientStatementText(english, 1, false, false, false, false);
+             info.SetLanguageData(2, true, "", english);
+             r.SetIngredientStatementInfo(info);
+             r.SetUseStaticIngredientStatement(true);
+         },
+         {1, 3}},
     };
     const struct Pair
     {
@@ -224,6 +278,34 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
             }
             EXPECT_EQ(faults, expected);
         }
+    }
+}
+
+// A long recipe's foods are named by the first five and a count, so that
+// the sentence and the question ending with it stay whole; six are named.
+TEST_P(StatementLanguages, ALongListIsNamedByItsFirstFoodsAndACount)
+{
+    for (const int count : {6, 8}) {
+        SCOPED_TRACE(count);
+        auto recipe = std::make_unique<CRecipe>(kRecipeKey, 1, CRecipe::kDataType);
+        recipe->CreateLists();
+        recipe->MakeUserItem();
+        for (int i = 0; i < count; ++i) {
+            foodlist_test::StoredFood stored;
+            stored.name = "Food " + std::to_string(i + 1);
+            std::unique_ptr<CFoodlistItem> item =
+                recipe->CreateFoodlistItem(foodlist_test::MakeIngredient(2001000 + i, stored));
+            item->SetAmount(CMeasuredQuantity(10.0 * (count - i), foodlist_test::kGram));
+            item->SetFoodlistItemKey(2001100 + i);
+            recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1);
+        }
+        const std::string named =
+            count == 6 ? "\"Food 1\", \"Food 2\", \"Food 3\", \"Food 4\", \"Food 5\" and \"Food 6\""
+                       : "\"Food 1\", \"Food 2\", \"Food 3\", \"Food 4\", \"Food 5\" and 3 other foods";
+        EXPECT_EQ(
+            CheckIngredientStatementNames(*recipe, {1}),
+            std::vector<std::string>{"The English ingredient statement prints " + named +
+                                     ", which have no ingredient statement name in English of their own"});
     }
 }
 
@@ -302,6 +384,290 @@ TEST_P(StatementLanguages, ALanguageNoUserTypedPrintsWhatTheRecipesFoodsBuild)
     }
 }
 
+// The allergens of the tests, as the shipped tree names them, emptied again
+// afterwards.
+class AllergenTreeScope
+{
+public:
+    AllergenTreeScope()
+    {
+        vdk::ClearAllergenGroupTree();
+        auto root = std::make_unique<CBaseFoodGroupInfo>(CBaseFoodGroupInfo::kAllergenRootKey, "Allergens",
+                                                         true, CBaseFoodGroupInfo::kAllergenGroupType);
+        for (const auto& [key, texts] : std::vector<std::pair<int, std::array<const char*, 3>>>{
+                 {401, {"Milk", "Lait", "Leche"}},
+                 {403, {"Fish", "Poisson", "Pescado"}},
+                 {406, {"Peanuts", "Arachides", "Cacahuate"}},
+                 {407, {"Wheat", "Blé", "Trigo"}},
+                 {409, {"Sesame Seeds", "Graines de sésame", "Ajonjolí"}}}) {
+            auto group = std::make_unique<CBaseFoodGroupInfo>(key, texts[0], false,
+                                                              CBaseFoodGroupInfo::kAllergenGroupType);
+            for (int language = 1; language <= 3; ++language)
+                group->SetAllergenDescription(language, texts[static_cast<std::size_t>(language - 1)]);
+            std::unique_ptr<CTreeItemInfo> child = std::move(group);
+            root->AddChild(child);
+        }
+        std::unique_ptr<CTreeItemInfo> top = std::move(root);
+        vdk::AddAllergenGroup(std::move(top));
+    }
+    ~AllergenTreeScope() { vdk::ClearAllergenGroupTree(); }
+    AllergenTreeScope(const AllergenTreeScope&) = delete;
+    AllergenTreeScope& operator=(const AllergenTreeScope&) = delete;
+};
+
+const std::map<int, QString> kTypedAllergens{
+    {1, QStringLiteral("Contains fish.")},
+    {2, QStringLiteral("Contient du poisson.")},
+    {3, QStringLiteral("Contiene pescado.")},
+};
+
+class AllergenStatementLanguages : public StatementLanguages
+{
+protected:
+    static std::unique_ptr<CRecipe> WithAllergens()
+    {
+        std::unique_ptr<CRecipe> recipe = KimchiRelish();
+        // A food with no word on a major allergen may hold it: these say.
+        for (int group = 401; group <= 408; ++group)
+            recipe->SetGroupFlag(group, false);
+        for (const int group : {401, 403, 407})
+            recipe->SetGroupFlag(group, true);
+        recipe->SetLabelOption(new CLabelOptionCanadaAdult);
+        return recipe;
+    }
+    // Recipe > Allergen Statement > Edit...: "Program generated" unticked,
+    // the languages given typed in their tabs (the others left), OK.
+    void EditAllergens(CRecipe& recipe, const std::set<int>& typed)
+    {
+        DialogScript script({[&](mfc::CDialog& dialog) {
+            Click(dialog, "IDC_IS_PROGRAM_GENERATED");
+            auto* tabs = Find<QTabBar>(dialog, "IDC_IS_LANGUAGE_TABS");
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                if (typed.contains(tab + 1))
+                    Type(dialog, "IDC_IS_TEXT", kTypedAllergens.at(tab + 1));
+            }
+            Click(dialog, "IDOK");
+        }});
+        CASEditRecipe edit(recipe, services_);
+        ASSERT_EQ(edit.DoModal(), mfc::IDOK);
+        ASSERT_TRUE(recipe.GetUseStaticAllergenStatement());
+    }
+    AllergenTreeScope allergens_;
+};
+
+// Every way an allergen statement reaches a label, then an allergen ticked
+// or cleared, on every language pair: each printed language is the user's
+// typed text, what the allergens give now, or a text the check names.
+TEST_P(AllergenStatementLanguages, EveryPrintedLanguageIsTypedBuiltNowOrNamedByTheCheck)
+{
+    // English typed, French and Spanish left as the editor built them for
+    // milk, fish and wheat: what an older version stored and a file carries.
+    CAllergenStatementInfo typedInEnglish;
+    {
+        std::unique_ptr<CRecipe> recipe = WithAllergens();
+        EditAllergens(*recipe, {1});
+        typedInEnglish = recipe->GetAllergenStatementInfo();
+    }
+    ASSERT_EQ(typedInEnglish.GetAllergenStatement(2, false), "Contient Lait, Poisson, Blé.");
+    const struct Way
+    {
+        const char* name;
+        std::function<void(CRecipe&)> give;
+        std::set<int> typed;
+        // Languages whose stored text no one is known to have typed.
+        std::set<int> unknown;
+    } ways[] = {
+        {"built from the allergens", [](CRecipe&) {}, {}, {}},
+        {"typed in every language",
+         [&](CRecipe& r) {
+             EditAllergens(r, {1, 2, 3});
+         },
+         {1, 2, 3},
+         {}},
+        {"typed in English, the others left", [&](CRecipe& r) { EditAllergens(r, {1}); }, {1}, {}},
+        {"the starting texts left in all", [&](CRecipe& r) { EditAllergens(r, {}); }, {}, {}},
+        {"read from an exchange file",
+         [&](CRecipe& r) {
+             CXMLDataNode node("recipe");
+             for (int language = 1; language <= 3; ++language) {
+                 auto element = std::make_unique<CXMLDataNode>("AllergenStmt");
+                 element->SetAttribute("languageEnum", language);
+                 element->SetAttribute("AllergenStmtText",
+                                       typedInEnglish.GetAllergenStatement(language, false));
+                 node.AddChild(std::move(element));
+             }
+             node.SetAttribute("useStaticAllergenStmt", true);
+             std::unique_ptr<CRecipe> read = KimchiRelish();
+             StatementExchange exchange;
+             exchange.SetConnection(conn_);
+             std::string log;
+             // The recipe's reader takes the statements first; the rest of
+             // this small element need not make a whole recipe.
+             exchange.ReadNode(node, *read, log);
+             ASSERT_EQ(read->GetAllergenStatementInfo().GetAllergenStatement(2, false),
+                       typedInEnglish.GetAllergenStatement(2, false))
+                 << log;
+             ASSERT_TRUE(read->GetUseStaticAllergenStatement()) << log;
+             r.SetAllergenStatementInfo(read->GetAllergenStatementInfo());
+             r.SetUseStaticAllergenStatement(true);
+         },
+         {1},
+         {2, 3}},
+        {"stored by an older version",
+         [&](CRecipe& r) {
+             conn_->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (?, ?, 2)",
+                            {Int(kRecipeKey), ado::Variant::FromString(L"Kimchi relish")});
+             for (int language = 1; language <= 3; ++language)
+                 conn_->Execute(
+                     L"INSERT INTO RecipeAllergenStatement (PrimaryKey, LanguageEnum, AllergenStatement) "
+                     L"VALUES (?, ?, ?)",
+                     {Int(kRecipeKey), Int(language),
+                      ado::Variant::FromUtf8(typedInEnglish.GetAllergenStatement(language, false))});
+             CAllergenStatementInfo stored;
+             std::string error;
+             ASSERT_EQ(stored.LoadFromDB(conn_, kRecipeKey, error), 0) << error;
+             conn_->Execute(L"DELETE FROM RecipeAllergenStatement WHERE PrimaryKey = ?", {Int(kRecipeKey)});
+             conn_->Execute(L"DELETE FROM BaseFoodName WHERE PrimaryKey = ?", {Int(kRecipeKey)});
+             r.SetAllergenStatementInfo(stored);
+             r.SetUseStaticAllergenStatement(true);
+         },
+         {1},
+         {2, 3}},
+    };
+    const struct Change
+    {
+        const char* name;
+        int group;
+        bool flag;
+    } changes[] = {{"Peanuts ticked", 406, true}, {"Milk cleared", 401, false}};
+    const struct Pair
+    {
+        const char* name;
+        std::function<CLabelOptionStore*()> options;
+        bool bilingual;
+        std::vector<int> languages;
+    } pairs[] = {
+        {"United States, English", [] { return new CLabelOptionUSAdult; }, false, {1}},
+        {"United States, English and Spanish", [] { return new CLabelOptionUSAdult; }, true, {1, 3}},
+        {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, true, {1, 2}},
+        {"Canada, French and English", [] { return new CLabelOptionCanadaAdult; }, true, {2, 1}},
+        {"Mexico, Spanish", [] { return new CLabelOptionMXAdult; }, false, {3}},
+        {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, true, {3, 1}},
+    };
+    const std::map<int, std::string> languageNames{{1, "English"}, {2, "French"}, {3, "Spanish"}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.name);
+            std::unique_ptr<CRecipe> recipe = WithAllergens();
+            way.give(*recipe);
+            recipe->SetGroupFlag(change.group, change.flag);
+            for (const Pair& pair : pairs) {
+                SCOPED_TRACE(pair.name);
+                recipe->SetLabelOption(pair.options());
+                CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, recipe.get());
+                label.SetBilingual(pair.bilingual);
+                label.SetLanguage(pair.languages[0], 1, label.GetCountry());
+                if (pair.languages.size() == 2)
+                    label.SetLanguage(pair.languages[1], 2, label.GetCountry());
+                ASSERT_EQ(label.GetPrimaryLanguage(), pair.languages[0]);
+                std::vector<std::string> expected;
+                for (const int language : pair.languages) {
+                    const std::string printed =
+                        recipe->GetAllergenStatementParts(language, false, false).contains;
+                    const std::string now =
+                        CAllergenStatement(*recipe).BuildContainsStatement(language, true, false);
+                    if (way.typed.contains(language)) {
+                        EXPECT_EQ(printed, kTypedAllergens.at(language).toStdString());
+                    } else if (way.unknown.contains(language)) {
+                        const std::string stale = typedInEnglish.GetAllergenStatement(language, false);
+                        EXPECT_EQ(printed, stale);
+                        expected.push_back(
+                            "The " + languageNames.at(language) +
+                            " allergen statement of \"Kimchi relish\" prints \"" + stale +
+                            "\", the program's sentence for other allergens than the recipe has "
+                            "now, which give \"" +
+                            now + "\"");
+                    } else {
+                        EXPECT_EQ(printed, now);
+                    }
+                }
+                EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), expected);
+            }
+        }
+    }
+}
+
+// An exchange file has no place to say whose an allergen sentence is: a
+// sentence the program built and the user left goes into it as the
+// recipe's allergens give it now, so that the reader prints what this
+// label prints; the user's own goes as typed. Read back, nothing is marked.
+TEST_P(AllergenStatementLanguages, AnExchangeFileCarriesTheSentencesTheLabelPrints)
+{
+    std::unique_ptr<CRecipe> recipe = WithAllergens();
+    EditAllergens(*recipe, {1});
+    recipe->SetGroupFlag(406, true);
+    StatementExchange exchange;
+    exchange.SetConnection(conn_);
+    CXMLDataNode node("recipe");
+    ASSERT_TRUE(exchange.WriteNode(node, *recipe));
+    std::map<int, std::string> written;
+    for (CXMLDataNode* child = node.FindFirstChild("AllergenStmt"); child != nullptr;
+         child = node.FindNextChild("AllergenStmt")) {
+        int language = 0;
+        std::string text;
+        child->GetAttribute("languageEnum", language);
+        child->GetAttribute("AllergenStmtText", text);
+        written[language] = text;
+    }
+    EXPECT_EQ(written, (std::map<int, std::string>{{1, "Contains fish."},
+                                                   {2, "Contient Lait, Poisson, Arachides, Blé."},
+                                                   {3, "Contiene Leche, Pescado, Cacahuate, Trigo."}}));
+
+    std::unique_ptr<CRecipe> read = WithAllergens();
+    read->SetGroupFlag(406, true);
+    std::string log;
+    exchange.ReadNode(node, *read, log);
+    ASSERT_TRUE(read->GetUseStaticAllergenStatement()) << log;
+    CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, read.get());
+    label.SetBilingual(true);
+    EXPECT_EQ(read->GetAllergenStatementParts(2, false, false).contains, written[2]);
+    EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), std::vector<std::string>{});
+}
+
+// The sentence the program builds, for any set of allergens, in either
+// case of its prefix or in capitals, against texts a user writes.
+TEST_P(AllergenStatementLanguages, TheProgramsSentenceIsToldFromAUsersText)
+{
+    const struct
+    {
+        const char* text;
+        int language;
+        bool majorAllergens;
+        bool programs;
+    } cases[] = {
+        {"Contains Milk, Fish.", 1, true, true},
+        {"contains Wheat.", 1, true, true},
+        {"CONTIENT LAIT, BLÉ.", 2, true, true},
+        {"Contiene Cacahuate.", 3, true, true},
+        {"May also contain Sesame Seeds.", 1, false, true},
+        {"Peut également contenir Graines de sésame.", 2, false, true},
+        {"Contains fish.", 1, true, false},          // the user's own case
+        {"Contains Milk and Fish.", 1, true, false}, // the user's own words
+        {"Contains Milk, Fish", 1, true, false},     // no full stop
+        {"Contains Sesame Seeds.", 1, true, false},  // not of the kind
+        {"Contient Milk.", 1, true, false},          // another language's prefix
+        {"Contains .", 1, true, false},
+        {"", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CAllergenStatement::IsProgramsSentence(c.text, c.language, c.majorAllergens), c.programs);
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(StatementLanguages);
+KORVANA_ON_BOTH_BACKENDS(AllergenStatementLanguages);
 
 } // namespace

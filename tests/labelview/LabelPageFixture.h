@@ -167,7 +167,7 @@ protected:
         CStatementRecipe& added = *recipe;
         auto item = std::make_unique<CLabelItem>(key, 0, 2, std::move(recipe));
         item->CreateLists();
-        m_label->AddLabelItem(std::move(item));
+        m_labelItem->AddLabelItem(std::move(item));
         return added;
     }
 

@@ -6,7 +6,9 @@
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "labelgen/core/PanelCaptions.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "labelview/LabelView.h"
@@ -17,6 +19,8 @@
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WinApp.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "refdata/records/BaseFoodGroupInfo.h"
 #include "settings/Preferences.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PdfPages.h"
@@ -45,6 +49,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1079,6 +1084,160 @@ TEST_F(LabelViewTest, AStatementOfDatabaseDescriptionsIsMarkedAndAskedAboutOnce)
     view->OnUpdate(nullptr, 0, nullptr);
     EXPECT_EQ(view->GetPageFaultText().toStdString(), "");
     EXPECT_TRUE(view->PrintToPdf(pdf.toStdString()));
+    mfc::SetClipboardText(std::string());
+}
+
+// An advanced label of two recipes whose kind shows one prints the first
+// recipe's panel and statements alone: the view says so, and Print to PDF
+// and copying the panel ask once, No putting nothing out; an aggregate
+// label shows a column for each and says nothing of it.
+TEST_F(LabelViewTest, RecipesTheLabelsKindDoesNotShowAreMarkedAndAskedAboutOnce)
+{
+    CStatementRecipe& second = AddItem("rye bar", "Rye, honey", "Contains: rye", 2'000'101);
+    second.perServing = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood()).perServing;
+    const std::string mark = "The label's kind shows the first of its 2 recipes: \"rye bar\" is not printed, "
+                             "neither panel nor statements. Choose Label > Settings..., General, Label: "
+                             "Aggregate to print a column for each, or print the label as it is.";
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+    const struct
+    {
+        const char* kind;
+        std::function<CLabelOptionStore*()> options;
+        bool marked;
+    } kinds[] = {
+        {"standard", [] { return new CLabelOptionUSAdult; }, true},
+        {"aggregate", [] { return new CLabelOptionUSAggregate; }, false},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        label->SetLabelOption(kind.options());
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
+        label->RebuildNutrientRows();
+        view->OnUpdate(nullptr, 0, nullptr);
+        QApplication::processEvents();
+        if (!kind.marked) {
+            // The test's page is laid out for one column: only what the
+            // columns do not fit is said.
+            EXPECT_EQ(view->GetPageFaultText().toStdString().find("kind shows"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(view->GetPageFaultText().toStdString(), mark);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        EXPECT_FALSE(view->PrintToPdf(pdf.toStdString()));
+        view->SelectObject(&Panel());
+        mfc::SetClipboardText("what the user copied before");
+        mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD);
+        EXPECT_EQ(asked, (std::vector<std::string>{mark + "\n\nPrint anyway?", mark + "\n\nCopy anyway?"}));
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    mfc::SetClipboardText(std::string());
+}
+
+// A recipe's French allergen sentence stored by an older version for milk
+// while the recipe now holds eggs: the view marks it, and Print to PDF,
+// copying the statement's text and its picture each ask once; No puts
+// nothing out. Typed by the user in this version, it is neither.
+TEST_F(LabelViewTest, AnAllergenSentenceOfOtherAllergensIsMarkedAndAskedAboutOnce)
+{
+    vdk::ClearAllergenGroupTree();
+    auto root = std::make_unique<CBaseFoodGroupInfo>(CBaseFoodGroupInfo::kAllergenRootKey, "Allergens", true,
+                                                     CBaseFoodGroupInfo::kAllergenGroupType);
+    for (const auto& [key, english, french] :
+         {std::tuple{401, "Milk", "Lait"}, std::tuple{402, "Eggs", "\u0152ufs"}}) {
+        auto group =
+            std::make_unique<CBaseFoodGroupInfo>(key, english, false, CBaseFoodGroupInfo::kAllergenGroupType);
+        group->SetAllergenDescription(1, english);
+        group->SetAllergenDescription(2, french);
+        std::unique_ptr<CTreeItemInfo> child = std::move(group);
+        root->AddChild(child);
+    }
+    std::unique_ptr<CTreeItemInfo> top = std::move(root);
+    vdk::AddAllergenGroup(std::move(top));
+    struct TreeReset
+    {
+        ~TreeReset() { vdk::ClearAllergenGroupTree(); }
+    } treeReset;
+
+    auto recipe = std::make_unique<CRecipe>(2'000'300, 1, CRecipe::kDataType);
+    recipe->CreateLists();
+    recipe->SetName("Custard");
+    for (int group = 401; group <= 408; ++group)
+        recipe->SetGroupFlag(group, group == 402);
+    recipe->SetUseStaticAllergenStatement(true);
+    CRecipe& custard = *recipe;
+    label->RemoveLabelItem(0);
+    auto item = std::make_unique<CLabelItem>(2'000'300, 0, 2, std::move(recipe));
+    item->CreateLists();
+    label->AddLabelItem(std::move(item));
+    label->SetLabelOption(new CLabelOptionCanadaAdult);
+    label->SetBilingual(true);
+    for (const int language : {1, 2, 3})
+        label->SetServingsPerContainer("6", language);
+    label->RebuildNutrientRows();
+
+    const std::string fault =
+        "The French allergen statement of \"Custard\" prints \"Contient Lait.\", the "
+        "program's sentence for other allergens than the recipe has now, which give "
+        "\"Contient \u0152ufs.\". Open the recipe with File > Open > Recipe... and type the "
+        "statement in Recipe > Allergen Statement..., or print the label as it is.";
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed by the user" : "stored by an older version");
+        CAllergenStatementInfo stored;
+        stored.SetAllergenStatement("Contains eggs.", 1);
+        stored.SetAllergenStatement("Contient Lait.", 2);
+        if (typed)
+            stored.SetOrigins(2, CASData::kTypedText, CASData::kOriginUnknown);
+        custard.SetAllergenStatementInfo(stored);
+        view->OnUpdate(nullptr, 0, nullptr);
+        QApplication::processEvents();
+        const std::string marks = view->GetPageFaultText().toStdString();
+        EXPECT_EQ(marks.find(fault) != std::string::npos, !typed) << marks;
+
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        view->SelectObject(view->GetReportHandler()->FindObject(kLabelObjectAllergenStatement));
+        mfc::SetClipboardText("what the user copied before");
+        mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD);
+        mfc::RouteCommand(view, ID_EXPORT_IMAGE_CLIPBOARD);
+        view->SelectObject(&Panel());
+        view->PrintToPdf(pdf.toStdString());
+        const std::string said =
+            "The label's allergen statement prints what the recipe's allergens do not give now:";
+        std::vector<bool> allergenQuestions;
+        for (const std::string& question : asked)
+            allergenQuestions.push_back(question.find(said) != std::string::npos);
+        if (typed) {
+            EXPECT_EQ(allergenQuestions, (std::vector<bool>(asked.size(), false)));
+        } else {
+            ASSERT_EQ(asked.size(), 3u);
+            EXPECT_EQ(allergenQuestions, (std::vector<bool>{true, true, true}));
+            EXPECT_TRUE(asked[0].ends_with("Copy anyway?")) << asked[0];
+            EXPECT_TRUE(asked[2].ends_with("Print anyway?")) << asked[2];
+            EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+            EXPECT_FALSE(QFile::exists(pdf));
+        }
+        QFile::remove(pdf);
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
     mfc::SetClipboardText(std::string());
 }
 

@@ -121,6 +121,17 @@ protected:
         BackendTest::TearDown();
     }
     CRecipe& Recipe() { return *dynamic_cast<CRecipe*>(document->GetBaseFood()); }
+    // The recipe's ingredient statement typed in every language: the foods'
+    // descriptions a built one prints are asked about before a print.
+    void TypeTheStatementInEveryLanguage()
+    {
+        CIngredientStatementInfo statement = Recipe().GetIngredientStatementInfo();
+        statement.SetLanguageData(1, true, "Apple milk pie", "Apples, milk");
+        statement.SetLanguageData(2, true, "Tarte aux pommes", "Pommes, lait");
+        statement.SetLanguageData(3, true, "Pay de manzana", "Manzanas, leche");
+        Recipe().SetIngredientStatementInfo(statement);
+        Recipe().SetUseStaticIngredientStatement(true);
+    }
     void Select(std::initializer_list<int> ids)
     {
         CReportSectionChoice choice;
@@ -414,6 +425,7 @@ TEST_P(RecipeSections, AScaledItemQuantityUsesTheUsersDecimals)
 
 TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
 {
+    TypeTheStatementInEveryLanguage();
     Select({31, 35, 37, 39, 42});
     // The losses print on lines of their own in the information block.
     Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
@@ -543,6 +555,7 @@ TEST_P(RecipeSections, MessagesOfAPrintWaitUntilItsFileIsWhole)
 // moment; Cancel, once confirmed, stops it and leaves no file behind.
 TEST_P(RecipeSections, APrintShowsItsProgressAndCancelLeavesNoFile)
 {
+    TypeTheStatementInEveryLanguage();
     Select({31, 35, 37, 39, 42});
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
@@ -867,6 +880,7 @@ TEST_P(RecipeSections, TheIngredientStatementTextIsTheIncludedSectionsOfTheGiven
 
 TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheSelection)
 {
+    TypeTheStatementInEveryLanguage();
     Select({31, 34});
     prefs->preferences.IncludeIngredientStmtRecipeItems = 1;
     prefs->preferences.IncludeIngredientStmtIngredientsByWgt = 0;
@@ -912,6 +926,65 @@ TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheS
                                  "Ingredient Statement", "English Alt. Name: Apple milk pie"})
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
     EXPECT_FALSE(pages.contains(QStringLiteral("Number of Servings"))) << pages.toStdString();
+}
+
+// The report's Ingredient Statement section prints the statement the label
+// prints: one built from foods without statement names of their own prints
+// their database descriptions under "INGRÉDIENTS: ", which is asked about
+// once before the report prints, and No writes no file; one the user typed
+// in each language prints without a word.
+TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportPrints)
+{
+    Select({42});
+    prefs->preferences.ShowFrench = 1;
+    prefs->preferences.ShowSpanish = 0;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    const CIngredientStatementInfo before = Recipe().GetIngredientStatementInfo();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed in each language" : "built from the foods");
+        CIngredientStatementInfo statement = before;
+        statement.SetLanguageData(1, true, "Apple milk pie", "Apples, milk");
+        statement.SetLanguageData(2, true, "Tarte", "Pommes, lait");
+        Recipe().SetIngredientStatementInfo(statement);
+        Recipe().SetUseStaticIngredientStatement(typed);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        const bool printed = view->PrintReportToPDF();
+        mfc::SetMessageBoxHandler({});
+        if (typed) {
+            EXPECT_TRUE(printed);
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_FALSE(printed);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0].rfind("The Ingredient Statement section prints names its foods do not give:\n", 0),
+                  0u)
+            << asked[0];
+        EXPECT_NE(asked[0].find("The French ingredient statement prints \"Apples, raw, with skin\""),
+                  std::string::npos)
+            << asked[0];
+        EXPECT_TRUE(asked[0].ends_with("\n\nPrint anyway?")) << asked[0];
+        // Then only the word that nothing was written.
+        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    Recipe().SetIngredientStatementInfo(before);
+    Recipe().SetUseStaticIngredientStatement(false);
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSections);
