@@ -27,6 +27,7 @@
 #include "foundation/util/SystemHelpers.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "platform/ado/ComError.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DocView.h"
@@ -65,11 +66,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
 
 namespace {
+
+// What the closing writes of an end the system asked for may wait in all: a
+// desktop's logout gives a program a few seconds.
+constexpr auto kSystemEndWaitLimit = std::chrono::seconds(3);
 
 // The splash reports the start-up's loads, but a click or Escape on it must
 // not cancel one half way: the reference lists would stay partly loaded.
@@ -419,6 +425,7 @@ int CUlvoApp::ExitInstance()
     m_sessionConnection.reset();
     // The end the system asked for is over with the close.
     m_systemEnd.reset();
+    ado::ResumeWaits();
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -826,6 +833,14 @@ void CUlvoApp::EndWithoutAsking()
     // about its changes: one state that every close consults, so that no
     // window of any kind can hold the end with a question.
     m_systemEnd = std::make_unique<mfc::CSystemEnd>();
+    // A logout waits a few seconds: a statement waiting for what another
+    // holds (a row another session holds, the database file another program
+    // holds) gives up now, each closing write is tried once, and all of them
+    // end within one limit. What they could not write is said on the error
+    // stream; a lock that could not be freed is freed by the next copy that
+    // meets it, as this one has ended.
+    ado::GiveUpLockWaits();
+    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + kSystemEndWaitLimit);
     // Every event loop ends: open dialogs and message boxes return as
     // cancelled, and a command under way (a save waiting on the database)
     // goes on to its end with nothing closed under it. The windows close

@@ -449,7 +449,9 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
         mfc::CWaitCursor wait;
         if (app != nullptr) {
             app->BeginClosing();
-            app->ShowSplashScreen();
+            // Nobody is at the screen when the system ends the program.
+            if (!app->IsEndingWithoutAsking())
+                app->ShowSplashScreen();
             if (CPreferences* preferences = app->GetPreferences()) {
                 if (app->AreWindowPlacementsKept())
                     preferences->ZoomedState = isMaximized() ? 1 : 0;

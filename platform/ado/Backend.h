@@ -186,6 +186,10 @@ private:
     bool limited_ = false;
 
     void ApplyTimeout(long seconds);
+    // PostgreSQL: while the program gives up waits for locks
+    // (GiveUpLockWaits), the session waits for no row another holds.
+    void ApplyLockWait();
+    bool noLockWait_ = false;
     // PostgreSQL: opens the connection within the connection's limit, from
     // its first byte to the driver's last set-up statement; throws
     // (ErrorKind::Connection) when it cannot, the database left closed.
