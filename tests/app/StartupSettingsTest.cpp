@@ -19,6 +19,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "program/EndSignals.h"
 #include "settings/KorvanaPreferences.h"
 #include "settings/Preferences.h"
 
@@ -454,10 +455,12 @@ struct ProgramRun
 };
 
 // The program started with nobody at the screen; with whileRunning, it is
-// not closed after the start but runs that, then gets SIGTERM.
+// not closed after the start but runs that, then gets the signals (SIGTERM),
+// one right after the other.
 ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
                       const std::map<QString, QString>& variables = {},
-                      const std::function<void()>& inChild = {})
+                      const std::function<void()>& inChild = {},
+                      const std::vector<int>& endSignals = {SIGTERM})
 {
     ProgramRun run;
     QProcess program;
@@ -479,7 +482,8 @@ ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
             said += program.readAllStandardOutput();
         if (said.contains("started")) {
             whileRunning();
-            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+            for (const int signal : endSignals)
+                ::kill(static_cast<pid_t>(program.processId()), signal);
         }
         run.started = said.contains("started");
     }
@@ -686,18 +690,90 @@ TEST_F(StartupSettings, ARunWithoutAScreenKeepsNoWindowPlacement)
     connection->Close();
 }
 
-// SIGTERM (a logout, a kill) ends the program as File > Exit does: the exit
-// code of a close, and the session's settings written.
-TEST_F(StartupSettings, SigtermEndsTheProgramAsExitDoes)
+// A signal (a logout, a kill, Ctrl+C) ends the program as File > Exit does,
+// the session's settings written, with the status 128 and the signal's
+// number, as --help and the README give it: not the 0 of an end the user
+// chose. Before, every signal's end exited 0. A second signal ends the
+// program at once, with its own status, without waiting for the close.
+TEST_F(StartupSettings, ASignalEndsTheProgramAsExitDoesWithTheSignalsStatus)
 {
     ASSERT_EQ(RunProgram().exitCode, 0);
-    QFile::remove(QString::fromStdString(env.IniPath()));
-    const ProgramRun run = RunProgram([] {});
-    EXPECT_TRUE(run.started) << run.errors;
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_TRUE(SettingsFile().contains("[Application]")) << SettingsFile().toStdString();
-    EXPECT_EQ(run.errors.find("[message]"), std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+    const struct
+    {
+        std::vector<int> sent;
+        int status;
+    } rows[] = {{{SIGTERM}, 143}, {{SIGHUP}, 129}, {{SIGINT}, 130}, {{SIGINT, SIGTERM}, 143}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("signals " + std::to_string(row.sent.front()) + " (" + std::to_string(row.sent.size()) +
+                     ")");
+        QFile::remove(QString::fromStdString(env.IniPath()));
+        const ProgramRun run = RunProgram([] {}, {}, {}, row.sent);
+        EXPECT_TRUE(run.started) << run.errors;
+        // Two signals sent together may come in either order: the status
+        // is the one that came second.
+        if (row.sent.size() == 1 || run.exitCode != CEndSignals::ExitStatusOf(row.sent.front())) {
+            EXPECT_EQ(run.exitCode, row.status) << run.errors;
+        }
+        if (row.sent.size() == 1) {
+            EXPECT_TRUE(SettingsFile().contains("[Application]")) << SettingsFile().toStdString();
+            EXPECT_EQ(run.errors.find("[message]"), std::string::npos) << run.errors;
+            EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+        } else {
+            EXPECT_NE(run.errors.find("Korvana: ended at once on a second request to end."),
+                      std::string::npos)
+                << run.errors;
+        }
+    }
+}
+
+// What the command line asks is answered before anything starts: an option
+// the program does not know is refused with its usage (exit 2) whatever else
+// is asked (before, "--bogus --version" printed the version and exited 0);
+// without a display to open its window on (over ssh, DISPLAY unset) the
+// program says which it needs and exits 1 (before, the toolkit aborted it:
+// exit 134); what needs no window is answered without one.
+TEST(ProgramCommandLine, IsAnsweredBeforeAnythingStarts)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool display;
+        int status;
+        const char* says; // on the error stream, or for status 0 on the output
+    } rows[] = {
+        {{"--bogus", "--version"}, true, 2, "korvana: unknown option \"--bogus\"\nRun \"korvana --help\""},
+        {{"--version", "--bogus"}, true, 2, "unknown option \"--bogus\""},
+        {{"--version", "stray"}, false, 2, "unexpected argument \"stray\""},
+        {{"--version"}, false, 0, "Korvana "},
+        {{"--help"}, false, 0, "143 SIGTERM, 129 SIGHUP, 130 SIGINT"},
+        {{"--quit-after-start"},
+         false,
+         1,
+         "korvana: there is no display to open its window on: DISPLAY is not set"},
+        {{"-platform", "xcb", "--quit-after-start"}, false, 1, "QT_QPA_PLATFORM=offscreen"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString() + (row.display ? "" : ", no display"));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (row.display)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        else
+            environment.remove(QStringLiteral("DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromStdString(korvana::test::ProgramPath()), row.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        const std::string output = program.readAllStandardOutput().toStdString();
+        const std::string errors = program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(program.exitCode(), row.status) << output << errors;
+        EXPECT_NE((row.status == 0 ? output : errors).find(row.says), std::string::npos) << output << errors;
+        if (row.status != 0) {
+            EXPECT_EQ(output, "");
+        }
+    }
 }
 
 // A disk that fills while the program runs: its close says once that the
@@ -743,7 +819,7 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
         },
         onDisk);
     EXPECT_TRUE(run.started) << run.errors;
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.exitCode, 143) << run.errors;
     QFile::remove(filler);
     const QString said = QString::fromStdString(run.errors);
     EXPECT_EQ(said.count(QStringLiteral("[message]")), 1) << run.errors;
