@@ -20,6 +20,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/DriverMessages.h"
 #include "platform/mfc/GuardedApplication.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/win/WholeFile.h"
 #include "program/EndSignals.h"
 #include "program/ProgramInstallation.h"
@@ -220,8 +221,11 @@ int main(int argc, char** argv)
         InstallProgram(application);
         // Every wait on the server gives up after the settings' command
         // timeout (and the data layer's grace), as in the tools.
-        korvana::db::ApplyToolWaitLimits();
+        const std::string timeoutProblem = korvana::db::ApplyToolWaitLimits();
         started = application.InitInstance();
+        // Said once the window is there to say it over.
+        if (started && !timeoutProblem.empty())
+            mfc::AfxMessageBox(timeoutProblem, mfc::MB_OK | mfc::MB_ICONWARNING);
         startCode = application.GetStartupExitCode();
     } catch (...) {
         TellFailure("start the program",

@@ -15,6 +15,7 @@
 #include "app/KorvanaApp.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
+#include "database/ToolDatabase.h"
 #include "foundation/dataaccess/Connections.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
@@ -723,6 +724,52 @@ TEST_F(StartupSettings, ASignalEndsTheProgramAsExitDoesWithTheSignalsStatus)
                       std::string::npos)
                 << run.errors;
         }
+    }
+}
+
+// CommandTimeout is taken from 1 to 3600 seconds; a value of none of them
+// (0, -1, no number, 99999) leaves the documented default of 20 seconds for
+// every wait, and is said once, naming its line. Before, such values were
+// taken in silence and the waits fell back to 30 seconds (or 99999 stood).
+TEST_F(StartupSettings, ACommandTimeoutOutOfItsRangeIsSaidOnceNamingItsLine)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    const ado::WaitLimits before = ado::GetWaitLimits();
+    struct Restore
+    {
+        ado::WaitLimits limits;
+        ~Restore() { ado::SetWaitLimits(limits); }
+    } restore{before};
+    const struct
+    {
+        const char* value;
+        long seconds;
+    } rows[] = {{"45", 45}, {"1", 1},    {"3600", 3600}, {"0", 20},
+                {"-1", 20}, {"abc", 20}, {"99999", 20},  {"", 20}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("CommandTimeout=") + row.value);
+        {
+            QFile file(QString::fromStdString(env.IniPath()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("[DatabaseConnection]\nProvider=SQLite\nCommandTimeout=") + row.value +
+                       "\n");
+        }
+        ado::SetWaitLimits({10, 30, 3});
+        const std::string problem = korvana::db::ApplyToolWaitLimits();
+        EXPECT_EQ(ado::GetWaitLimits().commandSeconds, row.seconds);
+        const bool refused = row.seconds == 20 && *row.value != '\0';
+        const std::string expected =
+            "The setting CommandTimeout=" + std::string(row.value) + " (line 3 of \"" + env.IniPath() +
+            "\") is not a number of seconds from 1 to 3600: each wait on the database "
+            "is limited to the default, 20 seconds.";
+        EXPECT_EQ(problem, refused ? expected : "");
+        if (!refused || std::string(row.value) != "abc")
+            continue;
+        // The program says it once, and starts.
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(QString::fromStdString(run.errors).count(QString::fromStdString(expected)), 1)
+            << run.errors;
     }
 }
 
