@@ -19,6 +19,7 @@
 #include "foodmodel/LabelOption.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
+#include "foundation/errors/FailureText.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Owners.h"
 #include "foundation/persist/RecordLocks.h"
@@ -1075,7 +1076,9 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     GetErrorHandler().AddText(
         " " + (refused.empty() ? daxLayer::DescribeDatabaseUnavailable(slot, GetMainWidget() != nullptr)
                                : refused));
-    GetErrorHandler().AddDetails(reason);
+    // Only what the driver or the server said: the data layer's function
+    // names and the connection string it was given are nobody's words.
+    GetErrorHandler().AddDetails(DatabaseWordsIn(reason));
     return nullptr;
 }
 

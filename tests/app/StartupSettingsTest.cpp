@@ -313,6 +313,13 @@ TEST_F(StartupSettings, AServerDownAtTheStartIsSaidAsAStartNotAsLostWork)
     EXPECT_NE(said.headline.find("connect to the database"), std::string::npos) << said.headline;
     EXPECT_NE(said.message.find("\"127.0.0.1\" cannot be reached"), std::string::npos) << said.message;
     EXPECT_EQ(said.message.find("open windows"), std::string::npos) << said.message;
+    // The details are the driver's words alone: before, they began with the
+    // data layer's "dax GetConnection :".
+    EXPECT_EQ(
+        said.details.rfind("connection to server at \"127.0.0.1\", port 1 failed: Connection refused", 0), 0u)
+        << said.details;
+    for (const char* layer : {"dax", "GetConnection", "ADO Errors", "ntegrated", "rovider="})
+        EXPECT_EQ(said.details.find(layer), std::string::npos) << said.details;
 }
 
 TEST_F(StartupSettings, ADefaultDatabaseThatCannotBeMadeIsSaidOnceWithWhyAndWhere)
@@ -895,6 +902,40 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
 // database (SQLite cannot make its working files): the message names the
 // limit, ends as a sentence, and a second start while the first still shows
 // it says that a copy is running and waits for an answer.
+// A first start under a file-size limit of nothing cannot build the default
+// database: it names the limit (before: "could not be written there... Check
+// the folder" with a disk I/O error) and leaves no file of the database.
+TEST_F(StartupSettings, AFirstStartUnderAFileSizeLimitNamesItAndLeavesNothing)
+{
+    const QString database = QString::fromStdString(env.DefaultDatabase());
+    const QFileInfo where(database);
+    const ProgramRun run = RunProgram({}, {}, [] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(
+        run.errors.find("The default database \"" + database.toStdString() +
+                        "\" could not be created: Korvana was started under a limit on the size of the "
+                        "files it writes (0 bytes, as a shell's \"ulimit -f\" sets), and a new database "
+                        "takes about "),
+        std::string::npos)
+        << run.errors;
+    EXPECT_NE(
+        run.errors.find("while it is built. Start Korvana without the limit; or set an existing database "
+                        "in the settings."),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Check the folder"), std::string::npos) << run.errors;
+    const QStringList left =
+        QDir(where.absolutePath())
+            .entryList({where.fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
 TEST_F(StartupSettings, AStartUnderAFileSizeLimitNamesItAndASecondStartSaysTheFirstWaits)
 {
     ASSERT_EQ(RunProgram().exitCode, 0);
