@@ -207,7 +207,12 @@ int WaitWhileFileBusy(void*, int count)
         first = now;
     if (g_givingUpLockWaits.load())
         return 0;
-    Clock::time_point deadline = first + kFileBusyWait;
+    // A statement's command timeout shorter than the file's wait bounds it.
+    const long commandSeconds = GetWaitLimits().commandSeconds;
+    Clock::time_point deadline =
+        first + (commandSeconds > 0
+                     ? std::min<Clock::duration>(kFileBusyWait, std::chrono::seconds(commandSeconds))
+                     : Clock::duration(kFileBusyWait));
     if (const Clock::rep every = g_everyWaitUntil.load(); every != 0)
         deadline = std::min(deadline, Clock::time_point(Clock::duration(every)));
     if (now >= deadline)
