@@ -198,9 +198,12 @@ constexpr auto kFileBusyWait = std::chrono::seconds(10);
 // given up at once when the system asked the program to end, and at the
 // close's limit. Called on the thread that runs the statement, again and
 // again while the file stays held; count is 0 on a statement's first call.
-int WaitWhileFileBusy(void*, int count)
+int WaitWhileFileBusy(void* statementThread, int count)
 {
     using Clock = std::chrono::steady_clock;
+    // The waiting window says that another program holds the file.
+    if (statementThread != nullptr)
+        static_cast<StatementThread*>(statementThread)->NoteFileBusy();
     thread_local Clock::time_point first;
     const Clock::time_point now = Clock::now();
     if (count == 0)
@@ -787,6 +790,36 @@ QString PostgresConnectOptions()
 
 } // namespace
 
+namespace {
+
+// What reaches the server of the connection again, for a short look of its
+// own: the connection's settings, a name that says what it is, and limits
+// that leave no look waiting on a server that does not answer.
+std::string ReconnectInfo(PGconn* handle)
+{
+    std::string info;
+    PQconninfoOption* options = PQconninfo(handle);
+    for (const PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr;
+         ++option) {
+        const std::string keyword = option->keyword;
+        if (option->val == nullptr || *option->val == '\0' || keyword == "connect_timeout" ||
+            keyword == "application_name" || keyword == "options" || keyword == "replication")
+            continue;
+        std::string value;
+        for (const char* c = option->val; *c != '\0'; ++c) {
+            if (*c == '\'' || *c == '\\')
+                value += '\\';
+            value += *c;
+        }
+        info += keyword + "='" + value + "' ";
+    }
+    PQconninfoFree(options);
+    return info + "connect_timeout=2 application_name='Korvana: who holds a wait' "
+                  "options='-c statement_timeout=2000'";
+}
+
+} // namespace
+
 class Physical::WaitLimit
 {
 public:
@@ -809,11 +842,20 @@ public:
             socket, Watchdog::Clock::now() + std::chrono::seconds(limit), std::move(cancel));
         physical_.limited_ = true;
         owner_ = true;
+        // A wait the user watches is said for what it waits: the server is
+        // asked who holds the session up.
+        if (physical_.thread_ != nullptr) {
+            if (physical_.reconnect_.empty())
+                physical_.reconnect_ = ReconnectInfo(handle);
+            physical_.thread_->BeginServerStatement(PQbackendPID(handle), physical_.reconnect_);
+        }
     }
     ~WaitLimit()
     {
         if (!owner_)
             return;
+        if (physical_.thread_ != nullptr)
+            physical_.thread_->EndServerStatement();
         if (Watchdog::Instance().Disarm(physical_.limit_))
             physical_.registry_->NoteSilent(physical_.key_);
         physical_.limit_ = 0;
@@ -972,7 +1014,7 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
                                        nullptr, nullptr);
             sqlite3_create_function_v2(handle, "like_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
                                        SqliteLikeFolded, nullptr, nullptr, nullptr);
-            sqlite3_busy_handler(handle, WaitWhileFileBusy, nullptr);
+            sqlite3_busy_handler(handle, WaitWhileFileBusy, thread_.get());
         }
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -184,6 +184,8 @@ private:
     WaitLimit Bound(long seconds);
     std::uint64_t limit_ = 0; // the wait armed by the outermost limit; 0 for none
     bool limited_ = false;
+    // What reaches this connection's server again (see WaitLimit).
+    std::string reconnect_;
 
     void ApplyTimeout(long seconds);
     // PostgreSQL: while the program gives up waits for locks

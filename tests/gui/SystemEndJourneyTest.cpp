@@ -47,13 +47,18 @@
 #include "settings/PreferenceFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QTest>
@@ -665,6 +670,97 @@ TEST_P(SystemEndJourney, AnEndWhileASaveWaitsOnAHolderEndsWithinSecondsAndFreesT
             << said;
     }
     lockSession_.clear();
+}
+
+// What the waiting window says while Ctrl+S waits on what another holds: the
+// row, held by another session the server names, or the database file, held
+// by another program. Before, a row another session held was said as "The
+// database server has not answered for 3 s", though the server answered.
+TEST_P(SystemEndJourney, TheWaitingWindowSaysWhatTheSaveWaitsFor)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CBaseFoodDocument* recipe =
+        app_->OpenDocumentByKey(CItemKey(static_cast<int>(keys_[kRecipe]), 1, kRecipe));
+    ASSERT_NE(recipe, nullptr);
+    recipe->SetModifiedFlag(true);
+    env_->messages.clear();
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+    std::atomic<bool> holding = false;
+    std::atomic<bool> release = false;
+    std::thread holder = HoldTheRecipe(holding, release);
+    struct Release
+    {
+        std::atomic<bool>& release;
+        std::thread& holder;
+        ~Release()
+        {
+            release = true;
+            if (holder.joinable())
+                holder.join();
+        }
+    } releaseAtTheEnd{release, holder};
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NO_FATAL_FAILURE(Activate(recipe));
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+    // The window's text as it is painted, and its picture, once it has said
+    // what holds the save up; the holder lets go two seconds later.
+    struct Watch : QObject
+    {
+        QString text;
+        QPixmap picture;
+        int said = 0;
+        std::atomic<bool>* release = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() != QEvent::Paint || widget == nullptr ||
+                widget->window()->objectName() != QStringLiteral("ServerWaitWindow"))
+                return false;
+            if (auto* label = widget->window()->findChild<QLabel*>(QStringLiteral("ServerWaitMessage")))
+                text = label->text();
+            // The screen's pixels a few paints after the text (a grab of the
+            // widget would paint it again inside its paint).
+            if (picture.isNull() && !text.contains(QStringLiteral("has not answered")) && ++said == 10) {
+                QWidget* window = widget->window();
+                picture = window->screen()->grabWindow(window->winId());
+                std::thread([flag = release] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                    *flag = true;
+                }).detach();
+            }
+            return false;
+        }
+    } watch;
+    watch.release = &release;
+    qApp->installEventFilter(&watch);
+    Press(Qt::Key_S, Qt::ControlModifier);
+    qApp->removeEventFilter(&watch);
+    release = true;
+    holder.join();
+    const bool server = GetParam() == korvana::test::Backend::PostgreSQL;
+    const QString expected =
+        server ? QStringLiteral("The database server answers, but another session holds what "
+                                "this needs: the session of the login \"")
+               : QStringLiteral("Another program holds the database file (it is writing to "
+                                "it). The program has waited ");
+    EXPECT_TRUE(watch.text.startsWith(expected)) << watch.text.toStdString();
+    if (server) {
+        EXPECT_TRUE(watch.text.contains(QRegularExpression(QStringLiteral("\\(([^)]*, )?process \\d+"))))
+            << watch.text.toStdString();
+        EXPECT_TRUE(
+            watch.text.contains(QStringLiteral("If it is not let go, the program stops waiting within ")))
+            << watch.text.toStdString();
+    }
+    // The holder let go before the limit: the save stored.
+    EXPECT_FALSE(recipe->IsModified());
+    if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        !folder.isEmpty() && !watch.picture.isNull()) {
+        QDir().mkpath(folder);
+        watch.picture.save(folder + QStringLiteral("/waiting-on-a-holder-") +
+                           QString::fromStdString(korvana::test::BackendName(GetParam())) +
+                           QStringLiteral(".png"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SystemEndJourney,
