@@ -640,7 +640,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             return 0;
         }
         if (result != 0) {
-            std::string details = DatabaseWordsIn(error + "\n" + TraceADOErrors(connection));
+            const std::string details = DatabaseWordsIn(error + "\n" + TraceADOErrors(connection));
             if (result == 2) {
                 reporter.AddText(" A document with that name already exists.");
             } else {
@@ -666,9 +666,6 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                     text += "\nThe database said: " + said + (said.back() == '.' ? "" : ".");
                 reporter.AddText(text +
                                  "\nNothing of it was written; your changes are still in this window.");
-                // The details add only what the message does not say.
-                if (details == said)
-                    details.clear();
             }
             reporter.AddDetails(details);
             reporter.DisplayError(result);

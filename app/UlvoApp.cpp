@@ -385,7 +385,9 @@ int CUlvoApp::ExitInstance()
         if (connection != nullptr) {
             std::string error;
             if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true))) {
-                if (SaysDiskFull(error) || DiskFullAt(m_databaseName))
+                // Said with the rest the close could not keep, in one message.
+                if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
+                    daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking())
                     m_notKept.push_back({"the removal of this session's report data from the database (it "
                                          "is removed at the next close)",
                                          error, m_databaseName});
@@ -793,6 +795,12 @@ void CUlvoApp::TellWhatWasNotKept()
     // and is for the details only.
     std::string reasons;
     bool databaseSaid = false;
+    // Another program that holds the database file is the cause of every
+    // write to it that failed, whichever of them kept the database's words.
+    const bool heldElsewhere = std::any_of(m_notKept.begin(), m_notKept.end(), [this](const auto& notKept) {
+        return !notKept.file.empty() && notKept.file == m_databaseName &&
+               daxLayer::IsDatabaseHeldElsewhere(nullptr, notKept.failure);
+    });
     for (std::size_t i = 0; i < m_notKept.size(); ++i) {
         const auto& [what, failure, file] = m_notKept[i];
         full = full || SaysDiskFull(failure) || DiskFullAt(file);
@@ -802,11 +810,25 @@ void CUlvoApp::TellWhatWasNotKept()
         if (fromDatabase && databaseSaid)
             continue;
         databaseSaid = databaseSaid || fromDatabase;
-        reasons +=
-            (reasons.empty() ? "" : "\n\n") +
-            (fromDatabase ? std::string("The database could not store what it was to keep; Show Details "
-                                        "gives the database's words.")
-                          : failure);
+        // An end the system asked for has no Show Details: the database's
+        // words are said with the sentence.
+        const auto reason = [&]() -> std::string {
+            if (!fromDatabase)
+                return failure;
+            const bool ending = mfc::IsEndingForTheSystem();
+            if (heldElsewhere)
+                return ending
+                           ? "Another program holds the database file, and an end the system asks for does "
+                             "not wait for it."
+                           : "Another program held the database file for longer than the close may wait.";
+            if (!ending)
+                return "The database could not store what it was to keep; Show Details gives the database's "
+                       "words.";
+            const std::string words = DatabaseWordsIn(failure);
+            return "The database could not store what it was to keep" +
+                   (words.empty() ? "." : ": " + words + ".");
+        };
+        reasons += (reasons.empty() ? "" : "\n\n") + reason();
     }
     m_notKept.clear();
     std::string text;
@@ -823,6 +845,29 @@ void CUlvoApp::TellWhatWasNotKept()
             details.clear();
     }
     MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONWARNING);
+}
+
+void CUlvoApp::BeginClosing()
+{
+    m_closing = true;
+    LimitTheClosingWaits();
+}
+
+void CUlvoApp::LimitTheClosingWaits()
+{
+    const ado::WaitLimits limits = ado::GetWaitLimits();
+    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() +
+                             std::chrono::seconds(limits.commandSeconds + limits.graceSeconds));
+}
+
+bool CUlvoApp::HasChangesToAskAbout() const
+{
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        const auto* item = dynamic_cast<const CBaseFoodDocument*>(document);
+        if (document->IsModified() || (item != nullptr && item->HasPendingEdits()))
+            return true;
+    }
+    return false;
 }
 
 void CUlvoApp::EndWithoutAsking()

@@ -121,7 +121,14 @@ public:
     // From here until ExitInstance has put everything away, what could not
     // be kept is said in one message at the end: a full disk fails every
     // write of the close, and is one cause to tell once.
-    void BeginClosing() { m_closing = true; }
+    void BeginClosing();
+    // From here on every wait of the close (the items' locks, the settings,
+    // the report data) ends within one statement's limit in all: a server
+    // that stops answering at the close costs it once. Asked before the
+    // documents close when none has a question to ask, else once they have.
+    void LimitTheClosingWaits();
+    // Whether a document has changes its close asks about.
+    bool HasChangesToAskAbout() const;
     // Ends the program as File > Exit does, for the system asking it to end
     // (a logout, a kill): nobody is there to answer, so nothing is asked.
     // Open dialogs are cancelled; changes not saved are not saved (a save
