@@ -156,6 +156,10 @@ CUlvoApp::~CUlvoApp()
     mfc::SetFailureHandler({});
     InstallDefaultLabelOptionMaker(std::move(m_previousLabelOptionMaker));
     CloseSplashScreen();
+    // The close's limits end with the application whose close set them,
+    // also where no ExitInstance came.
+    if (m_waitsLimited)
+        ado::ResumeWaits();
 }
 
 // --- Start-up ----------------------------------------------------------------------
@@ -429,6 +433,7 @@ int CUlvoApp::ExitInstance()
     // The end the system asked for is over with the close.
     m_systemEnd.reset();
     ado::ResumeWaits();
+    m_waitsLimited = false;
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -856,6 +861,7 @@ void CUlvoApp::BeginClosing()
 void CUlvoApp::LimitTheClosingWaits()
 {
     const ado::WaitLimits limits = ado::GetWaitLimits();
+    m_waitsLimited = true;
     ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() +
                              std::chrono::seconds(limits.commandSeconds + limits.graceSeconds));
 }
@@ -885,6 +891,7 @@ void CUlvoApp::EndWithoutAsking()
     // end within one limit. What they could not write is said on the error
     // stream; a lock that could not be freed is freed by the next copy that
     // meets it, as this one has ended.
+    m_waitsLimited = true;
     ado::GiveUpLockWaits();
     ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + kSystemEndWaitLimit);
     // Every event loop ends: open dialogs and message boxes return as

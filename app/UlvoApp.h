@@ -600,6 +600,9 @@ protected:
     // The end the system asked for, while it is under way.
     std::unique_ptr<mfc::CSystemEnd> m_systemEnd;
     std::unique_ptr<QTimer> m_endLoops;
+    // Whether this application's close limited the waits on the database
+    // (LimitTheClosingWaits, EndWithoutAsking), until they are resumed.
+    bool m_waitsLimited = false;
     // What the close could not keep: each part's words, the failure, and
     // the file it was to go to.
     struct CNotKept
