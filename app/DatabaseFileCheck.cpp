@@ -14,6 +14,8 @@
 #include <iterator>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 std::string Quoted(const std::string& text)
@@ -78,7 +80,7 @@ std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::s
     if (missing.size() > 1)
         text += ", nor " + missing[1];
     return text + ". An administrator of the database gives them by making the login a user of this "
-                  "database (Database Security).";
+                  "database (Database > Users and Roles).";
 }
 
 std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std::string& error)
@@ -94,12 +96,24 @@ std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std
     // removed when it failed, so the free space is more than it had then.
     const auto needed = static_cast<qint64>(korvana::db::EstimateBuildSpace());
     const bool known = storage.isValid() && storage.bytesAvailable() >= 0;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const auto size = [&english](qint64 bytes) {
+        return english.formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat).toStdString();
+    };
+    // A file-size limit the program was started under stops the build's
+    // first write, which SQLite calls a disk I/O error.
+    rlimit limit{};
+    const bool limited = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                         (needed <= 0 || static_cast<qint64>(limit.rlim_cur) < needed);
+    if (limited)
+        return "The default database " + Quoted(path) +
+               " could not be created: Korvana was started under a limit on the size of the files it writes "
+               "(" +
+               size(static_cast<qint64>(limit.rlim_cur)) + ", as a shell's \"ulimit -f\" sets)" +
+               (needed > 0 ? ", and a new database takes about " + size(needed) + " while it is built" : "") +
+               ". Start Korvana without the limit; or set an existing database in the settings.";
     if (Contains(error, "disk is full") || Contains(error, "no space left") ||
         (known && needed > 0 && storage.bytesAvailable() < needed)) {
-        const QLocale english(QLocale::English, QLocale::UnitedStates);
-        const auto size = [&english](qint64 bytes) {
-            return english.formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat).toStdString();
-        };
         why = "the disk is full";
         if (needed > 0)
             why += ": a new database takes about " + size(needed) + " while it is built";

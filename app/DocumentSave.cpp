@@ -21,6 +21,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/errors/ErrorHandler.h"
+#include "foundation/errors/FailureText.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
@@ -214,6 +215,29 @@ std::string DatabaseFileProblem(const std::string& failure)
     if (Lowered(failure).find("disk is full") != std::string::npos)
         return "the disk of the database file " + shown + " is full";
     return "the database file " + shown + " cannot be opened for writing";
+}
+
+// Whether the database's words say that the save waited on what another
+// holds until its limit: a row another session keeps locked on a server
+// (the statement's timeout ran out while it locked the row, or it would not
+// wait for it), or the database file another program writes to.
+enum class HeldBy
+{
+    Nobody,
+    Session,
+    Program
+};
+
+HeldBy WhoHeldTheSave(const std::string& text)
+{
+    const std::string lowered = Lowered(text);
+    const auto has = [&lowered](const char* words) { return lowered.find(words) != std::string::npos; };
+    if (has("while locking tuple") || has("could not obtain lock") || has("lock timeout") || has("(55p03)") ||
+        (has("statement timeout") && has("lock")))
+        return HeldBy::Session;
+    if (has("database is locked") || has("database table is locked"))
+        return HeldBy::Program;
+    return HeldBy::Nobody;
 }
 
 // The report of a save that could not reach the database, or whose file
@@ -564,15 +588,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 GetTypeName() + " \"" + GetItemName() +
                 "\" was not saved: another program is using the database file just now.\nNothing "
                 "of it was written; your changes are still in this window. Save again in a moment.");
-            reporter.AddDetails(failure.what());
-            reporter.AddDetails("\n" + TraceADOErrors(connection));
+            reporter.AddDetails(
+                DatabaseWordsIn(std::string(failure.what()) + "\n" + TraceADOErrors(connection)));
             reporter.DisplayError(1);
         } else {
             reporter.AddText(GetTypeName() + " \"" + GetItemName() +
                              "\" was not saved: the database did not begin the save.\nNothing of it was "
                              "written; your changes are still in this window.");
-            reporter.AddDetails(failure.what());
-            reporter.AddDetails(TraceADOErrors(connection));
+            reporter.AddDetails(
+                DatabaseWordsIn(std::string(failure.what()) + "\n" + TraceADOErrors(connection)));
             reporter.DisplayError(1);
         }
         return 0;
@@ -659,19 +683,34 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             return 0;
         }
         if (result != 0) {
+            const std::string details = DatabaseWordsIn(error + "\n" + TraceADOErrors(connection));
             if (result == 2) {
                 reporter.AddText(" A document with that name already exists.");
             } else {
-                // The database's own words (or the data layer's) for what
-                // stopped the save; the details below hold everything.
-                const auto& reason = firstFailure;
-                reporter.AddText(GetTypeName() + " \"" + GetItemName() + "\" was not saved" +
-                                 (reason ? ": " + win::WideToUtf8(*reason) : "; the details below say why.") +
+                // What stopped the save in one sentence, then the
+                // database's own words for it; the details hold the rest of
+                // what the database said, never the layers' names for it.
+                const std::string reason = firstFailure ? win::WideToUtf8(*firstFailure) : std::string();
+                const std::string said = DatabaseWordsIn(reason);
+                const HeldBy holder = WhoHeldTheSave(reason + " " + error);
+                const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";
+                std::string text = GetTypeName() + " \"" + GetItemName() + "\" was not saved";
+                if (holder == HeldBy::Session)
+                    text += ": another session held the item for longer than the save may wait (" + limit +
+                            "). Save again once it has let go.";
+                else if (holder == HeldBy::Program)
+                    text += ": another program held the database file for longer than the save may wait. "
+                            "Save again in a moment.";
+                else
+                    text += !said.empty()     ? ": " + said
+                            : details.empty() ? "; the database gave no reason for it."
+                                              : "; the details below say why.";
+                if (holder != HeldBy::Nobody && !said.empty())
+                    text += "\nThe database said: " + said + (said.back() == '.' ? "" : ".");
+                reporter.AddText(text +
                                  "\nNothing of it was written; your changes are still in this window.");
             }
-            reporter.AddDetails(" ");
-            reporter.AddDetails(error);
-            reporter.AddDetails(TraceADOErrors(connection));
+            reporter.AddDetails(details);
             reporter.DisplayError(result);
         } else {
             reporter.AddDetails("Failed to commit save transaction.");

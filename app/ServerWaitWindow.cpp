@@ -41,22 +41,50 @@ QString CServerWaitPresenter::TitleText(const ado::WaitState& state)
 
 QString CServerWaitPresenter::MessageText(const ado::WaitState& state)
 {
+    using Cause = ado::WaitState::Cause;
     const int elapsed = static_cast<int>(state.elapsedSeconds);
     const QString what = QString::fromStdWString(state.what);
-    QString text =
-        state.server
-            ? QStringLiteral("The database server has not answered for %1 s. The program waits for it %2.")
-                  .arg(elapsed)
-                  .arg(what)
-            : QStringLiteral("The database has been busy for %1 s (another program may be writing to "
-                             "it). The program waits for it %2.")
-                  .arg(elapsed)
-                  .arg(what);
+    const QString holder = QString::fromStdWString(state.holder);
+    QString text;
+    switch (state.cause) {
+    case Cause::RowHeld:
+        text = QStringLiteral("The database server answers, but another session holds what this needs%1. "
+                              "The program has waited %2 s for it to let go.")
+                   .arg(holder.isEmpty() ? QString() : QStringLiteral(": ") + holder)
+                   .arg(elapsed);
+        break;
+    case Cause::ServerWorking:
+        text =
+            QStringLiteral("The database server is still at work on it (%1 s). The program waits for it %2.")
+                .arg(elapsed)
+                .arg(what);
+        break;
+    case Cause::FileHeld:
+        text =
+            QStringLiteral("Another program holds the database file (it is writing to it). The program has "
+                           "waited %1 s for it to let go.")
+                .arg(elapsed);
+        break;
+    case Cause::Unknown:
+        text = state.server
+                   ? QStringLiteral(
+                         "The database server has not answered for %1 s. The program waits for it %2.")
+                         .arg(elapsed)
+                         .arg(what)
+                   : QStringLiteral("The database has been at work for %1 s. The program waits for it %2.")
+                         .arg(elapsed)
+                         .arg(what);
+        break;
+    }
     if (state.limitSeconds > 0) {
         const int left = std::max(1, static_cast<int>(std::ceil(state.limitSeconds - state.elapsedSeconds)));
-        text += QStringLiteral("\nIf it does not answer, the program stops waiting within %1 s and says so; "
-                               "your windows keep their changes.")
-                    .arg(left);
+        text +=
+            (state.cause == Cause::RowHeld
+                 ? QStringLiteral("\nIf it is not let go, the program stops waiting within %1 s and says so; "
+                                  "your windows keep their changes.")
+                 : QStringLiteral("\nIf it does not answer, the program stops waiting within %1 s and says "
+                                  "so; your windows keep their changes."))
+                .arg(left);
     }
     return text;
 }

@@ -70,11 +70,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
 
 namespace {
+
+// What the closing writes of an end the system asked for may wait in all: a
+// desktop's logout gives a program a few seconds.
+constexpr auto kSystemEndWaitLimit = std::chrono::seconds(3);
 
 // The splash reports the start-up's loads, but a click or Escape on it must
 // not cancel one half way: the reference lists would stay partly loaded.
@@ -154,6 +159,10 @@ CUlvoApp::~CUlvoApp()
     mfc::SetFailureHandler({});
     InstallDefaultLabelOptionMaker(std::move(m_previousLabelOptionMaker));
     CloseSplashScreen();
+    // The close's limits end with the application whose close set them,
+    // also where no ExitInstance came.
+    if (m_waitsLimited)
+        ado::ResumeWaits();
 }
 
 // --- Start-up ----------------------------------------------------------------------
@@ -395,7 +404,9 @@ int CUlvoApp::ExitInstance()
         if (connection != nullptr) {
             std::string error;
             if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true))) {
-                if (SaysDiskFull(error) || DiskFullAt(m_databaseName))
+                // Said with the rest the close could not keep, in one message.
+                if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
+                    daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking())
                     m_notKept.push_back({"the removal of this session's report data from the database (it "
                                          "is removed at the next close)",
                                          error, m_databaseName});
@@ -436,6 +447,8 @@ int CUlvoApp::ExitInstance()
     m_sessionConnection.reset();
     // The end the system asked for is over with the close.
     m_systemEnd.reset();
+    ado::ResumeWaits();
+    m_waitsLimited = false;
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -847,6 +860,12 @@ void CUlvoApp::TellWhatWasNotKept()
     // and is for the details only.
     std::string reasons;
     bool databaseSaid = false;
+    // Another program that holds the database file is the cause of every
+    // write to it that failed, whichever of them kept the database's words.
+    const bool heldElsewhere = std::any_of(m_notKept.begin(), m_notKept.end(), [this](const auto& notKept) {
+        return !notKept.file.empty() && notKept.file == m_databaseName &&
+               daxLayer::IsDatabaseHeldElsewhere(nullptr, notKept.failure);
+    });
     for (std::size_t i = 0; i < m_notKept.size(); ++i) {
         const auto& [what, failure, file] = m_notKept[i];
         full = full || SaysDiskFull(failure) || DiskFullAt(file);
@@ -856,11 +875,25 @@ void CUlvoApp::TellWhatWasNotKept()
         if (fromDatabase && databaseSaid)
             continue;
         databaseSaid = databaseSaid || fromDatabase;
-        reasons +=
-            (reasons.empty() ? "" : "\n\n") +
-            (fromDatabase ? std::string("The database could not store what it was to keep; Show Details "
-                                        "gives the database's words.")
-                          : failure);
+        // An end the system asked for has no Show Details: the database's
+        // words are said with the sentence.
+        const auto reason = [&]() -> std::string {
+            if (!fromDatabase)
+                return failure;
+            const bool ending = mfc::IsEndingForTheSystem();
+            if (heldElsewhere)
+                return ending
+                           ? "Another program holds the database file, and an end the system asks for does "
+                             "not wait for it."
+                           : "Another program held the database file for longer than the close may wait.";
+            if (!ending)
+                return "The database could not store what it was to keep; Show Details gives the database's "
+                       "words.";
+            const std::string words = DatabaseWordsIn(failure);
+            return "The database could not store what it was to keep" +
+                   (words.empty() ? "." : ": " + words + ".");
+        };
+        reasons += (reasons.empty() ? "" : "\n\n") + reason();
     }
     m_notKept.clear();
     std::string text;
@@ -879,6 +912,30 @@ void CUlvoApp::TellWhatWasNotKept()
     MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONWARNING);
 }
 
+void CUlvoApp::BeginClosing()
+{
+    m_closing = true;
+    LimitTheClosingWaits();
+}
+
+void CUlvoApp::LimitTheClosingWaits()
+{
+    const ado::WaitLimits limits = ado::GetWaitLimits();
+    m_waitsLimited = true;
+    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() +
+                             std::chrono::seconds(limits.commandSeconds + limits.graceSeconds));
+}
+
+bool CUlvoApp::HasChangesToAskAbout() const
+{
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        const auto* item = dynamic_cast<const CBaseFoodDocument*>(document);
+        if (document->IsModified() || (item != nullptr && item->HasPendingEdits()))
+            return true;
+    }
+    return false;
+}
+
 void CUlvoApp::EndWithoutAsking()
 {
     if (m_systemEnd != nullptr)
@@ -888,6 +945,15 @@ void CUlvoApp::EndWithoutAsking()
     // about its changes: one state that every close consults, so that no
     // window of any kind can hold the end with a question.
     m_systemEnd = std::make_unique<mfc::CSystemEnd>();
+    // A logout waits a few seconds: a statement waiting for what another
+    // holds (a row another session holds, the database file another program
+    // holds) gives up now, each closing write is tried once, and all of them
+    // end within one limit. What they could not write is said on the error
+    // stream; a lock that could not be freed is freed by the next copy that
+    // meets it, as this one has ended.
+    m_waitsLimited = true;
+    ado::GiveUpLockWaits();
+    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + kSystemEndWaitLimit);
     // Every event loop ends: open dialogs and message boxes return as
     // cancelled, and a command under way (a save waiting on the database)
     // goes on to its end with nothing closed under it. The windows close
@@ -1122,7 +1188,9 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     GetErrorHandler().AddText(
         " " + (refused.empty() ? daxLayer::DescribeDatabaseUnavailable(slot, GetMainWidget() != nullptr)
                                : refused));
-    GetErrorHandler().AddDetails(reason);
+    // Only what the driver or the server said: the data layer's function
+    // names and the connection string it was given are nobody's words.
+    GetErrorHandler().AddDetails(DatabaseWordsIn(reason));
     return nullptr;
 }
 

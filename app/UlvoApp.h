@@ -124,7 +124,14 @@ public:
     // From here until ExitInstance has put everything away, what could not
     // be kept is said in one message at the end: a full disk fails every
     // write of the close, and is one cause to tell once.
-    void BeginClosing() { m_closing = true; }
+    void BeginClosing();
+    // From here on every wait of the close (the items' locks, the settings,
+    // the report data) ends within one statement's limit in all: a server
+    // that stops answering at the close costs it once. Asked before the
+    // documents close when none has a question to ask, else once they have.
+    void LimitTheClosingWaits();
+    // Whether a document has changes its close asks about.
+    bool HasChangesToAskAbout() const;
     // Ends the program as File > Exit does, for the system asking it to end
     // (a logout, a kill): nobody is there to answer, so nothing is asked.
     // Open dialogs are cancelled; changes not saved are not saved (a save
@@ -606,6 +613,9 @@ protected:
     // The end the system asked for, while it is under way.
     std::unique_ptr<mfc::CSystemEnd> m_systemEnd;
     std::unique_ptr<QTimer> m_endLoops;
+    // Whether this application's close limited the waits on the database
+    // (LimitTheClosingWaits, EndWithoutAsking), until they are resumed.
+    bool m_waitsLimited = false;
     // What the close could not keep: each part's words, the failure, and
     // the file it was to go to.
     struct CNotKept

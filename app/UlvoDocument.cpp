@@ -277,6 +277,16 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
     if (!acquire) {
         if (result == 0)
             m_holdsLock = false;
+        else if (mfc::IsEndingForTheSystem())
+            // Nobody is there to try again: the lock stays until another copy
+            // meets it and sees that this one has ended.
+            mfc::WriteForTheSystemEnd(
+                "error", "The item \"" + (itemName.empty() ? GetItemName() : itemName) +
+                             "\" stays marked as in use: " +
+                             (daxLayer::IsDatabaseHeldElsewhere(connection, request.ErrorText)
+                                  ? std::string("another program holds the database file")
+                                  : std::string("the database did not take the change")) +
+                             ". The next copy of Korvana that opens it frees it, as this copy has ended.");
         return result == 0 ? 1 : 0;
     }
     // Another copy of the program holds the lock even under the same login:

@@ -8,6 +8,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "foundation/errors/ErrorHandler.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
@@ -434,13 +435,22 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
     // cancelled question keeps the program and all its windows as they were.
     // The questions come with nothing in front of or behind them and no wait
     // cursor over them.
+    // Nothing to ask: the close's waits begin here, with the items' locks.
+    // A close that does not happen after all leaves the waits as they were.
+    const bool limited = app != nullptr && !app->IsEndingWithoutAsking() && !app->HasChangesToAskAbout();
+    if (limited)
+        app->LimitTheClosingWaits();
     if (app != nullptr && app->CloseAllDocuments() != 0) {
+        if (limited)
+            ado::ResumeWaits();
         event->ignore();
         return;
     }
     // What is left belongs to no document.
     MDIClient()->closeAllSubWindows();
     if (!MDIClient()->subWindowList().isEmpty()) {
+        if (limited)
+            ado::ResumeWaits();
         event->ignore();
         return;
     }
@@ -449,7 +459,9 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
         mfc::CWaitCursor wait;
         if (app != nullptr) {
             app->BeginClosing();
-            app->ShowSplashScreen();
+            // Nobody is at the screen when the system ends the program.
+            if (!app->IsEndingWithoutAsking())
+                app->ShowSplashScreen();
             if (CPreferences* preferences = app->GetPreferences()) {
                 if (app->AreWindowPlacementsKept())
                     preferences->ZoomedState = isMaximized() ? 1 : 0;

@@ -303,7 +303,7 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
     if (Contains(error, "permission denied for database"))
         return "The database server " + Quoted(server) +
                " refused the login access to the database: the login is not a user of it (an administrator "
-               "of the database makes it one in Database Security).";
+               "of the database makes it one in Database > Users and Roles).";
     if (Contains(error, "does not exist") && Contains(error, "database")) {
         const QRegularExpressionMatch named =
             QRegularExpression(QStringLiteral("database \"([^\"]*)\" does not exist"),

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -328,18 +329,17 @@ std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::str
     return said;
 }
 
-void ApplyToolWaitLimits()
+std::string ApplyToolWaitLimits()
 {
     CPreferences settings;
     settings.ReadMachineSettings();
     const long seconds = settings.GetCommandTimeout();
-    if (seconds <= 0)
-        return;
     ado::WaitLimits limits = ado::GetWaitLimits();
     limits.commandSeconds = seconds;
     // libpq waits at least two seconds for a connection.
     limits.connectSeconds = std::max(2L, std::min(limits.connectSeconds, seconds));
     ado::SetWaitLimits(limits);
+    return settings.GetCommandTimeoutProblem();
 }
 
 void PrepareTool()
@@ -347,7 +347,8 @@ void PrepareTool()
     win::FailWritesPastTheFileSizeLimit();
     ado::InstallDriverMessageFilter();
     AdviseForCommandLine();
-    ApplyToolWaitLimits();
+    if (const std::string problem = ApplyToolWaitLimits(); !problem.empty())
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
     GetApplicationServices().GetErrorHandler().SetDisplay(
         [](const CErrorMessage& report) { KeptReports().push_back(report); });
 }

@@ -17,9 +17,22 @@ constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
 // The pair's ends: the handler writes to [0], the loop reads [1].
 int g_pair[2] = {-1, -1};
 struct sigaction g_earlier[kSignals.size()];
+// Whether a request to end was taken already.
+volatile std::sig_atomic_t g_taken = 0;
+
+constexpr char kEndedAtOnce[] = "Korvana: ended at once on a second request to end. What was not saved is "
+                                "lost; the items this copy held are freed for the next user who opens "
+                                "them.\n";
 
 void WriteSignal(int signal)
 {
+    // A second request does not wait for the first one's close: the user
+    // (or the system) insists.
+    if (g_taken != 0) {
+        (void)!::write(STDERR_FILENO, kEndedAtOnce, sizeof kEndedAtOnce - 1);
+        ::_exit(CEndSignals::ExitStatusOf(signal));
+    }
+    g_taken = 1;
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     // A full pipe holds signals enough: the first is the one that counts.
@@ -35,6 +48,7 @@ CEndSignals::CEndSignals(std::function<void(int)> ended) : m_ended(std::move(end
         g_pair[0] = g_pair[1] = -1;
         return;
     }
+    g_taken = 0;
     m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;

@@ -9,7 +9,8 @@
 //                        answered without changing anything (see
 //                        CUnattendedRun).
 // Once started, SIGTERM, SIGHUP and SIGINT end it as File > Exit does, asking
-// nothing (see CUlvoApp::EndWithoutAsking).
+// nothing (see CUlvoApp::EndWithoutAsking), with the exit status 128 and the
+// signal's number; a second one ends it at once.
 
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
@@ -19,6 +20,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/DriverMessages.h"
 #include "platform/mfc/GuardedApplication.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/win/WholeFile.h"
 #include "program/EndSignals.h"
 #include "program/ProgramInstallation.h"
@@ -31,6 +33,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -68,8 +71,11 @@ const char kUsage[] =
     "The command-line tools beside it: korvana-db (databases, import and export) and\n"
     "korvana-label (labels and bar codes); \"korvana-db help\" and \"korvana-label help\" describe\n"
     "them.\n"
-    "Exit status: 0 the program ended normally; 2 the command line is wrong; another number: it\n"
-    "could not start, or it ended on a failure (the message says why).\n";
+    "A logout or a kill (SIGTERM, SIGHUP, SIGINT) ends it as File > Exit does, asking nothing;\n"
+    "a second one ends it at once.\n"
+    "Exit status: 0 the program ended normally; 2 the command line is wrong; 128 and the signal's\n"
+    "number when a signal ended it (143 SIGTERM, 129 SIGHUP, 130 SIGINT); another number: it could\n"
+    "not start, or it ended on a failure (the message says why).\n";
 
 // The toolkit's own options (the window system's), which it takes off the
 // command line itself: those followed by a value, then those that stand alone.
@@ -97,7 +103,8 @@ std::string DescribeMisuse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--quit-after-start") == 0 || std::strcmp(argument, "--unattended") == 0 ||
-            IsOneOf(argument, kToolkitFlags))
+            std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
+            std::strcmp(argument, "--version") == 0 || IsOneOf(argument, kToolkitFlags))
             continue;
         if (IsOneOf(argument, kToolkitOptionsWithValue)) {
             if (i + 1 >= argc)
@@ -112,10 +119,49 @@ std::string DescribeMisuse(int argc, char** argv)
     return {};
 }
 
+// The value of the toolkit's option (-platform, -display), or null.
+const char* ToolkitOption(int argc, char** argv, const char* option)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+// Why the window system the program would open its windows on is not there;
+// empty when it is, or when the platform chosen needs no display (offscreen,
+// minimal). The toolkit would end the program with an abort when it found
+// no display.
+std::string DescribeMissingDisplay(int argc, char** argv)
+{
+    const char* chosen = ToolkitOption(argc, argv, "-platform");
+    if (chosen == nullptr)
+        chosen = std::getenv("QT_QPA_PLATFORM");
+    std::string platform = chosen != nullptr ? chosen : "";
+    platform = platform.substr(0, platform.find_first_of(":;"));
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    const bool x11 = set("DISPLAY") || ToolkitOption(argc, argv, "-display") != nullptr;
+    if ((platform == "xcb" && !x11) || (platform.empty() && !x11 && !set("WAYLAND_DISPLAY")))
+        return "there is no display to open its window on: DISPLAY is not set (as in a session over ssh "
+               "without X forwarding). Start it in a desktop session, set DISPLAY to the display to use "
+               "(DISPLAY=:0), or run it without a display with QT_QPA_PLATFORM=offscreen (tools/run "
+               "--offscreen).";
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A command line the program does not take is said before anything starts
+    // (no window, no display needed, no database touched), whatever else it asks.
+    if (const std::string misuse = DescribeMisuse(argc, argv); !misuse.empty()) {
+        std::fprintf(stderr, "korvana: %s\nRun \"korvana --help\" for the usage.\n", misuse.c_str());
+        return 2;
+    }
     // Asked at a command line: answered there, without a window (and
     // without a display to show one on).
     for (int i = 1; i < argc; ++i) {
@@ -128,11 +174,9 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    // A command line the program does not take is said before anything starts
-    // (no window, no display needed, no database touched).
-    if (const std::string misuse = DescribeMisuse(argc, argv); !misuse.empty()) {
-        std::fprintf(stderr, "korvana: %s\nRun \"korvana --help\" for the usage.\n", misuse.c_str());
-        return 2;
+    if (const std::string display = DescribeMissingDisplay(argc, argv); !display.empty()) {
+        std::fprintf(stderr, "korvana: %s\n", display.c_str());
+        return 1;
     }
     // A file-size limit the program was started under makes a write fail as
     // a full disk does: said, never the end of the program.
@@ -177,8 +221,11 @@ int main(int argc, char** argv)
         InstallProgram(application);
         // Every wait on the server gives up after the settings' command
         // timeout (and the data layer's grace), as in the tools.
-        korvana::db::ApplyToolWaitLimits();
+        const std::string timeoutProblem = korvana::db::ApplyToolWaitLimits();
         started = application.InitInstance();
+        // Said once the window is there to say it over.
+        if (started && !timeoutProblem.empty())
+            mfc::AfxMessageBox(timeoutProblem, mfc::MB_OK | mfc::MB_ICONWARNING);
         startCode = application.GetStartupExitCode();
     } catch (...) {
         TellFailure("start the program",
@@ -198,7 +245,12 @@ int main(int argc, char** argv)
     }
     // The system's request to end (a logout, a kill) ends the program as
     // File > Exit does, with nobody there to answer (see EndWithoutAsking).
-    const CEndSignals endSignals([&application](int) { application.EndWithoutAsking(); });
+    int endSignal = 0;
+    const CEndSignals endSignals([&application, &endSignal](int signal) {
+        if (endSignal == 0)
+            endSignal = signal;
+        application.EndWithoutAsking();
+    });
     // Said only once a request to end is taken so: a script that ends the
     // program when it reads this must not meet the default ending.
     std::printf("Korvana %s started.\n", KORVANA_VERSION);
@@ -224,5 +276,9 @@ int main(int argc, char** argv)
                     "end (the settings of this session, temporary report data) may not all have been kept.",
                     CurrentExceptionText());
     }
+    // A program the system ended did not end as its user ends it: said so
+    // to whoever started it, whatever its close kept.
+    if (endSignal != 0)
+        return CEndSignals::ExitStatusOf(endSignal);
     return loop != 0 ? loop : code;
 }

@@ -12,12 +12,15 @@
 #include <QFileInfo>
 
 #include <QLocale>
+#include <QString>
+#include <QStringList>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -206,6 +209,59 @@ std::string CPreferences::GetUserCountryName() const
     return QLocale::territoryToString(QLocale::system().territory()).toStdString();
 }
 
+namespace {
+
+// The line (from 1) of the file on which the section's key stands; 0 when
+// the file does not hold it.
+int LineOfSetting(const std::string& file, const std::string& section, const std::string& key)
+{
+    const std::optional<std::string> text = win::ReadSettingsText(file);
+    if (!text)
+        return 0;
+    const QStringList lines = QString::fromStdString(*text).split(u'\n');
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(u'[')) {
+            inSection = line.compare(u'[' + QString::fromStdString(section) + u']', Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (inSection &&
+            line.section(u'=', 0, 0).trimmed().compare(QString::fromStdString(key), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+void CPreferences::ReadCommandTimeout(const std::string& program, const std::string& user)
+{
+    CommandTimeout = kDefaultCommandTimeout;
+    m_commandTimeoutProblem.clear();
+    std::string text;
+    if (!ReadString(kDatabaseSection, "CommandTimeout", text, ""))
+        return;
+    bool number = false;
+    const long long seconds = QString::fromStdString(text).trimmed().toLongLong(&number);
+    if (number && seconds >= 1 && seconds <= kMaxCommandTimeout) {
+        CommandTimeout = static_cast<int>(seconds);
+        return;
+    }
+    // Named where it was read: the file that takes the changes first.
+    std::string where;
+    for (const std::string& file : {GetFileName(), program, user}) {
+        if (const int line = LineOfSetting(file, kDatabaseSection, "CommandTimeout"); line > 0) {
+            where = " (line " + std::to_string(line) + " of \"" + file + "\")";
+            break;
+        }
+    }
+    m_commandTimeoutProblem = "The setting CommandTimeout=" + text + where +
+                              " is not a number of seconds from 1 to " + std::to_string(kMaxCommandTimeout) +
+                              ": each wait on the database is limited to the default, " +
+                              std::to_string(kDefaultCommandTimeout) + " seconds.";
+}
+
 int CPreferences::ReadMachineSettings()
 {
     const std::string iniName = LoadResourceString(IDS_INI_FILE_NAME);
@@ -229,7 +285,7 @@ int CPreferences::ReadMachineSettings()
     ReadInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection, 0);
     ReadString(kDatabaseSection, "UDLFilePathString", UDLFilePathString, "");
     ReadString(kDatabaseSection, "Provider", Provider, "SQLite");
-    ReadInt(kDatabaseSection, "CommandTimeout", CommandTimeout, 20);
+    ReadCommandTimeout(program, user);
     const bool sqlite =
         QString::fromStdString(Provider).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
     ReadString(kDatabaseSection, "DatabaseName", DatabaseName,
@@ -266,7 +322,13 @@ int CPreferences::WriteMachineSettings()
     // file that names them keeps them.
     const bool sqlite =
         QString::fromStdString(Provider).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
-    const bool writeServer = !sqlite || holds(kDatabaseSection, "ServerName");
+    // Through a connection file, that file names the database and the
+    // server: the names read here are defaults nobody chose, written only
+    // where the settings file holds them already.
+    const bool throughFile = UsesUDLFileConnection != 0;
+    const bool writeDatabase = !throughFile || holds(kDatabaseSection, "DatabaseName");
+    const bool writeServer = throughFile ? holds(kDatabaseSection, "ServerName")
+                                         : !sqlite || holds(kDatabaseSection, "ServerName");
     const bool writePdfPrinter = holds(kApplicationSection, "NovaPdfPrinterName");
     int ok = 1;
     std::string firstFailure;
@@ -283,7 +345,8 @@ int CPreferences::WriteMachineSettings()
     kept(WriteInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection), databaseKept);
     kept(WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString), databaseKept);
     kept(WriteString(kDatabaseSection, "Provider", Provider), databaseKept);
-    kept(WriteString(kDatabaseSection, "DatabaseName", DatabaseName), databaseKept);
+    if (writeDatabase)
+        kept(WriteString(kDatabaseSection, "DatabaseName", DatabaseName), databaseKept);
     if (writeServer)
         kept(WriteString(kDatabaseSection, "ServerName", ServerName), databaseKept);
     kept(WriteInt(kApplicationSection, "UseGlobalSettings", UseGlobalSettings), programKept);

@@ -102,6 +102,13 @@ public:
     // ("the database to use", ...), those written to the file only.
     const std::string& GetNotKeptParts() const { return m_notKeptParts; }
     const std::string& GetSettingsFileProblem() const { return m_settingsFileProblem; }
+    // The seconds a database statement may take (CommandTimeout) are taken
+    // from 1 to kMaxCommandTimeout; another value, or one that is no number,
+    // leaves the default (kDefaultCommandTimeout), and this says so in a
+    // sentence naming the file and the line. Empty when the value is taken.
+    static constexpr int kDefaultCommandTimeout = 20;
+    static constexpr int kMaxCommandTimeout = 3600;
+    const std::string& GetCommandTimeoutProblem() const { return m_commandTimeoutProblem; }
     // Loads the settings that belong to the product (the display columns).
     virtual int LoadProductUserSettings(_ConnectionPtr connection, long ownerId, std::string& error);
     virtual std::string GetNutrientFileName() const { return {}; }
@@ -214,7 +221,7 @@ public:
     std::string DatabaseName;
     int UsesUDLFileConnection = 0;
     std::string UDLFilePathString;
-    int CommandTimeout = 20;
+    int CommandTimeout = kDefaultCommandTimeout;
     std::string ServerName;
     std::string Provider = "SQLite";
     int CheckForUpdates = 1;
@@ -346,5 +353,8 @@ private:
 
     std::set<std::string> m_unreadKeys;
     std::string m_settingsFileProblem;
+    std::string m_commandTimeoutProblem;
+    // CommandTimeout, from the files ReadMachineSettings reads.
+    void ReadCommandTimeout(const std::string& program, const std::string& user);
     std::string m_notKeptParts;
 };

@@ -59,20 +59,16 @@ std::string DatabaseWordsIn(const std::string& failure)
     QStringList parts;
     // The connection's error list: "ADO Errors: n", then a line per error,
     // its description and its number after a tab. What stands before the
-    // list is the layers' (or the database's words once more).
+    // list is the layers' (or the database's words once more). A failure
+    // that gathered several steps' texts holds a list for each.
     static const QRegularExpression list(QStringLiteral("ADO Errors: \\d+"));
-    const QRegularExpressionMatch listed = list.match(text);
-    QString before = text;
-    QString after;
-    if (listed.hasMatch()) {
-        before = text.left(listed.capturedStart());
-        after = text.mid(listed.capturedEnd());
-    }
-    parts << Tidied(before);
-    for (const QString& line : after.split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
-        parts << Tidied(line.section(u'\t', 0, -2, QString::SectionSkipEmpty).isEmpty()
-                            ? line
-                            : line.section(u'\t', 0, -2, QString::SectionSkipEmpty));
+    const QStringList lists = text.split(list);
+    parts << Tidied(lists.front());
+    for (qsizetype i = 1; i < lists.size(); ++i)
+        for (const QString& line : lists[i].split(QRegularExpression(QStringLiteral("[\\r\\n]+"))))
+            parts << Tidied(line.section(u'\t', 0, -2, QString::SectionSkipEmpty).isEmpty()
+                                ? line
+                                : line.section(u'\t', 0, -2, QString::SectionSkipEmpty));
     QStringList kept;
     for (const QString& part : parts) {
         if (part.isEmpty())

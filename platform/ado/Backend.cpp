@@ -184,6 +184,49 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+// The close's one limit for every wait (see LimitEveryWaitUntil), in the
+// steady clock's ticks; 0 for none.
+std::atomic<std::chrono::steady_clock::rep> g_everyWaitUntil{0};
+std::atomic<bool> g_givingUpLockWaits{false};
+
+// How long a statement waits for the database file another connection
+// holds (a writer, or another program's transaction) before it fails with
+// "database is locked".
+constexpr auto kFileBusyWait = std::chrono::seconds(10);
+
+// SQLite's wait for a file another holds, as its own busy timeout waits, but
+// given up at once when the system asked the program to end, and at the
+// close's limit. Called on the thread that runs the statement, again and
+// again while the file stays held; count is 0 on a statement's first call.
+int WaitWhileFileBusy(void* statementThread, int count)
+{
+    using Clock = std::chrono::steady_clock;
+    // The waiting window says that another program holds the file.
+    if (statementThread != nullptr)
+        static_cast<StatementThread*>(statementThread)->NoteFileBusy();
+    thread_local Clock::time_point first;
+    const Clock::time_point now = Clock::now();
+    if (count == 0)
+        first = now;
+    if (g_givingUpLockWaits.load())
+        return 0;
+    // A statement's command timeout shorter than the file's wait bounds it.
+    const long commandSeconds = GetWaitLimits().commandSeconds;
+    Clock::time_point deadline =
+        first + (commandSeconds > 0
+                     ? std::min<Clock::duration>(kFileBusyWait, std::chrono::seconds(commandSeconds))
+                     : Clock::duration(kFileBusyWait));
+    if (const Clock::rep every = g_everyWaitUntil.load(); every != 0)
+        deadline = std::min(deadline, Clock::time_point(Clock::duration(every)));
+    if (now >= deadline)
+        return 0;
+    // Short steps first (most holds last a moment), then a step a waiting
+    // window's painting does not notice.
+    const auto step = std::chrono::milliseconds(std::min(2 + 2 * count, 25));
+    std::this_thread::sleep_for(std::min<Clock::duration>(step, deadline - now));
+    return 1;
+}
+
 // PostgreSQL's handle of an open connection; null on SQLite or when closed.
 PGconn* PostgresHandle(const QSqlDatabase& db)
 {
@@ -345,9 +388,11 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
-    std::uint64_t Arm(int socket, Clock::time_point deadline)
+    // cancel: what asks the server to cancel the statement under way, for
+    // GiveUpLockWaits (null where there is none).
+    std::uint64_t Arm(int socket, Clock::time_point deadline, std::shared_ptr<PGcancel> cancel = {})
     {
-        return Add(Wait{socket, 0, deadline, false});
+        return Add(Wait{socket, 0, deadline, false, std::move(cancel)});
     }
     // A wait whose socket is not known to the caller: the opening of a
     // connection, inside the driver (libpq's handshake and login, then the
@@ -356,7 +401,42 @@ public:
     // poll is shut down, until the wait is disarmed.
     std::uint64_t ArmThisThread(Clock::time_point deadline)
     {
-        return Add(Wait{-1, static_cast<long>(::syscall(SYS_gettid)), deadline, false});
+        return Add(Wait{-1, static_cast<long>(::syscall(SYS_gettid)), deadline, false, {}});
+    }
+    // Every wait, under way or to come, ends by the deadline.
+    void LimitEveryWaitUntil(Clock::time_point deadline)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            every_ = every_ ? std::min(*every_, deadline) : deadline;
+            for (auto& [id, wait] : waits_)
+                wait.deadline = std::min(wait.deadline, *every_);
+        }
+        wake_.notify_all();
+    }
+    void ResumeWaits()
+    {
+        const std::lock_guard lock(mutex_);
+        every_.reset();
+    }
+    // Asks the server to cancel each statement under way. The request is a
+    // connection of its own that a silent server would hold: each is sent
+    // from a thread of its own, which the program's end does not wait for
+    // (the wait's limit still shuts the statement's socket down).
+    void CancelStatementsUnderWay()
+    {
+        std::vector<std::shared_ptr<PGcancel>> cancels;
+        {
+            const std::lock_guard lock(mutex_);
+            for (auto& [id, wait] : waits_)
+                if (wait.cancel != nullptr && !wait.fired)
+                    cancels.push_back(wait.cancel);
+        }
+        for (std::shared_ptr<PGcancel>& cancel : cancels)
+            std::thread([cancel = std::move(cancel)] {
+                char error[256];
+                PQcancel(cancel.get(), error, sizeof error);
+            }).detach();
     }
     // Whether the wait ran out, while it is armed.
     bool Fired(std::uint64_t id)
@@ -384,6 +464,7 @@ private:
         long thread; // the waiting thread, when the socket is not known
         Clock::time_point deadline;
         bool fired;
+        std::shared_ptr<PGcancel> cancel;
     };
 
     Watchdog() = default;
@@ -396,7 +477,9 @@ private:
             if (!thread_.joinable())
                 thread_ = std::thread([this] { Watch(); });
             id = ++next_;
-            waits_.emplace(id, wait);
+            auto [added, fresh] = waits_.emplace(id, wait);
+            if (every_)
+                added->second.deadline = std::min(added->second.deadline, *every_);
         }
         wake_.notify_all();
         return id;
@@ -498,6 +581,7 @@ private:
     std::condition_variable wake_;
     std::map<std::uint64_t, Wait> waits_;
     std::uint64_t next_ = 0;
+    std::optional<Clock::time_point> every_;
     bool stopping_ = false;
     std::thread thread_;
 };
@@ -706,6 +790,36 @@ QString PostgresConnectOptions()
 
 } // namespace
 
+namespace {
+
+// What reaches the server of the connection again, for a short look of its
+// own: the connection's settings, a name that says what it is, and limits
+// that leave no look waiting on a server that does not answer.
+std::string ReconnectInfo(PGconn* handle)
+{
+    std::string info;
+    PQconninfoOption* options = PQconninfo(handle);
+    for (const PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr;
+         ++option) {
+        const std::string keyword = option->keyword;
+        if (option->val == nullptr || *option->val == '\0' || keyword == "connect_timeout" ||
+            keyword == "application_name" || keyword == "options" || keyword == "replication")
+            continue;
+        std::string value;
+        for (const char* c = option->val; *c != '\0'; ++c) {
+            if (*c == '\'' || *c == '\\')
+                value += '\\';
+            value += *c;
+        }
+        info += keyword + "='" + value + "' ";
+    }
+    PQconninfoFree(options);
+    return info + "connect_timeout=2 application_name='Korvana: who holds a wait' "
+                  "options='-c statement_timeout=2000'";
+}
+
+} // namespace
+
 class Physical::WaitLimit
 {
 public:
@@ -720,15 +834,28 @@ public:
             return; // nothing to wait on: the statement fails at once
         const WaitLimits limits = GetWaitLimits();
         const long limit = (seconds > 0 ? seconds : limits.commandSeconds) + limits.graceSeconds;
-        physical_.limit_ =
-            Watchdog::Instance().Arm(socket, Watchdog::Clock::now() + std::chrono::seconds(limit));
+        std::shared_ptr<PGcancel> cancel(PQgetCancel(handle), [](PGcancel* c) {
+            if (c != nullptr)
+                PQfreeCancel(c);
+        });
+        physical_.limit_ = Watchdog::Instance().Arm(
+            socket, Watchdog::Clock::now() + std::chrono::seconds(limit), std::move(cancel));
         physical_.limited_ = true;
         owner_ = true;
+        // A wait the user watches is said for what it waits: the server is
+        // asked who holds the session up.
+        if (physical_.thread_ != nullptr) {
+            if (physical_.reconnect_.empty())
+                physical_.reconnect_ = ReconnectInfo(handle);
+            physical_.thread_->BeginServerStatement(PQbackendPID(handle), physical_.reconnect_);
+        }
     }
     ~WaitLimit()
     {
         if (!owner_)
             return;
+        if (physical_.thread_ != nullptr)
+            physical_.thread_->EndServerStatement();
         if (Watchdog::Instance().Disarm(physical_.limit_))
             physical_.registry_->NoteSilent(physical_.key_);
         physical_.limit_ = 0;
@@ -887,6 +1014,7 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
                                        nullptr, nullptr);
             sqlite3_create_function_v2(handle, "like_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
                                        SqliteLikeFolded, nullptr, nullptr, nullptr);
+            sqlite3_busy_handler(handle, WaitWhileFileBusy, thread_.get());
         }
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -1001,6 +1129,7 @@ void Physical::EnsureConnected()
     statements_.clear();
     control_.clear();
     timeout_ = -1;
+    noLockWait_ = false;
     aborted_ = false;
     undoneAlone_.clear();
     SettleLevel(0, false);
@@ -1201,6 +1330,16 @@ void Physical::Exec(const QString& sql)
         throw MakeError(error);
 }
 
+void Physical::ApplyLockWait()
+{
+    const bool giveUp = IsGivingUpLockWaits();
+    if (provider_ != Provider::PostgreSQL || giveUp == noLockWait_)
+        return;
+    // A row another session holds fails the statement at once (55P03).
+    Exec(giveUp ? QStringLiteral("SET lock_timeout = 1") : QStringLiteral("SET lock_timeout = 0"));
+    noLockWait_ = giveUp;
+}
+
 void Physical::ApplyTimeout(long seconds)
 {
     if (provider_ != Provider::PostgreSQL || seconds == timeout_)
@@ -1230,6 +1369,7 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
     // savepoint, the fetching of its rows) end within its limit.
     const WaitLimit limit = Bound(timeoutSeconds);
     ApplyTimeout(timeoutSeconds);
+    ApplyLockWait();
     const bool recovers =
         recovery == StatementRecovery::Always ||
         (recovery == StatementRecovery::ByLevel && !undoneAlone_.empty() && undoneAlone_.back());
@@ -1712,6 +1852,34 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
 } // namespace ado::detail
 
 namespace ado {
+
+void LimitEveryWaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto ticks = deadline.time_since_epoch().count();
+    auto current = detail::g_everyWaitUntil.load();
+    while ((current == 0 || ticks < current) &&
+           !detail::g_everyWaitUntil.compare_exchange_weak(current, ticks)) {
+    }
+    detail::Watchdog::Instance().LimitEveryWaitUntil(deadline);
+}
+
+void GiveUpLockWaits()
+{
+    detail::g_givingUpLockWaits = true;
+    detail::Watchdog::Instance().CancelStatementsUnderWay();
+}
+
+bool IsGivingUpLockWaits()
+{
+    return detail::g_givingUpLockWaits.load();
+}
+
+void ResumeWaits()
+{
+    detail::g_givingUpLockWaits = false;
+    detail::g_everyWaitUntil = 0;
+    detail::Watchdog::Instance().ResumeWaits();
+}
 
 bool IsSilentServerText(const std::string& text)
 {

@@ -184,8 +184,14 @@ private:
     WaitLimit Bound(long seconds);
     std::uint64_t limit_ = 0; // the wait armed by the outermost limit; 0 for none
     bool limited_ = false;
+    // What reaches this connection's server again (see WaitLimit).
+    std::string reconnect_;
 
     void ApplyTimeout(long seconds);
+    // PostgreSQL: while the program gives up waits for locks
+    // (GiveUpLockWaits), the session waits for no row another holds.
+    void ApplyLockWait();
+    bool noLockWait_ = false;
     // PostgreSQL: opens the connection within the connection's limit, from
     // its first byte to the driver's last set-up statement; throws
     // (ErrorKind::Connection) when it cannot, the database left closed.

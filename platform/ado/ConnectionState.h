@@ -5,6 +5,7 @@
 
 #include "platform/ado/Connection.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,19 @@ WaitLimits GetWaitLimits();
 // For the connections and commands made from then on; the tests of a server
 // that stops answering shorten them so as not to wait for minutes.
 void SetWaitLimits(const WaitLimits& limits);
+
+// The program's close. LimitEveryWaitUntil: every wait on the database, those
+// under way and those to come, ends by the deadline whatever its own limit
+// (one limit for all the closing writes, not one each: a server that stops
+// answering at the close costs that limit once). GiveUpLockWaits, when the
+// system asked the program to end: a statement waiting for what another
+// holds (a row on a server, the database file on SQLite) gives up at once,
+// and from then on none waits for it (each is tried once). ResumeWaits: both
+// undone, for a program that goes on after all.
+void LimitEveryWaitUntil(std::chrono::steady_clock::time_point deadline);
+void GiveUpLockWaits();
+bool IsGivingUpLockWaits();
+void ResumeWaits();
 
 // Whether the server ended the database connection under this object (it
 // stopped, restarted or was cut off). The next statement outside a

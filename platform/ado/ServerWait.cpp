@@ -1,5 +1,11 @@
 #include "platform/ado/ServerWait.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <libpq-fe.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -26,6 +32,65 @@ constexpr auto kQuietStart = std::chrono::milliseconds(100);
 // once, when the outermost ends, that the wait is over.
 thread_local int t_waits = 0;
 thread_local bool t_presented = false;
+
+using Clock = std::chrono::steady_clock;
+
+// A look, from a connection of its own, at what holds a server statement
+// up: the sessions the server says block it. Made once the wait has lasted
+// a moment, and again now and then while it lasts.
+constexpr auto kFirstLook = std::chrono::milliseconds(300);
+constexpr auto kLookAgain = std::chrono::seconds(2);
+
+struct Finding
+{
+    std::atomic<bool> done{false};
+    WaitState::Cause cause = WaitState::Cause::Unknown;
+    std::wstring holder;
+};
+
+// One blocking session, as the server names it: its login, the program it
+// runs, its process and where it connects from.
+std::wstring NameSession(PGresult* rows, int row)
+{
+    const auto field = [rows, row](int column) { return QString::fromUtf8(PQgetvalue(rows, row, column)); };
+    QString text = QStringLiteral("the session of the login \"%1\"").arg(field(1));
+    QStringList about;
+    if (!field(2).isEmpty())
+        about << field(2);
+    about << QStringLiteral("process %1").arg(field(0));
+    if (!field(3).isEmpty())
+        about << QStringLiteral("from %1").arg(field(3));
+    return (text + QStringLiteral(" (") + about.join(QStringLiteral(", ")) + u')').toStdWString();
+}
+
+void LookAtTheHolder(const std::shared_ptr<Finding>& finding, int serverPid, const std::string& reconnect)
+{
+    PGconn* look = PQconnectdb(reconnect.c_str());
+    if (PQstatus(look) == CONNECTION_OK) {
+        const std::string pid = std::to_string(serverPid);
+        const char* values[] = {pid.c_str()};
+        PGresult* rows =
+            PQexecParams(look,
+                         "SELECT pid::text, COALESCE(usename, ''), COALESCE(application_name, ''), "
+                         "COALESCE(host(client_addr), '') FROM pg_stat_activity WHERE pid = "
+                         "ANY(pg_blocking_pids($1::int)) "
+                         "ORDER BY pid",
+                         1, nullptr, values, nullptr, nullptr, 0);
+        if (PQresultStatus(rows) == PGRES_TUPLES_OK) {
+            if (PQntuples(rows) == 0) {
+                finding->cause = WaitState::Cause::ServerWorking;
+            } else {
+                finding->cause = WaitState::Cause::RowHeld;
+                finding->holder = NameSession(rows, 0);
+                if (PQntuples(rows) > 1)
+                    finding->holder += L" and " + std::to_wstring(PQntuples(rows) - 1) + L" more";
+            }
+        }
+        PQclear(rows);
+    }
+    PQfinish(look);
+    finding->done = true;
+}
 
 } // namespace
 
@@ -54,6 +119,51 @@ struct StatementThread::State
     std::deque<Item*> queue;
     bool stopping = false;
     std::thread thread;
+
+    // What the statement under way tells of its wait (see NoteFileBusy).
+    std::atomic<Clock::rep> lastFileBusy{0};
+    std::mutex look;
+    int serverPid = 0;
+    std::string reconnect;
+    std::shared_ptr<Finding> finding;
+    Clock::time_point lookedAt;
+    WaitState::Cause cause = WaitState::Cause::Unknown;
+    std::wstring holder;
+
+    // What the wait is found to wait for, a look at the server made when
+    // it is due.
+    void Describe(WaitState& state, Clock::time_point started)
+    {
+        const Clock::time_point now = Clock::now();
+        const Clock::rep busy = lastFileBusy.load();
+        if (busy != 0 && now - Clock::time_point(Clock::duration(busy)) < std::chrono::milliseconds(250)) {
+            state.cause = WaitState::Cause::FileHeld;
+            return;
+        }
+        const std::lock_guard lock(look);
+        if (finding && finding->done) {
+            cause = finding->cause;
+            holder = finding->holder;
+        }
+        if (serverPid != 0 && !reconnect.empty() && now - started >= kFirstLook &&
+            (!finding || (finding->done && now - lookedAt >= kLookAgain))) {
+            finding = std::make_shared<Finding>();
+            lookedAt = now;
+            // A server that does not answer holds the look up to its own
+            // limit, on a thread nobody waits for.
+            std::thread(LookAtTheHolder, finding, serverPid, reconnect).detach();
+        }
+        state.cause = cause;
+        state.holder = holder;
+    }
+    void Forget()
+    {
+        const std::lock_guard lock(look);
+        finding.reset();
+        cause = WaitState::Cause::Unknown;
+        holder.clear();
+        lastFileBusy = 0;
+    }
 
     void Serve()
     {
@@ -93,6 +203,24 @@ bool StatementThread::IsCurrent() const
     return std::this_thread::get_id() == state_->thread.get_id();
 }
 
+void StatementThread::NoteFileBusy()
+{
+    state_->lastFileBusy = Clock::now().time_since_epoch().count();
+}
+
+void StatementThread::BeginServerStatement(int serverPid, const std::string& reconnect)
+{
+    const std::lock_guard lock(state_->look);
+    state_->serverPid = serverPid;
+    state_->reconnect = reconnect;
+}
+
+void StatementThread::EndServerStatement()
+{
+    const std::lock_guard lock(state_->look);
+    state_->serverPid = 0;
+}
+
 void StatementThread::Perform(Work& work, const std::wstring& what, double limitSeconds, bool server)
 {
     if (IsCurrent()) {
@@ -110,6 +238,7 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         return;
     }
     const auto start = std::chrono::steady_clock::now();
+    s.Forget();
     ++t_waits;
     bool quiet = true;
     while (!s.done.wait_for(lock, quiet ? kQuietStart : kPaintInterval, [&item] { return item.done; })) {
@@ -122,6 +251,7 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         state.announce = state.elapsedSeconds >= kAnnounceWaitAfterSeconds;
         state.server = server;
         lock.unlock();
+        s.Describe(state, start);
         t_presented = true;
         try {
             presenter->KeepPainting(state);

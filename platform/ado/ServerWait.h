@@ -32,6 +32,19 @@ struct WaitState
     bool announce = false;
     // Whether a database server is waited for, not a database file.
     bool server = false;
+    // What holds the wait up, where the database tells: the server answers
+    // and is still at work, another session holds a row the statement needs
+    // (holder names it as the server does, or is empty), another program
+    // holds the database file. Unknown while nothing answers.
+    enum class Cause
+    {
+        Unknown,
+        ServerWorking,
+        RowHeld,
+        FileHeld
+    };
+    Cause cause = Cause::Unknown;
+    std::wstring holder;
 };
 
 class WaitPresenter
@@ -70,6 +83,15 @@ public:
 
     // Whether the calling thread is this one.
     bool IsCurrent() const;
+
+    // Told on this thread by the statement under way, for what its wait is
+    // said to be: SQLite waits for the database file another holds; a
+    // server statement of the session with that process id on the server
+    // begins (reconnect: what reaches the server again, for asking it who
+    // holds the session up) and ends.
+    void NoteFileBusy();
+    void BeginServerStatement(int serverPid, const std::string& reconnect);
+    void EndServerStatement();
     // Runs the task here and returns when it has run, calling the presenter
     // of the calling thread while it waits. The task must not throw. Called
     // on this thread, runs the task at once.

@@ -923,6 +923,11 @@ TEST_P(AppConnectionFile, ALoginWithoutTheRightsIsToldWhichItLacks)
         EXPECT_FALSE(app.CheckDatabaseVersion(version, true, true));
         ASSERT_EQ(env.messages.size(), 1u);
         EXPECT_EQ(env.messages[0].rfind(named + c.lacking + ". ", 0), 0u) << env.messages[0];
+        // The menu that gives them, by the name it has.
+        EXPECT_NE(env.messages[0].find("by making the login a user of this database (Database > Users and "
+                                       "Roles)."),
+                  std::string::npos)
+            << env.messages[0];
     }
     // With the rights, nothing is said.
     admin->Execute(L"GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + login);

@@ -57,6 +57,7 @@
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
@@ -100,11 +101,14 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -3379,6 +3383,108 @@ TEST_P(DocumentSaving, ALabelWithoutARecipeIsNotSavedAndTheUserIsToldWhereToAddO
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
+
+// Saves whose statements wait one second at most for what another holds.
+class ShortWaitSaving : public DocumentSaving
+{
+protected:
+    void BeforeStart(CTestApp&) override
+    {
+        ado::SetWaitLimits({kept_.connectSeconds, 1, kept_.graceSeconds});
+    }
+    void TearDown() override
+    {
+        DocumentSaving::TearDown();
+        ado::SetWaitLimits(kept_);
+    }
+    const ado::WaitLimits kept_ = ado::GetWaitLimits();
+};
+
+// A save that waited on what another holds (the item's row, which another
+// session keeps with SELECT ... FOR UPDATE; the database file, which another
+// program keeps with BEGIN EXCLUSIVE) until its limit says so in one
+// sentence, then the database's words; neither the message nor its details
+// hold the data layers' names. Before: "was not saved: ERROR: canceling
+// statement due to statement timeout ...", and details of
+// "CPersist::ReadModifyDateForSave ADO Errors: 1 ... -2147467259".
+TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(true);
+    const bool server = GetParam() == Backend::PostgreSQL;
+    // The holder: another connection, on a thread of its own (connections
+    // of one thread to one database share their session).
+    std::atomic<bool> holding = false;
+    std::atomic<bool> release = false;
+    std::thread holder([&, text = Database().ConnectionString(), key = recipeKey_] {
+        try {
+            _ConnectionPtr other = ado::Connection::Create();
+            other->Open(text);
+            if (server) {
+                other->BeginTrans();
+                other
+                    ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
+                            {ado::Variant::FromI4(static_cast<std::int32_t>(key))})
+                    ->Close();
+            } else {
+                other->Execute(L"BEGIN EXCLUSIVE", nullptr, 0);
+            }
+            holding = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (server)
+                other->CommitTrans();
+            else
+                other->Execute(L"COMMIT", nullptr, 0);
+            other->Close();
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << failure.what();
+        }
+        holding = true;
+    });
+    struct Release
+    {
+        std::atomic<bool>& release;
+        std::thread& holder;
+        ~Release()
+        {
+            release = true;
+            holder.join();
+        }
+    } releaseAtTheEnd{release, holder};
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    AnswerDialogs("Held elsewhere");
+    env_->errors.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    release = true;
+    ASSERT_EQ(env_->errors.size(), 1u);
+    const CErrorMessage& shown = env_->errors.front();
+    const std::string sentence =
+        server
+            ? "Recipe \"Apple butter\" was not saved: another session held the item for longer than the save "
+              "may wait (1 s). Save again once it has let go.\nThe database said: "
+            : "Recipe \"Apple butter\" was not saved: another program is using the database file just now.";
+    EXPECT_EQ(shown.message.rfind(sentence, 0), 0u) << shown.message;
+    // The server's words after the sentence; SQLite's in the details.
+    EXPECT_NE(
+        (server ? shown.message : shown.details).find(server ? "statement timeout" : "database is locked"),
+        std::string::npos)
+        << shown.message << "\n"
+        << shown.details;
+    EXPECT_NE(shown.message.find("your changes are still in this window"), std::string::npos)
+        << shown.message;
+    for (const std::string& text : {shown.message, shown.details})
+        for (const char* layer :
+             {"dax ", "CPersist", "::", "ADO Errors", "-2147467259", "unspecified reason"})
+            EXPECT_EQ(text.find(layer), std::string::npos) << layer << " in: " << text;
+    EXPECT_TRUE(document->IsModified());
+    SaveErrorShot(shown, QStringLiteral("held-save-") +
+                             QString::fromStdString(korvana::test::BackendName(GetParam())));
+}
+
+KORVANA_ON_BOTH_BACKENDS(ShortWaitSaving);
 
 // The database server stops under the program and comes back: a save in
 // between says that nothing was saved and why, and keeps the window's

@@ -45,9 +45,14 @@ public:
     }
 };
 
-ado::WaitState State(double elapsed, double limit, bool server, bool announce)
+using Cause = ado::WaitState::Cause;
+
+ado::WaitState State(double elapsed, double limit, bool server, bool announce, Cause cause = Cause::Unknown,
+                     const std::wstring& holder = {})
 {
     ado::WaitState state;
+    state.cause = cause;
+    state.holder = holder;
     state.what = L"to store the changes";
     state.elapsedSeconds = elapsed;
     state.limitSeconds = limit;
@@ -75,8 +80,26 @@ TEST(ServerWaitWindow, SaysWhatIsWaitedForAndHowLongItMayStillTake)
          "changes."},
         // A database file sets no limit of its own.
         {State(4.9, 0, false, true), "Waiting for the database\u2026",
-         "The database has been busy for 4 s (another program may be writing to it). The program waits for "
-         "it to store the changes."},
+         "The database has been at work for 4 s. The program waits for it to store the changes."},
+        // What holds the wait up, as the database tells (before, a row
+        // another session held was said as a server that did not answer).
+        {State(3.2, 23, true, true, Cause::RowHeld, L"the session of the login \"bob\" (psql, process 4242)"),
+         "Waiting for the database server\u2026",
+         "The database server answers, but another session holds what this needs: the session of the login "
+         "\"bob\" (psql, process 4242). The program has waited 3 s for it to let go.\n"
+         "If it is not let go, the program stops waiting within 20 s and says so; your windows keep their "
+         "changes."},
+        {State(3.2, 23, true, true, Cause::RowHeld), "Waiting for the database server\u2026",
+         "The database server answers, but another session holds what this needs. The program has waited 3 s "
+         "for it to let go.\nIf it is not let go, the program stops waiting within 20 s and says "
+         "so; your windows keep their changes."},
+        {State(2.5, 23, true, true, Cause::ServerWorking), "Waiting for the database server\u2026",
+         "The database server is still at work on it (2 s). The program waits for it to store the changes.\n"
+         "If it does not answer, the program stops waiting within 21 s and says so; your windows keep their "
+         "changes."},
+        {State(4.9, 0, false, true, Cause::FileHeld), "Waiting for the database\u2026",
+         "Another program holds the database file (it is writing to it). The program has waited 4 s for it "
+         "to let go."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CServerWaitPresenter::TitleText(c.state).toStdString(), c.title);

@@ -15,10 +15,12 @@
 #include "app/KorvanaApp.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
+#include "database/ToolDatabase.h"
 #include "foundation/dataaccess/Connections.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "program/EndSignals.h"
 #include "settings/KorvanaPreferences.h"
 #include "settings/Preferences.h"
 
@@ -311,6 +313,13 @@ TEST_F(StartupSettings, AServerDownAtTheStartIsSaidAsAStartNotAsLostWork)
     EXPECT_NE(said.headline.find("connect to the database"), std::string::npos) << said.headline;
     EXPECT_NE(said.message.find("\"127.0.0.1\" cannot be reached"), std::string::npos) << said.message;
     EXPECT_EQ(said.message.find("open windows"), std::string::npos) << said.message;
+    // The details are the driver's words alone: before, they began with the
+    // data layer's "dax GetConnection :".
+    EXPECT_EQ(
+        said.details.rfind("connection to server at \"127.0.0.1\", port 1 failed: Connection refused", 0), 0u)
+        << said.details;
+    for (const char* layer : {"dax", "GetConnection", "ADO Errors", "ntegrated", "rovider="})
+        EXPECT_EQ(said.details.find(layer), std::string::npos) << said.details;
 }
 
 TEST_F(StartupSettings, ADefaultDatabaseThatCannotBeMadeIsSaidOnceWithWhyAndWhere)
@@ -454,10 +463,12 @@ struct ProgramRun
 };
 
 // The program started with nobody at the screen; with whileRunning, it is
-// not closed after the start but runs that, then gets SIGTERM.
+// not closed after the start but runs that, then gets the signals (SIGTERM),
+// one right after the other.
 ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
                       const std::map<QString, QString>& variables = {},
-                      const std::function<void()>& inChild = {})
+                      const std::function<void()>& inChild = {},
+                      const std::vector<int>& endSignals = {SIGTERM})
 {
     ProgramRun run;
     QProcess program;
@@ -479,7 +490,8 @@ ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
             said += program.readAllStandardOutput();
         if (said.contains("started")) {
             whileRunning();
-            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+            for (const int signal : endSignals)
+                ::kill(static_cast<pid_t>(program.processId()), signal);
         }
         run.started = said.contains("started");
     }
@@ -686,18 +698,136 @@ TEST_F(StartupSettings, ARunWithoutAScreenKeepsNoWindowPlacement)
     connection->Close();
 }
 
-// SIGTERM (a logout, a kill) ends the program as File > Exit does: the exit
-// code of a close, and the session's settings written.
-TEST_F(StartupSettings, SigtermEndsTheProgramAsExitDoes)
+// A signal (a logout, a kill, Ctrl+C) ends the program as File > Exit does,
+// the session's settings written, with the status 128 and the signal's
+// number, as --help and the README give it: not the 0 of an end the user
+// chose. Before, every signal's end exited 0. A second signal ends the
+// program at once, with its own status, without waiting for the close.
+TEST_F(StartupSettings, ASignalEndsTheProgramAsExitDoesWithTheSignalsStatus)
 {
     ASSERT_EQ(RunProgram().exitCode, 0);
-    QFile::remove(QString::fromStdString(env.IniPath()));
-    const ProgramRun run = RunProgram([] {});
-    EXPECT_TRUE(run.started) << run.errors;
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_TRUE(SettingsFile().contains("[Application]")) << SettingsFile().toStdString();
-    EXPECT_EQ(run.errors.find("[message]"), std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+    const struct
+    {
+        std::vector<int> sent;
+        int status;
+    } rows[] = {{{SIGTERM}, 143}, {{SIGHUP}, 129}, {{SIGINT}, 130}, {{SIGINT, SIGTERM}, 143}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("signals " + std::to_string(row.sent.front()) + " (" + std::to_string(row.sent.size()) +
+                     ")");
+        QFile::remove(QString::fromStdString(env.IniPath()));
+        const ProgramRun run = RunProgram([] {}, {}, {}, row.sent);
+        EXPECT_TRUE(run.started) << run.errors;
+        // Two signals sent together may come in either order: the status
+        // is the one that came second.
+        if (row.sent.size() == 1 || run.exitCode != CEndSignals::ExitStatusOf(row.sent.front())) {
+            EXPECT_EQ(run.exitCode, row.status) << run.errors;
+        }
+        if (row.sent.size() == 1) {
+            EXPECT_TRUE(SettingsFile().contains("[Application]")) << SettingsFile().toStdString();
+            EXPECT_EQ(run.errors.find("[message]"), std::string::npos) << run.errors;
+            EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+        } else {
+            EXPECT_NE(run.errors.find("Korvana: ended at once on a second request to end."),
+                      std::string::npos)
+                << run.errors;
+        }
+    }
+}
+
+// CommandTimeout is taken from 1 to 3600 seconds; a value of none of them
+// (0, -1, no number, 99999) leaves the documented default of 20 seconds for
+// every wait, and is said once, naming its line. Before, such values were
+// taken in silence and the waits fell back to 30 seconds (or 99999 stood).
+TEST_F(StartupSettings, ACommandTimeoutOutOfItsRangeIsSaidOnceNamingItsLine)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    const ado::WaitLimits before = ado::GetWaitLimits();
+    struct Restore
+    {
+        ado::WaitLimits limits;
+        ~Restore() { ado::SetWaitLimits(limits); }
+    } restore{before};
+    const struct
+    {
+        const char* value;
+        long seconds;
+    } rows[] = {{"45", 45}, {"1", 1},    {"3600", 3600}, {"0", 20},
+                {"-1", 20}, {"abc", 20}, {"99999", 20},  {"", 20}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("CommandTimeout=") + row.value);
+        {
+            QFile file(QString::fromStdString(env.IniPath()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("[DatabaseConnection]\nProvider=SQLite\nCommandTimeout=") + row.value +
+                       "\n");
+        }
+        ado::SetWaitLimits({10, 30, 3});
+        const std::string problem = korvana::db::ApplyToolWaitLimits();
+        EXPECT_EQ(ado::GetWaitLimits().commandSeconds, row.seconds);
+        const bool refused = row.seconds == 20 && *row.value != '\0';
+        const std::string expected =
+            "The setting CommandTimeout=" + std::string(row.value) + " (line 3 of \"" + env.IniPath() +
+            "\") is not a number of seconds from 1 to 3600: each wait on the database "
+            "is limited to the default, 20 seconds.";
+        EXPECT_EQ(problem, refused ? expected : "");
+        if (!refused || std::string(row.value) != "abc")
+            continue;
+        // The program says it once, and starts.
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(QString::fromStdString(run.errors).count(QString::fromStdString(expected)), 1)
+            << run.errors;
+    }
+}
+
+// What the command line asks is answered before anything starts: an option
+// the program does not know is refused with its usage (exit 2) whatever else
+// is asked (before, "--bogus --version" printed the version and exited 0);
+// without a display to open its window on (over ssh, DISPLAY unset) the
+// program says which it needs and exits 1 (before, the toolkit aborted it:
+// exit 134); what needs no window is answered without one.
+TEST(ProgramCommandLine, IsAnsweredBeforeAnythingStarts)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool display;
+        int status;
+        const char* says; // on the error stream, or for status 0 on the output
+    } rows[] = {
+        {{"--bogus", "--version"}, true, 2, "korvana: unknown option \"--bogus\"\nRun \"korvana --help\""},
+        {{"--version", "--bogus"}, true, 2, "unknown option \"--bogus\""},
+        {{"--version", "stray"}, false, 2, "unexpected argument \"stray\""},
+        {{"--version"}, false, 0, "Korvana "},
+        {{"--help"}, false, 0, "143 SIGTERM, 129 SIGHUP, 130 SIGINT"},
+        {{"--quit-after-start"},
+         false,
+         1,
+         "korvana: there is no display to open its window on: DISPLAY is not set"},
+        {{"-platform", "xcb", "--quit-after-start"}, false, 1, "QT_QPA_PLATFORM=offscreen"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString() + (row.display ? "" : ", no display"));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (row.display)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        else
+            environment.remove(QStringLiteral("DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromStdString(korvana::test::ProgramPath()), row.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        const std::string output = program.readAllStandardOutput().toStdString();
+        const std::string errors = program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(program.exitCode(), row.status) << output << errors;
+        EXPECT_NE((row.status == 0 ? output : errors).find(row.says), std::string::npos) << output << errors;
+        if (row.status != 0) {
+            EXPECT_EQ(output, "");
+        }
+    }
 }
 
 // A disk that fills while the program runs: its close says once that the
@@ -743,7 +873,7 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
         },
         onDisk);
     EXPECT_TRUE(run.started) << run.errors;
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.exitCode, 143) << run.errors;
     QFile::remove(filler);
     const QString said = QString::fromStdString(run.errors);
     EXPECT_EQ(said.count(QStringLiteral("[message]")), 1) << run.errors;
@@ -772,6 +902,40 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
 // database (SQLite cannot make its working files): the message names the
 // limit, ends as a sentence, and a second start while the first still shows
 // it says that a copy is running and waits for an answer.
+// A first start under a file-size limit of nothing cannot build the default
+// database: it names the limit (before: "could not be written there... Check
+// the folder" with a disk I/O error) and leaves no file of the database.
+TEST_F(StartupSettings, AFirstStartUnderAFileSizeLimitNamesItAndLeavesNothing)
+{
+    const QString database = QString::fromStdString(env.DefaultDatabase());
+    const QFileInfo where(database);
+    const ProgramRun run = RunProgram({}, {}, [] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(
+        run.errors.find("The default database \"" + database.toStdString() +
+                        "\" could not be created: Korvana was started under a limit on the size of the "
+                        "files it writes (0 bytes, as a shell's \"ulimit -f\" sets), and a new database "
+                        "takes about "),
+        std::string::npos)
+        << run.errors;
+    EXPECT_NE(
+        run.errors.find("while it is built. Start Korvana without the limit; or set an existing database "
+                        "in the settings."),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("Check the folder"), std::string::npos) << run.errors;
+    const QStringList left =
+        QDir(where.absolutePath())
+            .entryList({where.fileName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
 TEST_F(StartupSettings, AStartUnderAFileSizeLimitNamesItAndASecondStartSaysTheFirstWaits)
 {
     ASSERT_EQ(RunProgram().exitCode, 0);

@@ -163,7 +163,8 @@ TEST(UnusableDatabaseWords, ServerFailuresAreSaidInWords)
          "cannot be reached"},
         {"FATAL:  database \"kordata\" does not exist", "does not hold the database"},
         {"FATAL:  permission denied for database \"kordata\"\nDETAIL:  User does not have CONNECT privilege.",
-         "the login is not a user of it"},
+         "the login is not a user of it (an administrator of the database makes it one in Database > Users "
+         "and Roles)."},
         {"connection to server on socket \"/tmp/pg-x/.s.PGSQL.5432\" failed: FATAL:  role \"x\" does not "
          "exist",
          "refused the login for the user \"x\""},

@@ -1783,6 +1783,78 @@ TEST_P(DatabaseOutageSweepJourney, AStartWithoutOneOfItsTablesStopsOrGoesOnInWor
 
 // The sweep's check finds the texts the program once showed, and lets
 // plain words (dates and ranges included) pass.
+// File > Exit while the server does not answer, with an item open (its lock
+// to free) and the settings to keep: every wait of the close counts against
+// one statement's limit in all. Before, each wait had a limit of its own, and
+// the close took 11.5 s against the 8 s of one statement.
+TEST_P(DatabaseOutageSweepJourney, AnExitWhileTheServerDoesNotAnswerWaitsOneLimitInAll)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server's processes can stop answering.";
+    constexpr long kCommandSeconds = 4;
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        ~Limits() { ado::SetWaitLimits(kept); }
+    } limits;
+    ado::SetWaitLimits({3, kCommandSeconds, limits.kept.graceSeconds});
+    OpenChanged("recipe", 2, "", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    // Nothing to ask: the recipe is as stored.
+    changed_.front().document->SetModifiedFlag(false);
+    conn_.reset();
+    ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+    closing_ = true;
+    const auto start = std::chrono::steady_clock::now();
+    frame_->close();
+    QApplication::processEvents();
+    app_->ExitInstance();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double bound = static_cast<double>(kCommandSeconds + limits.kept.graceSeconds) + 1.0;
+    std::printf("File > Exit with the server not answering ended after %.1f s (bound %.1f s).\n", seconds,
+                bound);
+    EXPECT_LE(seconds, bound);
+    EXPECT_GE(seconds, 1.0) << "the close did not wait: nothing was measured";
+    CheckShown("the exit");
+    ASSERT_TRUE(server_->Thaw()) << server_->Problem();
+    delete frame_.data();
+    app_->m_pMainWnd = nullptr;
+    app_.reset();
+}
+
+// The system's request to end (a logout) while the server does not answer:
+// the closing writes give up within the few seconds a logout waits, whatever
+// the statements' own limit.
+TEST_P(DatabaseOutageSweepJourney, AnEndTheSystemAsksForWhileTheServerDoesNotAnswerTakesSeconds)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server's processes can stop answering.";
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        ~Limits() { ado::SetWaitLimits(kept); }
+    } limits;
+    ado::SetWaitLimits({10, 20, limits.kept.graceSeconds});
+    OpenChanged("recipe", 2, "", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    conn_.reset();
+    ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+    closing_ = true;
+    const auto start = std::chrono::steady_clock::now();
+    app_->EndWithoutAsking();
+    QApplication::processEvents();
+    app_->CloseForTheSystem();
+    QApplication::processEvents();
+    app_->ExitInstance();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("The system's end with the server not answering took %.1f s.\n", seconds);
+    EXPECT_LE(seconds, 5.0);
+    ASSERT_TRUE(server_->Thaw()) << server_->Problem();
+    delete frame_.data();
+    app_->m_pMainWnd = nullptr;
+    app_.reset();
+}
+
 TEST(DatabaseOutageSweepTexts, TheDatabasesOwnTextsAreFoundAndPlainWordsPass)
 {
     for (const char* own :

@@ -38,6 +38,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/SystemEnd.h"
 #include "platform/toolkit/TaskPanel.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "program/EndSignals.h"
 #include "program/ProgramInstallation.h"
 #include "reports/items/IngredientReport.h"
@@ -46,12 +47,18 @@
 #include "settings/PreferenceFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QTest>
@@ -177,6 +184,8 @@ public:
         env_->messageAnswer = mfc::IDOK;
         app_ = std::make_unique<CEndApp>();
         app_->connection = Database().ConnectionString();
+        if (!lockSession_.empty())
+            app_->SetLockSession(lockSession_);
         InstallProgram(*app_);
         ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
         frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
@@ -342,7 +351,43 @@ public:
         });
     }
 
+    // Another program holds the recipe until released: its row (SELECT ...
+    // FOR UPDATE) on a server, the whole file (BEGIN EXCLUSIVE) on SQLite.
+    std::thread HoldTheRecipe(std::atomic<bool>& holding, std::atomic<bool>& release) const
+    {
+        const std::wstring text = Database().ConnectionString();
+        const bool server = GetParam() == korvana::test::Backend::PostgreSQL;
+        const long key = keys_.at(kRecipe);
+        return std::thread([text, server, key, &holding, &release] {
+            try {
+                _ConnectionPtr other = ado::Connection::Create();
+                other->Open(text);
+                if (server) {
+                    other->BeginTrans();
+                    _RecordsetPtr row =
+                        other->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
+                                     {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+                    row->Close();
+                } else {
+                    other->Execute(L"BEGIN EXCLUSIVE", nullptr, 0);
+                }
+                holding = true;
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (server)
+                    other->CommitTrans();
+                else
+                    other->Execute(L"COMMIT", nullptr, 0);
+                other->Close();
+            } catch (const std::exception& failure) {
+                ADD_FAILURE() << failure.what();
+            }
+            holding = true;
+        });
+    }
+
     std::optional<CServerWaitInstallation> wait_;
+    std::string lockSession_;
     _ConnectionPtr conn_;
     std::unique_ptr<CAppEnvironment> env_;
     std::unique_ptr<CEndApp> app_;
@@ -397,6 +442,7 @@ TEST_P(SystemEndJourney, EverySignalEndsTheProgramFromEveryWindowAskingNothing)
         std::thread holder;
         bool timedOut = false;
         QElapsedTimer ending;
+        std::string said;
         {
             korvana::test::CapturedErrors errors;
             const CEndSignals endSignals([this](int) { app_->EndWithoutAsking(); });
@@ -447,7 +493,7 @@ TEST_P(SystemEndJourney, EverySignalEndsTheProgramFromEveryWindowAskingNothing)
             const qint64 elapsed = ending.elapsed();
             if (holder.joinable())
                 holder.join();
-            const std::string said = errors.Text();
+            said = errors.Text();
             EXPECT_FALSE(timedOut) << "the program did not end\n" << said;
             EXPECT_LT(elapsed, 5000) << said;
             EXPECT_EQ(said.find("Save changes"), std::string::npos) << said;
@@ -473,9 +519,23 @@ TEST_P(SystemEndJourney, EverySignalEndsTheProgramFromEveryWindowAskingNothing)
         // The close as main's: what is put away at the end.
         app_->ExitInstance();
         EXPECT_EQ(app_->CountOpenDocuments(), 0);
-        for (const auto& [kind, key] : keys_)
-            EXPECT_FALSE(IsLocked(key)) << "kind " << kind;
-        EXPECT_EQ(StoredWidth(), width);
+        // A file another program still holds takes none of the closing
+        // writes, each tried once: what it did not take is said, and the
+        // next copy that meets a lock left so frees it.
+        const bool fileHeld = row.state == State::ServerWait && GetParam() == korvana::test::Backend::SQLite;
+        for (const auto& [kind, key] : keys_) {
+            if (!fileHeld) {
+                EXPECT_FALSE(IsLocked(key)) << "kind " << kind;
+            } else if (IsLocked(key)) {
+                EXPECT_NE(said.find("\" stays marked as in use: another program holds the database file."),
+                          std::string::npos)
+                    << "kind " << kind << "\n"
+                    << said;
+            }
+        }
+        if (!fileHeld) {
+            EXPECT_EQ(StoredWidth(), width);
+        }
         // A program that goes on shows its messages to the user again.
         EXPECT_FALSE(mfc::IsEndingForTheSystem());
         env_->messages.clear();
@@ -486,6 +546,220 @@ TEST_P(SystemEndJourney, EverySignalEndsTheProgramFromEveryWindowAskingNothing)
         app_.reset();
         if (HasFatalFailure())
             return;
+    }
+}
+
+// A logout while Ctrl+S waits on what another program holds (the whole
+// database file on SQLite, the recipe's row on a server) and goes on holding:
+// the save gives up at once, each closing write is tried once, what could not
+// be written is named on the error stream, and the program ends within a few
+// seconds. The recipe's lock is freed by the close, or, where the held file
+// took no write, by the next copy that looks at it, with the words other
+// users get. Before, the end took 58 s on SQLite (every closing write waited
+// for the file again) and left the lock, and 11.7 s on a server.
+TEST_P(SystemEndJourney, AnEndWhileASaveWaitsOnAHolderEndsWithinSecondsAndFreesTheLock)
+{
+    // This copy's run ends when the sleeper does: the next copy to look at
+    // the item can tell that its lock is left over.
+    QProcess run;
+    run.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    ASSERT_TRUE(run.waitForStarted());
+    struct EndRun
+    {
+        QProcess& process;
+        ~EndRun()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } endRun{run};
+    lockSession_ = win::ProgramRunIdOf(static_cast<long>(run.processId()));
+    ASSERT_FALSE(lockSession_.empty());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CBaseFoodDocument* recipe =
+        app_->OpenDocumentByKey(CItemKey(static_cast<int>(keys_[kRecipe]), 1, kRecipe));
+    ASSERT_NE(recipe, nullptr);
+    const std::string title = recipe->GetTitle();
+    ASSERT_TRUE(IsLocked(keys_[kRecipe]));
+    recipe->SetModifiedFlag(true);
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDCANCEL;
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+    std::atomic<bool> holding = false;
+    std::atomic<bool> release = false;
+    std::thread holder = HoldTheRecipe(holding, release);
+    struct Release
+    {
+        std::atomic<bool>& release;
+        std::thread& holder;
+        ~Release()
+        {
+            release = true;
+            if (holder.joinable())
+                holder.join();
+        }
+    } releaseAtTheEnd{release, holder};
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NO_FATAL_FAILURE(Activate(recipe));
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+    const pid_t self = ::getpid();
+    bool timedOut = false;
+    qint64 elapsed = 0;
+    std::string said;
+    {
+        korvana::test::CapturedErrors errors;
+        const CEndSignals endSignals([this](int) { app_->EndWithoutAsking(); });
+        QElapsedTimer ending;
+        QTimer::singleShot(0, frame_, [&] {
+            // The signal comes while the save waits.
+            std::thread([self] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                ::kill(self, SIGTERM);
+            }).detach();
+            ending.start();
+            mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
+        });
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&] {
+            timedOut = true;
+            QApplication::quit();
+        });
+        safety.start(30000);
+        QApplication::exec();
+        app_->CloseForTheSystem();
+        app_->ExitInstance();
+        elapsed = ending.elapsed();
+        said = errors.Text();
+    }
+    EXPECT_FALSE(timedOut) << said;
+    EXPECT_LT(elapsed, 5000) << said;
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    // The recipe's changes are named as not saved.
+    EXPECT_NE(said.find("were not saved: \"" + title + "\""), std::string::npos) << said;
+    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    delete frame_.data();
+    app_->m_pMainWnd = nullptr;
+    app_.reset();
+    // The holder lets go; this copy's run is over.
+    release = true;
+    holder.join();
+    run.kill();
+    run.waitForFinished();
+    CLockedRecordInfo request;
+    request.Key = keys_[kRecipe];
+    bool locked = true;
+    ASSERT_EQ(CPersist::GetItemLock(conn_, request, locked), 0);
+    EXPECT_FALSE(locked);
+    if (GetParam() == korvana::test::Backend::PostgreSQL) {
+        // Only the row was held: the close freed the lock itself.
+        EXPECT_EQ(request.FreedHolder, "") << said;
+    } else {
+        // The held file took no write: the lock was left, and the next look
+        // at it freed it.
+        EXPECT_NE(request.FreedHolder, "") << said;
+        EXPECT_EQ(CPersist::DescribeFreedLock(request, title), request.FreedHolder +
+                                                                   "'s copy ended without closing \"" +
+                                                                   title + "\": the item is free again.");
+        // What the close could not free it said it could not.
+        EXPECT_NE(said.find("The item \"" + title +
+                            "\" stays marked as in use: another program holds the database file. The next "
+                            "copy of Korvana that opens it frees it, as this copy has ended."),
+                  std::string::npos)
+            << said;
+    }
+    lockSession_.clear();
+}
+
+// What the waiting window says while Ctrl+S waits on what another holds: the
+// row, held by another session the server names, or the database file, held
+// by another program. Before, a row another session held was said as "The
+// database server has not answered for 3 s", though the server answered.
+TEST_P(SystemEndJourney, TheWaitingWindowSaysWhatTheSaveWaitsFor)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CBaseFoodDocument* recipe =
+        app_->OpenDocumentByKey(CItemKey(static_cast<int>(keys_[kRecipe]), 1, kRecipe));
+    ASSERT_NE(recipe, nullptr);
+    recipe->SetModifiedFlag(true);
+    env_->messages.clear();
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+    std::atomic<bool> holding = false;
+    std::atomic<bool> release = false;
+    std::thread holder = HoldTheRecipe(holding, release);
+    struct Release
+    {
+        std::atomic<bool>& release;
+        std::thread& holder;
+        ~Release()
+        {
+            release = true;
+            if (holder.joinable())
+                holder.join();
+        }
+    } releaseAtTheEnd{release, holder};
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NO_FATAL_FAILURE(Activate(recipe));
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+    // The window's text as it is painted, and its picture, once it has said
+    // what holds the save up; the holder lets go two seconds later.
+    struct Watch : QObject
+    {
+        QString text;
+        QPixmap picture;
+        int said = 0;
+        std::atomic<bool>* release = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() != QEvent::Paint || widget == nullptr ||
+                widget->window()->objectName() != QStringLiteral("ServerWaitWindow"))
+                return false;
+            if (auto* label = widget->window()->findChild<QLabel*>(QStringLiteral("ServerWaitMessage")))
+                text = label->text();
+            // The screen's pixels a few paints after the text (a grab of the
+            // widget would paint it again inside its paint).
+            if (picture.isNull() && !text.contains(QStringLiteral("has not answered")) && ++said == 10) {
+                QWidget* window = widget->window();
+                picture = window->screen()->grabWindow(window->winId());
+                std::thread([flag = release] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                    *flag = true;
+                }).detach();
+            }
+            return false;
+        }
+    } watch;
+    watch.release = &release;
+    qApp->installEventFilter(&watch);
+    Press(Qt::Key_S, Qt::ControlModifier);
+    qApp->removeEventFilter(&watch);
+    release = true;
+    holder.join();
+    const bool server = GetParam() == korvana::test::Backend::PostgreSQL;
+    const QString expected =
+        server ? QStringLiteral("The database server answers, but another session holds what "
+                                "this needs: the session of the login \"")
+               : QStringLiteral("Another program holds the database file (it is writing to "
+                                "it). The program has waited ");
+    EXPECT_TRUE(watch.text.startsWith(expected)) << watch.text.toStdString();
+    if (server) {
+        EXPECT_TRUE(watch.text.contains(QRegularExpression(QStringLiteral("\\(([^)]*, )?process \\d+"))))
+            << watch.text.toStdString();
+        EXPECT_TRUE(
+            watch.text.contains(QStringLiteral("If it is not let go, the program stops waiting within ")))
+            << watch.text.toStdString();
+    }
+    // The holder let go before the limit: the save stored.
+    EXPECT_FALSE(recipe->IsModified());
+    if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        !folder.isEmpty() && !watch.picture.isNull()) {
+        QDir().mkpath(folder);
+        watch.picture.save(folder + QStringLiteral("/waiting-on-a-holder-") +
+                           QString::fromStdString(korvana::test::BackendName(GetParam())) +
+                           QStringLiteral(".png"));
     }
 }
 

@@ -455,6 +455,45 @@ TEST_F(MachineSettingsTest, ANewSqliteInstallWritesNoServerAndNoPdfPrinter)
     }
 }
 
+// Through a connection file the database and its server are that file's:
+// the settings file is given no names the user did not choose (before, a
+// start wrote DatabaseName=kordata and the computer's ServerName beside the
+// connection file), and names it holds already stay.
+TEST_F(MachineSettingsTest, AConnectionFilesSettingsNameNoDatabaseOrServerOfTheirOwn)
+{
+    const struct
+    {
+        const char* provider;
+        const char* before;
+        bool names;
+    } cases[] = {
+        {"PostgreSQL", "[DatabaseConnection]\nUsesUDLFileConnection=1\nUDLFilePathString=/x/db.udl\n", false},
+        {"SQLite", "[DatabaseConnection]\nUsesUDLFileConnection=1\nUDLFilePathString=/x/db.udl\n", false},
+        {"PostgreSQL",
+         "[DatabaseConnection]\nUsesUDLFileConnection=1\nUDLFilePathString=/x/db.udl\nDatabaseName=mine\n"
+         "ServerName=dbhost\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.provider) + (c.names ? ", names held" : ""));
+        WriteAll(UserIni(), c.before);
+        CKorvanaPreferences preferences;
+        preferences.ReadMachineSettings();
+        preferences.Provider = c.provider;
+        preferences.UseGlobalSettings = 1;
+        ASSERT_EQ(preferences.WriteMachineSettings(), 1);
+        const std::string written = ReadAll(UserIni());
+        EXPECT_NE(written.find("UDLFilePathString=/x/db.udl\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("UseGlobalSettings=1\n"), std::string::npos) << written;
+        EXPECT_EQ(written.find("DatabaseName=mine\n") != std::string::npos, c.names) << written;
+        EXPECT_EQ(written.find("ServerName=dbhost\n") != std::string::npos, c.names) << written;
+        if (!c.names) {
+            EXPECT_EQ(written.find("DatabaseName="), std::string::npos) << written;
+            EXPECT_EQ(written.find("ServerName="), std::string::npos) << written;
+        }
+    }
+}
+
 TEST_F(MachineSettingsTest, AProgramFolderFileIsReadAndKeepsItsOtherEntries)
 {
     WriteAll(ProgramIni(), "[DatabaseConnection]\nServerName=\\\\dbhost\\INSTANCE\nCommandTimeout=60\n"
