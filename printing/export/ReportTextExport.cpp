@@ -108,6 +108,10 @@ std::string GroupLines(CBaseFoodInterface& item, const _ConnectionPtr& given)
         std::string error;
         std::string name;
         if (group.LoadFromDB(connection, error) == 0) {
+            // Allergens have a statement of their own, not a groups line
+            // (a recipe's "free of" rows would read as groups it is in).
+            if (group.GetGroupType() == CBaseFoodGroupInfo::kAllergenGroupType)
+                continue;
             name = group.GetName();
         } else {
             name = "Error Loading Group Info with id:" + std::to_string(key);

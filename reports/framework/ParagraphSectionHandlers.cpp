@@ -332,7 +332,10 @@ void CGroupsReportHandler::BuildLines(int width)
         }
         text += (text.empty() ? "" : ", ") + entry;
     }
-    WrapText(text, width, m_lines);
+    // An item in allergen groups alone (a recipe's "free of" rows) is in no
+    // group this section names.
+    if (!text.empty())
+        WrapText(text, width, m_lines);
 }
 
 bool CYieldsMeasuresCostsReportHandler::IsSectionSelected(int part)

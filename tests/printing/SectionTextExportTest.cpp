@@ -197,6 +197,16 @@ TEST_P(StoredSectionTextTest, GroupsByNameAndAMissingGroupByItsFailure)
     CBaseFoodGroupInfo dairy(-1, "Dairy", false, 2);
     ASSERT_EQ(dairy.SaveToDB(conn_, error), 0) << error;
 
+    // The eight allergens a recipe is stored "free of", as every database
+    // ships them: they have a statement of their own, not a groups line.
+    const char* const allergens[] = {"Milk",      "Eggs",    "Fish",  "Crustacean Shellfish",
+                                     "Tree Nuts", "Peanuts", "Wheat", "Soybeans"};
+    for (int i = 0; i < 8; ++i)
+        conn_->Execute(
+            L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (?, ?, ?, ?)",
+            {ado::Variant::FromI4(401 + i), ado::Variant::FromUtf8(allergens[i]),
+             ado::Variant::FromBool(false), ado::Variant::FromI2(CBaseFoodGroupInfo::kAllergenGroupType)});
+
     CExportRecipeReport report(*recipe_, nullptr);
     report.SetConnection(conn_);
     EXPECT_EQ(report.GetGroupsText(), "Groups\r\n\r\n\r\n") << "no groups";

@@ -249,7 +249,10 @@ protected:
         recipe->AddProperty(yield);
         recipe->SetUseStaticIngredientStatement(true);
         CIngredientStatementInfo statement = recipe->GetIngredientStatementInfo();
-        statement.SetText(LongStatement(), 1);
+        // Typed in every language: the pages are what this test reads, not
+        // the question a statement of the foods' descriptions asks first.
+        for (const long language : {1L, 2L, 3L})
+            statement.SetLanguageData(language, true, std::string(), LongStatement());
         recipe->SetIngredientStatementInfo(statement);
         recipe->SetUseStaticAllergenStatement(true);
         recipe->SetUseStaticAdditionalAllergenStatement(true);
