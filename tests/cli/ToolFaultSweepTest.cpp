@@ -823,6 +823,13 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
          256,
          output.toStdString() + " could not be written",
          "larger than the system allows"},
+        // Before, the export of one item blamed the database file's limit
+        // and said the output file's failure twice.
+        {"export of one item, no room at all",
+         {"export", QString(), output, "--item", "2400007"},
+         256,
+         output.toStdString() + " could not be written",
+         "larger than the system allows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
