@@ -412,9 +412,9 @@ int CUlvoApp::ExitInstance()
                                          error, m_databaseName});
                 else
                     ReportError("clear the report tables",
-                                "The temporary report data could not be removed from the database "
-                                "(ClearReportTables).",
-                                error, 1);
+                                "This session's report data could not be removed from the database; it is "
+                                "removed at the next start.",
+                                DatabaseWordsIn(error), 1);
             }
         }
     }
@@ -1346,8 +1346,10 @@ void CUlvoApp::ClearUnusedRecordLocks(int flag)
                       std::string());
             return;
         }
-        ReportError("clear unused locks on records.", "Function Persist::LockItem failed.", request.ErrorText,
-                    result);
+        ReportError("clear unused locks on records.",
+                    "The record locks of this workstation's last session could not be cleared; an item it "
+                    "held may be shown as in use until they are.",
+                    DatabaseWordsIn(request.ErrorText), result);
     } else if (!request.FreedHolder.empty()) {
         // The same line another user gets who meets such a lock.
         mfc::AfxMessageBox(CPersist::DescribeFreedLock(request, std::string()),

@@ -516,22 +516,34 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
     }
 
     // What was made is dropped where the server lets it: on the session that
-    // made it, or, when the server ended that one (a restart), once more on a
-    // new one. A server that let the build's wait run out is not asked again
-    // (that would wait a second limit), nor one that is not there: the
-    // message names what is left and how to drop it.
+    // made the database, or, when the build's connection was lost, on a new
+    // session of the maintenance database. The drop is forced: it ends the
+    // build's session where the server still keeps it (its connection held on
+    // the way, its transaction open). A server in the midst of a restart or
+    // of the recovery after one of its processes was killed is asked again
+    // for a few seconds (or the statements' limit when that is longer); one
+    // that did not answer in time, or is not there, is not asked again (that
+    // would wait a second limit): the message names what is left and how to
+    // drop it.
     const std::wstring drop =
         L"DROP DATABASE IF EXISTS " + ado::sql::QuoteIdentifier(name) + L" WITH (FORCE)";
-    bool answering = true;
     std::string dropText;
-    if (buildLost) {
-        // A server in the midst of a restart (shutting down, not yet
-        // listening, starting up) or of the recovery after one of its
-        // processes was killed (every session ended, "in recovery mode") is
-        // back within moments: it is asked again for a few seconds, or the
-        // statements' limit when that is longer, so that what was made is
-        // dropped rather than left. A server that did not answer in time is
-        // not asked again.
+    bool dropped = false;
+    if (!buildLost) {
+        try {
+            admin->Execute(drop, nullptr, ado::adExecuteNoRecords);
+            dropped = true;
+        } catch (const ado::ComError& e) {
+            dropText = Message(e);
+        }
+    }
+    if (!dropped) {
+        try {
+            admin->Close();
+        } catch (const ado::ComError&) {
+            // Closed all the same.
+        }
+        admin = nullptr;
         const auto restarting = [](const std::string& text) {
             return text.find("shutting down") != std::string::npos ||
                    text.find("starting up") != std::string::npos ||
@@ -539,6 +551,7 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
                    text.find("not yet accepting connections") != std::string::npos ||
                    text.find("terminating connection because of crash of another server process") !=
                        std::string::npos ||
+                   text.find("terminating connection due to administrator command") != std::string::npos ||
                    text.find("closed the connection unexpectedly") != std::string::npos ||
                    text.find("Connection refused") != std::string::npos ||
                    text.find("connection refused") != std::string::npos;
@@ -547,45 +560,18 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
                            std::chrono::seconds(std::max<long>(5, ado::GetWaitLimits().commandSeconds));
         for (;;) {
             try {
-                _ConnectionPtr probe = ado::Connection::Create();
-                probe->Open(wide);
-                probe->Close();
-                answering = true;
-                break;
-            } catch (const ado::ComError& e) {
-                answering = false;
-                dropText = Message(e);
-            }
-            if (!restarting(dropText) || std::chrono::steady_clock::now() >= until)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        if (answering)
-            dropText.clear();
-    }
-    bool dropped = false;
-    if (answering) {
-        try {
-            admin->Execute(drop, nullptr, ado::adExecuteNoRecords);
-            dropped = true;
-        } catch (const ado::ComError& e) {
-            dropText = Message(e);
-        }
-        if (!dropped) {
-            try {
-                admin->Close();
-            } catch (const ado::ComError&) {
-                // Closed all the same.
-            }
-            try {
                 _ConnectionPtr again = ado::Connection::Create();
                 again->Open(adminString);
                 again->Execute(drop, nullptr, ado::adExecuteNoRecords);
                 again->Close();
                 dropped = true;
+                break;
             } catch (const ado::ComError& e) {
                 dropText = Message(e);
             }
+            if (!buildLost || !restarting(dropText) || std::chrono::steady_clock::now() >= until)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     }
     if (!dropped) {

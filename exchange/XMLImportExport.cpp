@@ -193,7 +193,8 @@ bool CXMLImportExport::WriteFile(const std::string& path)
     CXMLDataDocument document;
     m_root->SetAttribute("program", GetModuleBaseName());
     m_root->SetAttribute("programVersion", GetAppVersionString(2));
-    if (document.Save(m_root.get(), path))
+    m_writeFailed = !document.Save(m_root.get(), path);
+    if (!m_writeFailed)
         return true;
     m_lastError = document.GetLastErrorText();
     return false;

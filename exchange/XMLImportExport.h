@@ -115,6 +115,9 @@ public:
     CXMLBaseFoodFactory& GetFactory() { return *m_factory; }
     // The text of the last failure of ReadFirstItem, LoadFile or WriteFile.
     const std::string& GetLastError() const { return m_lastError; }
+    // Whether the last WriteFile failed: the file was not written, and its
+    // writer has said why, naming it.
+    bool LastWriteFailed() const { return m_writeFailed; }
 
     // ---- export (XMLExport.cpp) ----
 
@@ -232,6 +235,7 @@ private:
     bool m_importing = false;
     std::unique_ptr<CXMLBaseFoodFactory> m_factory;
     std::string m_lastError;
+    bool m_writeFailed = false;
     std::string m_fileRootName;
 };
 

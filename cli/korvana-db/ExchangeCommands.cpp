@@ -251,6 +251,10 @@ int RunExport(const std::string& connectionString, const std::string& file, long
         return 1;
     }
     if (!driver.ExportItem(*item, connection, file, error)) {
+        // The file's writer said why it could not be written, naming it:
+        // once, and not as the database's fault (an export only reads it).
+        if (driver.LastWriteFailed())
+            return 1;
         std::fprintf(stderr, "korvana-db: %s\n",
                      DescribeToolFailure(
                          connection, "The item " + std::to_string(itemKey) + " could not be exported", error)

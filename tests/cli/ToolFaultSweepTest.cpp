@@ -586,19 +586,25 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
     // killed: the build's server process is killed, and the server goes
     // through crash recovery (the database system "is in recovery mode")
     // before it takes connections again.
+    // buildHeld: only the build's connection is held, its session alive on
+    // the server with its transaction open; the server answers others.
     struct Loss
     {
         bool restart;
         bool duringLoss;
         bool killed;
+        bool buildHeld;
     };
-    for (const auto& [restart, duringLoss, killed] : {Loss{true, false, false}, Loss{true, true, false},
-                                                      Loss{false, false, false}, Loss{true, false, true}}) {
-        SCOPED_TRACE(killed       ? "build's server process killed"
+    for (const auto& [restart, duringLoss, killed, buildHeld] :
+         {Loss{true, false, false, false}, Loss{true, true, false, false}, Loss{false, false, false, false},
+          Loss{true, false, true, false}, Loss{true, false, false, true}}) {
+        SCOPED_TRACE(buildHeld    ? "build's connection held"
+                     : killed     ? "build's server process killed"
                      : !restart   ? "server frozen"
                      : duringLoss ? "server back a second after"
                                   : "server restarted");
-        const std::wstring name = killed       ? L"korvana_create_killed"
+        const std::wstring name = buildHeld    ? L"korvana_create_held"
+                                  : killed     ? L"korvana_create_killed"
                                   : !restart   ? L"korvana_create_frozen"
                                   : duringLoss ? L"korvana_create_back_later"
                                                : L"korvana_create_restarted";
@@ -608,6 +614,8 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         proxy.HoldAt("INSERT INTO", 1, "CREATE TABLE");
         if (duringLoss)
             proxy.CloseWhenServerDown();
+        if (buildHeld)
+            proxy.HoldOnlyThatConnection();
         const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
         const QString target = QString::fromStdWString(
             ado::ConnectionString::Compose({{L"Provider", L"PostgreSQL"},
@@ -623,7 +631,9 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         while (!proxy.Triggered() && create.state() != QProcess::NotRunning && waiting.elapsed() < 60000)
             QThread::msleep(20);
         ASSERT_TRUE(proxy.Triggered()) << create.readAllStandardError().toStdString();
-        if (killed) {
+        if (buildHeld) {
+            // Held until the create ends.
+        } else if (killed) {
             _RecordsetPtr backend = conn_->Query(L"SELECT pid FROM pg_stat_activity WHERE datname = ?",
                                                  {ado::Variant::FromString(name)});
             ASSERT_FALSE(backend->GetEndOfFile());
@@ -641,7 +651,8 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         }
         QElapsedTimer clock;
         clock.start();
-        proxy.Release();
+        if (!buildHeld)
+            proxy.Release();
         if (duringLoss) {
             QThread::msleep(1000);
             ASSERT_TRUE(server_->Start()) << server_->Problem();
@@ -667,6 +678,9 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
         if (restart) {
             EXPECT_FALSE(exists(name)) << err;
             EXPECT_EQ(err.find("is left on the server"), std::string::npos) << err;
+            if (buildHeld) {
+                EXPECT_LT(seconds, 2.0 * (kCommandTimeout + 3)) << err;
+            }
         } else {
             // One wait and its grace, not a second one for the drop.
             EXPECT_LT(seconds, 2.0 * (kCommandTimeout + 3)) << err;
@@ -806,6 +820,13 @@ TEST(ToolFaultSweepOnAFile, AFileThatCannotGrowIsSaidOnceAndNothingIsLeftBesideI
         // file it could not write is named, once, not the database it read.
         {"export, no room at all",
          {"export", QString(), output},
+         256,
+         output.toStdString() + " could not be written",
+         "larger than the system allows"},
+        // Before, the export of one item blamed the database file's limit
+        // and said the output file's failure twice.
+        {"export of one item, no room at all",
+         {"export", QString(), output, "--item", "2400007"},
          256,
          output.toStdString() + " could not be written",
          "larger than the system allows"},

@@ -1716,6 +1716,9 @@ TEST_P(DatabaseOutageSweepJourney, AStartWithoutOneOfItsTablesStopsOrGoesOnInWor
         const wchar_t* table;
         const char* what;
         bool needed;
+        // For a table the start and the close only clear: what is said
+        // instead of "could not be read".
+        const char* sentence = nullptr;
     };
     const Case cases[] = {
         {L"UMeasureInfo", "measure list", true},
@@ -1726,6 +1729,8 @@ TEST_P(DatabaseOutageSweepJourney, AStartWithoutOneOfItsTablesStopsOrGoesOnInWor
         {L"UClaimNutrientInfo", "nutrient content claims", false},
         {L"FatFormulatorItems", "fat blends", false},
         {L"UGenderInfo", "gender list", false},
+        {L"ReportLabel", "report data", false, "report data could not be removed from the database"},
+        {L"Locking", "record locks", false, "The record locks of this workstation's last session could not"},
     };
     const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
     for (const Case& c : cases) {
@@ -1758,9 +1763,16 @@ TEST_P(DatabaseOutageSweepJourney, AStartWithoutOneOfItsTablesStopsOrGoesOnInWor
         const std::string err = run.process->readAllStandardError().toStdString();
         const std::string all = out + err + "\n(exit " + std::to_string(run.process->exitCode()) + ")";
         for (const char* layer : {"dax", "ADO Errors", "Unknown error", "SelectFromTable", "LoadUserSettings",
-                                  "GetRecordsetPtr", "-2147467259"})
+                                  "GetRecordsetPtr", "-2147467259", "Persist::", "unspecified reason"})
             EXPECT_EQ(err.find(layer), std::string::npos) << layer << "\n" << all;
         EXPECT_FALSE(LayerFunctionIn(err)) << all;
+        if (c.sentence != nullptr) {
+            EXPECT_EQ(run.process->exitCode(), 0) << all;
+            EXPECT_NE(out.find("started."), std::string::npos) << all;
+            EXPECT_NE(err.find(c.sentence), std::string::npos) << all;
+            EXPECT_EQ(err.find("[message]"), std::string::npos) << all;
+            continue;
+        }
         const std::string named = "The " + std::string(c.what) + " could not be read from the database";
         const std::size_t said = err.find(named);
         std::printf("Without %ls (exit %d): %s\n", c.table, run.process->exitCode(),

@@ -87,7 +87,11 @@ public:
 
     int Port() const { return port_; }
     void Hold() { held_ = true; }
-    void Release() { held_ = false; }
+    void Release()
+    {
+        ++releases_;
+        held_ = false;
+    }
     // Holds when the program sends the text for the occurrence-th time
     // (counting from 1), counting only once it has sent `after` (when given);
     // Triggered() tells that it did.
@@ -138,6 +142,10 @@ public:
     // once, as a host whose server is down refuses it, instead of being
     // kept open and silent.
     void CloseWhenServerDown() { closeWhenDown_ = true; }
+    // A trigger holds only the connection that met it: the program's other
+    // connections, and those it makes after, go on (one session stuck on a
+    // network path while the server still answers).
+    void HoldOnlyThatConnection() { holdOne_ = true; }
 
 private:
     // One direction of a connection: what came in and is not relayed yet.
@@ -163,6 +171,8 @@ private:
         bool statementSeen = false;
         int rowsInResult = 0;
         bool counted = false; // the message looked at now was counted as a statement
+        int heldUntil = -1;   // held alone (HoldOnlyThatConnection) until the release after this count
+        bool Held(int releases) const { return heldUntil == releases; }
     };
 
     void Relay()
@@ -179,7 +189,7 @@ private:
             }
             if (!held_)
                 for (Pair& pair : pairs_)
-                    if (pair.server >= 0) {
+                    if (pair.server >= 0 && !pair.Held(releases_)) {
                         for (Stream* stream : {&pair.up, &pair.down})
                             if (!stream->ended) {
                                 watched.push_back({stream->from, POLLIN, 0});
@@ -256,7 +266,7 @@ private:
             std::string& passed;
             ~Flush() { SendAll(stream.to, passed.data(), static_cast<ssize_t>(passed.size())); }
         } flush{stream, passed};
-        while (!held_ && !stream.waiting.empty()) {
+        while (!held_ && !pair.Held(releases_) && !stream.waiting.empty()) {
             std::size_t length = stream.waiting.size();
             if (!stream.raw) {
                 if (!stream.fromProgram && pair.answersDue > 0) {
@@ -280,7 +290,10 @@ private:
             }
             const std::string message = stream.waiting.substr(0, length);
             if (!stream.raw && Meets(pair, stream, message)) {
-                held_ = true;
+                if (holdOne_)
+                    pair.heldUntil = releases_;
+                else
+                    held_ = true;
                 triggered_ = true;
                 return;
             }
@@ -294,7 +307,7 @@ private:
             passed += message;
             stream.waiting.erase(0, length);
         }
-        if (stream.ended && stream.waiting.empty() && !held_) {
+        if (stream.ended && stream.waiting.empty() && !held_ && !pair.Held(releases_)) {
             SendAll(stream.to, passed.data(), static_cast<ssize_t>(passed.size()));
             passed.clear();
             ::shutdown(stream.to, SHUT_WR);
@@ -409,6 +422,8 @@ private:
     std::list<Pair> pairs_;
     std::atomic<bool> held_{false};
     std::atomic<bool> closeWhenDown_{false};
+    std::atomic<bool> holdOne_{false};
+    std::atomic<int> releases_{0};
     std::atomic<bool> triggered_{false};
     std::mutex mutex_;
     std::string trigger_;
