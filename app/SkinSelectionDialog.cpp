@@ -165,7 +165,11 @@ bool CSkinSelectionPropertyPage::OnInitDialog()
     m_defaultSkin = DefaultSkinInUse();
     if (m_frame != nullptr) {
         const int luna = m_frame->GetLunaThemeValue();
-        m_taskPanelTheme = luna >= 1 && luna <= 3 ? 3 + luna : m_frame->GetTheme();
+        const int theme = luna >= 1 && luna <= 3 ? 3 + luna : m_frame->GetTheme();
+        // A program never told a theme (a first start) draws the default
+        // one: its radio is shown, not none.
+        if (m_themes->button(theme) != nullptr)
+            m_taskPanelTheme = theme;
     }
     m_metrics->setChecked(m_applyMetrics != 0);
     m_frameSkin->setChecked(m_applyFrame != 0);

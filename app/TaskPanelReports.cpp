@@ -140,7 +140,11 @@ void CUlvoMainFrame::FillReportsMenu(CXTPControls& controls)
         return;
     const int start = controls.IndexOf(placeholder) + 1;
     int before = start;
-    auto addGroup = [&](const CReportsConfigurableGroup& group, int moreCommand, int configureCommand) {
+    // More... and Configure... of each group keep their letters whatever
+    // reports the groups list (the reports take the letters left): without
+    // them the second group's Configure... was left with its "." for a letter.
+    auto addGroup = [&](const CReportsConfigurableGroup& group, int moreCommand, int configureCommand,
+                        const QString& moreText, const QString& configureText) {
         // The second group begins with a separator.
         const bool separate = before > start;
         std::vector<CXTPControl*> added;
@@ -150,22 +154,24 @@ void CUlvoMainFrame::FillReportsMenu(CXTPControls& controls)
             added.back()->SetIconId(group.GetItemImageId());
         }
         if (group.GetHiddenCount() > 0) {
-            CXTPControl* more = controls.Add(toolkit::xtpControlPopup, moreCommand, QStringLiteral("More..."),
-                                             before++, true);
+            CXTPControl* more = controls.Add(toolkit::xtpControlPopup, moreCommand, moreText, before++, true);
             added.push_back(more);
             for (const CMenuData* entry : group.GetHiddenList().Entries()) {
                 more->GetCommandBar()->GetControls()->Add(toolkit::xtpControlButton, entry->m_commandId,
                                                           QString::fromStdString(entry->m_name), -1, true);
             }
         }
-        added.push_back(controls.Add(toolkit::xtpControlButton, configureCommand,
-                                     QStringLiteral("Configure..."), before++, true));
+        added.push_back(
+            controls.Add(toolkit::xtpControlButton, configureCommand, configureText, before++, true));
         added.front()->SetBeginGroup(separate);
     };
+    // Recipe Card, Export Report and Export Analysis hold C, X and A.
     addGroup(m_currentGroups->GetOriginal(), CTaskPanel::kReportsMoreCommand,
-             CTaskPanel::kReportsConfigureCommand);
+             CTaskPanel::kReportsConfigureCommand, QStringLiteral("&More..."),
+             QStringLiteral("Co&nfigure..."));
     addGroup(m_currentGroups->GetPlus(), CTaskPanel::kAdditionalMoreCommand,
-             CTaskPanel::kAdditionalConfigureCommand);
+             CTaskPanel::kAdditionalConfigureCommand, QStringLiteral("M&ore..."),
+             QStringLiteral("Confi&gure..."));
 }
 
 void CUlvoMainFrame::ConfigureReportGroup(int configureCommand)

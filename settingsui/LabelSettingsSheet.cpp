@@ -1,5 +1,6 @@
 #include "settingsui/LabelSettingsSheet.h"
 
+#include "app/FramePlacement.h"
 #include "app/UlvoApp.h"
 #include "app/ValidationError.h"
 #include "editors/SupplementFactsPages.h"
@@ -25,6 +26,7 @@
 #include "settingsui/PropertyGridItems.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -44,7 +46,8 @@ using toolkit::GridNotification;
 
 CLabelSettingsSheetXTP::CLabelSettingsSheetXTP(CLabelInterface* label, const std::string& caption,
                                                QWidget* parent, int selectPage)
-    : mfc::CPropertySheet(caption, parent, selectPage), m_label(label)
+    : mfc::CPropertySheet(caption, parent, selectPage), m_label(label),
+      m_placementEntry(caption + " Placement")
 {
     SetNoApplyButton(true);
     SetNavigator(Navigator::List, 175);
@@ -99,9 +102,35 @@ bool CLabelSettingsSheetXTP::OnInitDialog()
     if (const QScreen* shown = screen())
         wanted = std::min(wanted, shown->availableGeometry().height() * 9 / 10);
     resize(width(), std::max(height(), wanted));
-    if (auto* page = dynamic_cast<CLabelGridPageXTP*>(GetActivePage()))
-        FitGrid(page->GetGrid());
+    // Where it was, as large as it was, when it last closed: it reopens
+    // there, only wider where the page it opens on needs more room.
+    if (CUlvoApp* app = GetUlvoApp()) {
+        const std::string placement =
+            app->GetProfileString(kPlacementSection, m_placementEntry, std::string());
+        if (!placement.empty())
+            SetPlacementFromText(this, placement);
+    }
+    FitActivePage();
     return result;
+}
+
+void CLabelSettingsSheetXTP::hideEvent(QHideEvent* event)
+{
+    if (CUlvoApp* app = GetUlvoApp())
+        app->WriteProfileString(kPlacementSection, m_placementEntry, GetPlacementText(this));
+    mfc::CPropertySheet::hideEvent(event);
+}
+
+void CLabelSettingsSheetXTP::FitActivePage()
+{
+    // A grid page fits its grid; another page gets the room its controls
+    // ask for, never less than its minimum: a page wider than the room it is
+    // given is cut off at the sheet's edge.
+    mfc::CPropertyPage* page = GetActivePage();
+    if (auto* grid = dynamic_cast<CLabelGridPageXTP*>(page))
+        FitGrid(grid->GetGrid());
+    else if (page != nullptr)
+        FitPage(page, page->sizeHint().expandedTo(page->minimumSize()).width());
 }
 
 void CLabelSettingsSheetXTP::FitGrid(CXTPPropertyGrid* grid)
@@ -142,12 +171,10 @@ void CLabelSettingsSheetXTP::FitPage(QWidget* page, int wanted)
 void CLabelSettingsSheetXTP::UpdateCaption()
 {
     mfc::CPropertySheet::UpdateCaption();
-    // A grid page fits its grid as it becomes active; another page gets the
-    // room its controls ask for, never less than its minimum: a page wider
-    // than the room it is given is cut off at the sheet's edge.
+    // A grid page fits its grid as it becomes active.
     mfc::CPropertyPage* page = GetActivePage();
     if (page != nullptr && dynamic_cast<CLabelGridPageXTP*>(page) == nullptr)
-        FitPage(page, page->sizeHint().expandedTo(page->minimumSize()).width());
+        FitActivePage();
 }
 
 void CLabelSettingsSheetXTP::OnOK()

@@ -28,6 +28,7 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class QHBoxLayout;
+class QHideEvent;
 
 namespace toolkit {
 enum class GridNotification : int;
@@ -48,7 +49,14 @@ public:
     // captions and values whole.
     void FitGrid(CXTPPropertyGrid* grid);
     // Widens the sheet (within the screen) until the page is wanted wide.
+    // The sheet never narrows itself: it keeps its size and place while it is
+    // open (a page with shorter texts does not pull it in, and the one after
+    // it does not push it out again), and widens only where a page's texts
+    // would be cut.
     void FitPage(QWidget* page, int wanted);
+    // Where each sheet's placement is kept between openings (the entry is
+    // its caption's).
+    static constexpr const char* kPlacementSection = "Label Settings";
     void SetObjectTypeToShow(int type) { m_objectTypeToShow = type; }
     int GetObjectTypeToShow() const { return m_objectTypeToShow; }
     int GetActivePageAtOK() const { return m_activePageAtOK; }
@@ -63,14 +71,17 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     void AddOwnedPage(std::unique_ptr<mfc::CPropertyPage> page);
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void FitActivePage();
     void TakeSnapshot();
     void RestoreSnapshot();
 
     int m_activePageAtOK = 0;
     CLabelInterface* m_label;
     int m_objectTypeToShow = 0;
+    std::string m_placementEntry;
     std::vector<std::unique_ptr<mfc::CPropertyPage>> m_ownedPages;
     std::unique_ptr<CLabelOptionStore> m_savedOptions;
     std::unique_ptr<CLabelPageLayoutList> m_savedLayout;

@@ -15,8 +15,9 @@
 namespace {
 
 // The characters an entry may answer to, as places in its text, in the
-// order they are preferred: the first letter of each word, the other letters
-// and digits, then signs. "&&" shows one "&"; the shortcut after the tab is not the name.
+// order they are preferred: the first letter of each word, then the other
+// letters and digits. Never a sign: no user looks for "." or "%" as the key
+// of an entry. "&&" shows one "&"; the shortcut after the tab is not the name.
 std::vector<qsizetype> Candidates(const QString& text)
 {
     std::vector<qsizetype> shown;
@@ -35,12 +36,6 @@ std::vector<qsizetype> Candidates(const QString& text)
         (wordStart ? first : rest).push_back(shown[k]);
     }
     first.insert(first.end(), rest.begin(), rest.end());
-    // Signs last: taken only where the letters and digits run out.
-    for (const qsizetype at : shown) {
-        const QChar c = text.at(at);
-        if (!c.isLetterOrNumber() && !c.isSpace() && c != QLatin1Char('&'))
-            first.push_back(at);
-    }
     return first;
 }
 
@@ -104,7 +99,7 @@ void toolkit::GiveFreeMnemonics(QMenu* menu)
     for (qsizetype e = 0; e < count; ++e) {
         const qsizetype at = chosenAt[static_cast<std::size_t>(e)];
         if (at < 0)
-            continue; // every character of it is another entry's
+            continue; // every letter and digit of it is another entry's
         QAction* action = without.at(e);
         const QString text = action->text();
         action->setText(text.left(at) + QLatin1Char('&') + text.mid(at));

@@ -162,8 +162,10 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     ASSERT_NE(reports, nullptr);
     const QStringList listed = Entries(reports);
     EXPECT_EQ(listed.front(), QStringLiteral("Recipe &Card"));
-    // Each with a letter of its own, the reports' given as the menu opens.
-    for (const char* report : {"&Label Display", "Recipe &Spreadsheet", "C&onfigure...", "E&xport Report..."})
+    // Each with a letter of its own, the reports' given as the menu opens;
+    // each group's Configure... keeps its own, whatever reports are listed.
+    for (const char* report :
+         {"&Label Display", "&Recipe Spreadsheet", "Co&nfigure...", "Confi&gure...", "E&xport Report..."})
         EXPECT_TRUE(listed.contains(QString::fromLatin1(report)))
             << report << " " << listed.join(u'|').toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("[Reports]")));

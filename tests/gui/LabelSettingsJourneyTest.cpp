@@ -31,10 +31,13 @@
 #include "settingsui/LabelSettingsSheet.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPoint>
+#include <QRect>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -162,7 +165,10 @@ void ExpectWholeTexts(CLabelSettingsSheetXTP& sheet)
 // The sheet opened on its page: wide enough for the page's texts, and the
 // grid no wider than its captions, values and headings need unless the
 // sheet is at its smallest.
-void ExpectOpenedAsWideAsTexts(CLabelSettingsSheetXTP& sheet, const std::string& country)
+// The texts of the page on show are whole, and the sheet is no wider than
+// the widest texts it has had to show (widest, kept from opening to opening:
+// the sheet keeps its width from page to page and reopens as wide as it was).
+void ExpectOpenedAsWideAsTexts(CLabelSettingsSheetXTP& sheet, const std::string& country, int& widest)
 {
     // The supplement nutrients' pages are lists of their own, not grids.
     auto* page = dynamic_cast<CLabelGridPageXTP*>(sheet.GetActivePage());
@@ -171,12 +177,12 @@ void ExpectOpenedAsWideAsTexts(CLabelSettingsSheetXTP& sheet, const std::string&
     CXTPPropertyGrid* grid = page->GetGrid();
     ASSERT_NE(grid, nullptr);
     ExpectWholeTexts(sheet);
-    const int needed = grid->GetWidthForCaptionsAndValues();
+    widest = std::max(widest, grid->GetWidthForCaptionsAndValues());
     const int slack = sheet.fontMetrics().averageCharWidth() * 3;
     const bool smallest = sheet.width() <= std::max(sheet.minimumWidth(), sheet.minimumSizeHint().width());
-    EXPECT_TRUE(grid->width() <= needed + slack || smallest)
+    EXPECT_TRUE(grid->width() <= widest + slack || smallest)
         << country << ", " << page->GetCaption() << ": the sheet opens " << sheet.width()
-        << " wide, its grid " << grid->width() << " for texts of " << needed << " on a screen "
+        << " wide, its grid " << grid->width() << " for texts of at most " << widest << " on a screen "
         << sheet.screen()->availableGeometry().width() << " wide";
 }
 
@@ -324,10 +330,11 @@ TEST_F(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
 }
 
 // The sheet opens on the page it was left on: opened on each page in turn,
-// for a label of each country, it is as wide as that page's texts need.
+// for a label of each country, it is as wide as the texts it has shown need.
 TEST_F(LabelSettingsJourney, OpensOnEachPageAsWideAsItsTexts)
 {
     const std::pair<int, std::string> countries[] = {{0, "United States"}, {1, "Canada"}, {3, "Mexico"}};
+    int widest = 0;
     for (const auto& [country, name] : countries) {
         int pages = 0;
         // The recipe's Label Settings command opens the sheet on the page it
@@ -346,7 +353,7 @@ TEST_F(LabelSettingsJourney, OpensOnEachPageAsWideAsItsTexts)
                 SaveShot(&sheet, QStringLiteral("label-settings-opened-%1-%2")
                                      .arg(QString::fromStdString(name).replace(u' ', u'-').toLower())
                                      .arg(page));
-                ExpectOpenedAsWideAsTexts(sheet, name);
+                ExpectOpenedAsWideAsTexts(sheet, name, widest);
                 if (page + 1 < pages) {
                     ASSERT_TRUE(sheet.SetActivePage(page + 1));
                 }
@@ -360,6 +367,56 @@ TEST_F(LabelSettingsJourney, OpensOnEachPageAsWideAsItsTexts)
                  ASSERT_TRUE(sheet.SetActivePage(0));
                  sheet.PressButton(mfc::PSBTN_OK);
              });
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
+}
+
+// A dialog keeps its size and place while it is open and reopens where it
+// was: the user puts the sheet aside and turns every page, back and forth and
+// with Tab in a grid; it stays where it was put, as large, and opens there
+// again (it grew and shrank with each page's texts, and opened in the middle
+// again each time).
+TEST_F(LabelSettingsJourney, KeepsItsSizeAndPlaceFromPageToPageAndReopensWhereItWas)
+{
+    const auto command = [this] { ASSERT_TRUE(mfc::RouteCommand(frame, ID_RECIPE_LABEL_SETTINGS)); };
+    QRect placed;
+    const auto turnEveryPage = [&placed](CLabelSettingsSheetXTP& sheet, const char* when) {
+        for (int page : {1, 2, 3, 4, 5, 0, 3, 1, 0}) {
+            if (page >= sheet.GetPageCount())
+                continue;
+            ASSERT_TRUE(sheet.SetActivePage(page));
+            QTest::qWait(50);
+            EXPECT_EQ(sheet.geometry(), placed) << when << ", page " << page;
+            ExpectWholeTexts(sheet);
+        }
+        if (auto* grid = dynamic_cast<CLabelGridPageXTP*>(sheet.GetActivePage())) {
+            grid->GetGrid()->setFocus();
+            for (int tab = 0; tab < 4; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::qWait(50);
+            EXPECT_EQ(sheet.geometry(), placed) << when << ", after Tab";
+        }
+    };
+    RunSheet(command, [&](CLabelSettingsSheetXTP& sheet) {
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        sheet.move(sheet.screen()->availableGeometry().topLeft() + QPoint(60, 40));
+        QTest::qWait(100);
+        // The first time round the sheet widens where a page's texts need it.
+        for (int page = 0; page < sheet.GetPageCount(); ++page)
+            ASSERT_TRUE(sheet.SetActivePage(page));
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        QTest::qWait(100);
+        placed = sheet.geometry();
+        turnEveryPage(sheet, "first opening");
+        sheet.PressButton(mfc::PSBTN_OK);
+    });
+    RunSheet(command, [&](CLabelSettingsSheetXTP& sheet) {
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(sheet.geometry(), placed) << "reopened";
+        SaveShot(&sheet, QStringLiteral("label-settings-reopened"));
+        turnEveryPage(sheet, "reopened");
+        ASSERT_TRUE(sheet.SetActivePage(0));
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
     EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
 }
 

@@ -67,20 +67,35 @@ QString MnemonicOf(const QString& text)
                : QKeySequence(mnemonic[0].key()).toString(QKeySequence::PortableText).toUpper();
 }
 
-// The entries that share a letter among the visible ones, as "where: A | B",
-// and the entries without one, as "where: A (none)": a menu the keyboard
+// The entries that share a letter among the visible ones, as "where: A | B";
+// an entry that answers to a sign, as "where: A (sign .)": no user looks for
+// "." as a letter; and an entry without a letter although one of its letters
+// or digits is no other entry's, as "where: A (none)": a menu the keyboard
 // cannot choose from (the Reports menu listed its reports without letters).
+// Only an entry whose every letter the others hold goes without.
 void AddClashes(const QList<QAction*>& actions, const QString& where, QStringList& clashes)
 {
     QMap<QString, QStringList> byLetter;
+    QList<QAction*> without;
     for (QAction* action : actions) {
         if (action->isSeparator() || !action->isVisible())
             continue;
         const QString letter = MnemonicOf(action->text());
-        if (!letter.isEmpty())
-            byLetter[letter] << action->text();
+        if (letter.isEmpty())
+            without << action;
+        else if (!letter.at(0).isLetterOrNumber())
+            clashes << QStringLiteral("%1: %2 (sign %3)").arg(where, action->text(), letter);
         else
-            clashes << QStringLiteral("%1: %2 (none)").arg(where, action->text());
+            byLetter[letter] << action->text();
+    }
+    for (QAction* action : without) {
+        const QString shown = QString(action->text()).section(u'\t', 0, 0).remove(u'&');
+        for (const QChar c : shown) {
+            if (c.isLetterOrNumber() && !byLetter.contains(QString(c.toUpper()))) {
+                clashes << QStringLiteral("%1: %2 (none, %3 is free)").arg(where, action->text(), c);
+                break;
+            }
+        }
     }
     for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it) {
         if (it.value().size() > 1)

@@ -29,6 +29,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -186,6 +188,17 @@ TEST_F(ShellToolsJourney, ARecipeIsGroupedOnItsSheetAndTheWindowsAndInformationD
     EXPECT_EQ(structure.rfind("9.4.", 0), 0u) << structure;
 }
 
+// The task panel theme in use is the one radio of its group checked (a
+// first start showed none: its theme was never stored).
+static void ExpectOneTaskPanelTheme(CSkinSelectionPropertyPage& skins, const char* theme)
+{
+    QStringList checked;
+    for (QRadioButton* radio : skins.findChildren<QRadioButton*>())
+        if (radio->objectName().startsWith(QStringLiteral("IDC_SKINS_THEME")) && radio->isChecked())
+            checked << radio->text();
+    EXPECT_EQ(checked, QStringList{QString::fromLatin1(theme)});
+}
+
 TEST_F(ShellToolsJourney, TheProgramTurnsDarkAsSoonAsTheSchemeIsChosenAndOKKeepsIt)
 {
     const QColor before = frame->palette().color(QPalette::Window);
@@ -195,6 +208,7 @@ TEST_F(ShellToolsJourney, TheProgramTurnsDarkAsSoonAsTheSchemeIsChosenAndOKKeeps
         ASSERT_NE(skins, nullptr);
         shown = true;
         Look(skins, QStringLiteral("skins-and-style"));
+        ExpectOneTaskPanelTheme(*skins, "Native WinXP");
         const QList<QListWidgetItem*> fusion =
             skins->GetList()->findItems(QStringLiteral("Fusion"), Qt::MatchExactly);
         ASSERT_EQ(fusion.size(), 1);
@@ -236,6 +250,7 @@ TEST_F(ShellToolsJourney, TheProgramTurnsDarkAsSoonAsTheSchemeIsChosenAndOKKeeps
         ASSERT_EQ(skins->GetList()->selectedItems().size(), 1);
         EXPECT_EQ(skins->GetList()->selectedItems().front()->text(), QStringLiteral("Fusion"));
         EXPECT_EQ(skins->GetColorCombo()->currentText(), QStringLiteral("Dark"));
+        ExpectOneTaskPanelTheme(*skins, "Native WinXP");
         QTest::mouseClick(skins->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
     };
     mfc::RouteCommand(frame, shell::ID_SKINS_AND_STYLES);

@@ -409,21 +409,26 @@ QString LetterOf(const QAction* action)
 
 // A menu filled from data gives every entry a letter or digit of its own
 // where the letters suffice, moving the letters of other entries where that
-// leaves one for an entry whose letters they took (the second
-// "Configure..." of the Reports menu answered to "."); entries that have
-// one keep it.
+// leaves one for an entry whose letters they took; entries that have one
+// keep it. An entry whose every letter and digit the others hold goes
+// without, never with a sign (the second "Configure..." of the Reports menu
+// answered to ".", a zoom step to "%").
 TEST(GiveFreeMnemonics, EveryEntryALetterOfItsOwnWhereTheLettersSuffice)
 {
     const struct
     {
         const char* what;
         std::vector<const char*> entries;
+        int without; // entries left with no letter
     } menus[] = {
         {"reports that take the letters of Configure",
          {"Carrot", "Onion", "Nutmeg", "Fennel", "Ginger", "Rice", "Endive", "Udon", "Ice", "More...",
-          "Configure...", "Beet", "Configure..."}},
-        {"fixed letters stay", {"E&xport Report...", "Configure...", "Export", "Configure..."}},
-        {"first letters where they are free", {"Apple", "Banana", "Cherry"}},
+          "Configure...", "Beet", "Configure..."},
+         0},
+        {"fixed letters stay", {"E&xport Report...", "Configure...", "Export", "Configure..."}, 0},
+        {"first letters where they are free", {"Apple", "Banana", "Cherry"}, 0},
+        {"more entries than letters", {"Go", "Og", "G.O.", "O-G"}, 2},
+        {"zoom steps", {"50%", "500%", "5%", "0%"}, 2},
     };
     for (const auto& menuCase : menus) {
         SCOPED_TRACE(menuCase.what);
@@ -433,15 +438,21 @@ TEST(GiveFreeMnemonics, EveryEntryALetterOfItsOwnWhereTheLettersSuffice)
         menu.addSeparator();
         toolkit::GiveFreeMnemonics(&menu);
         QSet<QString> letters;
+        int without = 0;
         for (QAction* action : menu.actions()) {
             if (action->isSeparator())
                 continue;
             const QString letter = LetterOf(action);
+            if (letter.isEmpty()) {
+                ++without;
+                continue;
+            }
             ASSERT_EQ(letter.size(), 1) << action->text().toStdString();
             EXPECT_TRUE(letter.at(0).isLetterOrNumber()) << action->text().toStdString();
             EXPECT_FALSE(letters.contains(letter)) << action->text().toStdString();
             letters.insert(letter);
         }
+        EXPECT_EQ(without, menuCase.without);
     }
     QMenu menu;
     for (const char* entry : {"E&xport Report...", "Apple", "Banana", "Cherry"})
