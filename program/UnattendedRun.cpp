@@ -25,7 +25,9 @@ void Write(const char* kind, const std::string& text)
 CUnattendedRun::CUnattendedRun()
 {
     mfc::SetMessageBoxHandler([](mfc::MessageBoxRequest& request) {
-        Write("message", request.text);
+        // Nobody can press Details here: the server's words follow the text.
+        Write("message",
+              request.text + (request.details.empty() ? std::string() : "\nDetails: " + request.details));
         switch (request.style & 0xF) {
         case mfc::MB_YESNO:
             return mfc::IDNO;
