@@ -1182,6 +1182,16 @@ void CUlvoApp::BringDocumentsUpToDate()
     }
 }
 
+std::string CUlvoApp::DescribeWindowShowing(long key) const
+{
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        const auto* item = dynamic_cast<const CBaseFoodDocument*>(document);
+        if (item != nullptr && !item->IsClosing() && item->GetShownItems().count(key) != 0)
+            return "the " + Lowered(item->GetTypeName()) + " \"" + item->GetItemName() + "\"";
+    }
+    return {};
+}
+
 void CUlvoApp::RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved)
 {
     auto* savedItem = dynamic_cast<CBaseFoodDocument*>(saved);

@@ -452,6 +452,10 @@ public:
     // was rolled back changed no stamp, and no window is touched.
     void NoteItemsChanged(const std::vector<std::pair<long, SYSTEMTIME>>& items, const std::string& what);
     void BringDocumentsUpToDate();
+    // The open window whose item shows the stored item of the key below
+    // itself (at any depth), named as its kind and name ("the recipe
+    // \"Breakfast Box\""); empty when no open window shows it.
+    std::string DescribeWindowShowing(long key) const;
     // The words of the change this program made to the stored item that
     // left it with this stamp; empty when the stamp is not one this
     // program's writers left (another user, another copy of the program or

@@ -193,6 +193,17 @@ bool CDeleteDocumentDlg::MayDelete(const CBaseFoodItemData& item)
         mfc::AfxMessageBox(text, mfc::MB_OK | mfc::MB_ICONWARNING, this);
         return false;
     }
+    // A window may show the item without the database knowing it yet (added
+    // to a recipe and not saved): deleted, the window would go on showing its
+    // data, and its save would store a row of a food no longer there.
+    if (CUlvoApp* app = GetUlvoApp()) {
+        if (const std::string window = app->DescribeWindowShowing(item.GetKey()); !window.empty()) {
+            mfc::AfxMessageBox("The item \"" + item.GetName() + "\" is shown in the open window of " +
+                                   window + ".\n\nRemove it there, or close that window, before deleting it.",
+                               mfc::MB_OK | mfc::MB_ICONWARNING, this);
+            return false;
+        }
+    }
     return true;
 }
 

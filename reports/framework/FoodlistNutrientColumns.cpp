@@ -12,11 +12,12 @@ namespace {
 
 constexpr int kYieldAndLosses =
     CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
-constexpr int kYieldOnly = CNutrientFormatOption::kApplyCookedYield;
 
+// A share is of the amount the row reads: a sub-recipe's own moisture and
+// fat losses count, as they do in its amount cell.
 double ComputedValue(CFoodlistItem& item, int nutrientKey)
 {
-    CNutrientFormatOption request(item.GetAmount(), kYieldOnly, CNutrientFormatOption::kComputedOnly);
+    CNutrientFormatOption request(item.GetAmount(), kYieldAndLosses, CNutrientFormatOption::kComputedOnly);
     return item.GetNutrientValue(nutrientKey, request);
 }
 

@@ -119,7 +119,9 @@ double CSingleNutrientReportHandler::GetTotalNutrientValue(int nutrientKey)
     // which the item itself would take at the recipe's cooked density.
     CFoodlist* items = serving->GetFoodlist();
     if (items == nullptr || dynamic_cast<CRecipe*>(serving->GetFood()) == nullptr) {
-        CNutrientFormatOption request(serving->GetAmount(), CNutrientFormatOption::kApplyCookedYield,
+        CNutrientFormatOption request(serving->GetAmount(),
+                                      CNutrientFormatOption::kApplyCookedYield |
+                                          CNutrientFormatOption::kApplyLosses,
                                       CNutrientFormatOption::kComputedOnly);
         return serving->GetNutrientValue(nutrientKey, request);
     }
@@ -129,8 +131,9 @@ double CSingleNutrientReportHandler::GetTotalNutrientValue(int nutrientKey)
         CFoodlistItem* item = items->GetFoodlistItem(i);
         if (item == nullptr || !item->IsIncludedInAnalysis())
             continue;
-        CNutrientFormatOption request(item->GetAmount(), CNutrientFormatOption::kApplyCookedYield,
-                                      CNutrientFormatOption::kComputedOnly);
+        CNutrientFormatOption request(
+            item->GetAmount(), CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
+            CNutrientFormatOption::kComputedOnly);
         const double value = item->GetNutrientValue(nutrientKey, request);
         if (value >= 0) {
             sum += value;

@@ -63,6 +63,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/CommandBars.h"
+#include "platform/toolkit/ReportControl.h"
 #include "platform/win/WorkstationIdentity.h"
 #include "printing/additional/AdditionalReportCommands.h"
 #include "program/AdditionalReportsInstallation.h"
@@ -73,6 +74,9 @@
 #include "refdata/records/TreeItemInfo.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "resources/resource.h"
+#include "searchui/BaseFoodTree.h"
+#include "searchui/SelectBaseFoodDialog.h"
+#include "searchui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -2709,6 +2713,83 @@ TEST_P(DocumentSaving, ARecipeWindowShowsItsSubRecipesAsStoredAtEveryDepth)
             }
         }
     }
+}
+
+// Database > Delete of a food that an open recipe window shows but has not
+// stored (added and not saved) is refused and names the window: deleted, the
+// window would go on showing its data, and its save would store a row of a
+// food no longer there under "Item Undefined". Once the window is closed the
+// food deletes.
+TEST_P(DocumentSaving, DeleteRefusesAFoodAnOpenWindowShowsAndHasNotStored)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> sugar = factory.AllocAndLoadFromDB(
+        CItemKey(static_cast<int>(MakerFoodKey(19335)), 1, 1), false, conn_, status, nullptr);
+    ASSERT_NE(sugar, nullptr) << factory.GetErrorText();
+    sugar->SetKey(-1);
+    sugar->SetName("Cane sugar");
+    sugar->SetUlvoCode(0);
+    sugar->SetUSDACode(0);
+    std::string error;
+    conn_->BeginTrans();
+    ASSERT_EQ(sugar->SaveToDB(conn_, error), 0) << error;
+    conn_->CommitTrans();
+    const long cane =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND Description = 'Cane sugar'");
+    ASSERT_GT(cane, 0);
+    std::unique_ptr<CBaseFoodInterface> food =
+        factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(cane), 1, 1), false, conn_, status, nullptr);
+    ASSERT_NE(food, nullptr) << factory.GetErrorText();
+    CFoodlist* list = document->GetBaseFood()->GetFoodlist();
+    std::unique_ptr<CFoodlistItem> item = list->CreateFoodlistItem(std::move(food));
+    ASSERT_NE(item, nullptr);
+    item->SetAmount(CMeasuredQuantity(40, 8));
+    ASSERT_TRUE(list->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    document->SetModifiedFlag(true);
+
+    // Database > Delete > Ingredient: the food chosen, Delete, Yes.
+    const auto deleteCane = [&] {
+        bool listed = false;
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDYES;
+        env_->dialogAction = [&](mfc::CDialog& shown) {
+            auto* dialog = dynamic_cast<CDeleteDocumentDlg*>(&shown);
+            ASSERT_NE(dialog, nullptr) << shown.windowTitle().toStdString();
+            CSelectBaseFoodTreeReportControl* tree = dialog->GetTreeControl();
+            tree->GetSelectedRows()->Clear();
+            for (int i = 0; i < tree->GetRowCount(); ++i) {
+                CXTPReportRow* row = tree->GetRows()->GetAt(i);
+                const CUlvoTreeItemData* data = tree->GetRowItemData(row);
+                if (data != nullptr && data->GetKey() == cane) {
+                    tree->GetSelectedRows()->Add(row);
+                    listed = true;
+                }
+            }
+            dialog->OnOK();
+            dialog->OnCancel();
+        };
+        RunDeleteDocumentDialog(kKindIngredient, nullptr);
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+        EXPECT_TRUE(listed);
+        return QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                         std::to_wstring(cane));
+    };
+    EXPECT_EQ(deleteCane(), 1) << "a food the open window shows stays";
+    EXPECT_EQ(env_->messages,
+              (std::vector<std::string>{
+                  "This will permanently remove the items from the database.\nAre you sure you want to "
+                  "delete these items?",
+                  "The item \"Cane sugar\" is shown in the open window of the recipe \"Apple butter\".\n\n"
+                  "Remove it there, or close that window, before deleting it."}));
+    ASSERT_TRUE(list->GetFoodlistItem(list->GetFoodlistItemCount() - 1)->HasData());
+
+    env_->messageAnswer = mfc::IDNO;
+    ASSERT_TRUE(CloseWindow(document));
+    ASSERT_TRUE(OpenDocuments().empty());
+    EXPECT_EQ(deleteCane(), 0) << "no window shows it any more";
 }
 
 // Save is offered for a changed document, and for a read-only one, whose

@@ -142,6 +142,54 @@ TEST_P(SingleNutrient, TheServingsRowIsTheSumOfItsRows)
     }
 }
 
+// A sub-recipe that loses moisture in cooking: its row's share is of the
+// amount its row reads (its cooked grams carry more of its raw mix), so the
+// rows' shares are their amounts over the serving's and add up to 100 %. The
+// share was taken without the loss (50.78 % beside a row reading 51.04 %).
+TEST_P(SingleNutrient, ASubRecipeThatLosesMoistureSharesWhatItsRowReads)
+{
+    std::unique_ptr<CRecipe> topping = stored.Make("Butter topping", {{kButter, 50}, {kSugar, 20}}, 35);
+    ASSERT_NE(topping, nullptr);
+    std::unique_ptr<CBaseFoodInterface> savedTopping = stored.SaveAndLoad(*topping);
+    ASSERT_NE(savedTopping, nullptr);
+    std::unique_ptr<CRecipe> bowl =
+        stored.Make("Apple bowl", {{kApple, 200}, {-savedTopping->GetKey(), 30}}, 230);
+    ASSERT_NE(bowl, nullptr);
+    auto* cooked = dynamic_cast<CRecipe*>(bowl->GetFoodlistItem(1)->GetFood());
+    ASSERT_NE(cooked, nullptr);
+    ASSERT_EQ(cooked->SetYieldAdjustment(0, 0, 10, kGram, false), 0);
+    cooked->CalculateYieldLosses();
+    CRecipeDoc bowlDocument;
+    bowlDocument.m_bAutoDelete = false;
+    bowlDocument.SetBaseFood(std::move(bowl));
+    CReportControl bowlControl{nullptr};
+    CRecipeSingleNutrientReportHandler bowlHandler;
+    bowlHandler.Attach(&bowlControl, &bowlDocument, nullptr);
+    const auto number = [](CXTPReportRecord* row, int column) {
+        return row->GetItem(column)->GetCaption(nullptr).remove(QLatin1Char('%')).toDouble();
+    };
+    for (const int key : {kFat, kEnergy}) {
+        SCOPED_TRACE(key);
+        bowlHandler.RefreshForNutrient(&bowlControl, key, kUpdateColumnsHint);
+        ASSERT_GE(bowlControl.GetRecords()->GetCount(), 1);
+        CXTPReportRecord* serving = bowlControl.GetRecords()->GetAt(0);
+        ASSERT_EQ(serving->GetChilds()->GetCount(), 2);
+        const double whole = number(serving, 3);
+        ASSERT_GT(whole, 0);
+        double shares = 0;
+        for (int i = 0; i < 2; ++i) {
+            CXTPReportRecord* row = serving->GetChilds()->GetAt(i);
+            const double share = Bar(row)->GetBarPercent();
+            // Within what the cells' rounding (to a tenth) leaves.
+            const double amount = number(row, 3);
+            EXPECT_NEAR(share, amount / whole * 100, 0.05 * (1 + amount / whole) / whole * 100 + 1e-9) << i;
+            EXPECT_NEAR(number(row, 4), share, 0.05 + 1e-9) << i;
+            shares += share;
+        }
+        EXPECT_NEAR(shares, 100, 1e-6);
+    }
+}
+
 TEST_P(SingleNutrient, YieldAdjustmentsAreLeftOutAndTheTotalSaysSo)
 {
     handler.RefreshForNutrient(&control, kFat, kUpdateColumnsHint);
