@@ -145,10 +145,13 @@ void CSelectAllergensTreeCtrl::ToggleCheck(QTreeWidgetItem* item)
 void CSelectAllergensTreeCtrl::OnItemClicked(QTreeWidgetItem* item, QPoint point)
 {
     // A press on the name selects the allergen; only its box (or the space
-    // bar) ticks or unticks it.
+    // bar) ticks or unticks it. The owner's answer to a tick may rebuild the
+    // tree (the Allergen Statement ticks a kept allergen again), so the item
+    // is found again by its key before it is selected.
+    const int key = ItemKey(item);
     if (IsOnCheckBox(item, point))
         ToggleCheck(item);
-    setCurrentItem(item);
+    setCurrentItem(FindItemByKey(key));
 }
 
 // ---- CModifyDatabaseAllergenTreeCtrl --------------------------------------------

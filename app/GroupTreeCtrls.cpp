@@ -235,8 +235,11 @@ void CSelectGroupsTreeCtrl::ToggleCheck(QTreeWidgetItem* item)
 
 void CSelectGroupsTreeCtrl::OnItemClicked(QTreeWidgetItem* item, QPoint)
 {
+    // The owner's answer to the tick may rebuild the tree: the item is found
+    // again by its key.
+    const int key = ItemKey(item);
     ToggleCheck(item);
-    setCurrentItem(item);
+    setCurrentItem(FindItemByKey(key));
 }
 
 // ---- CModifyDatabaseGroupsTreeCtrl -----------------------------------------------------

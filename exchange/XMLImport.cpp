@@ -801,7 +801,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         item->SetModifyDate(mergedStamp);
         changed = storedText.empty() || ItemText(*item, dataType, connection) != storedText;
         if (const auto* food = dynamic_cast<const CBaseFood*>(item.get()))
-            keptShipped = food->DescribeKeptShippedRows();
+            keptShipped = food->DescribeKeptShippedRows(false);
         return true;
     });
     SettleCreatedNutrients(committed, connection);

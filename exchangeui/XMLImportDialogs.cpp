@@ -119,6 +119,19 @@ void CXMLImportSummaryDlg::CreateControls()
     skipped->hide();
     column->addWidget(skippedLabel);
     column->addWidget(skipped, 1);
+    // A shipped food the import kept as the release has it is no error
+    // either: what it kept stands under a heading of its own.
+    auto* keptLabel = new QLabel(QStringLiteral("Shipped items kept as the release has them:"), this);
+    keptLabel->setObjectName(QStringLiteral("ImportKeptLabel"));
+    auto* kept = new QPlainTextEdit(this);
+    kept->setObjectName(QStringLiteral("ImportKeptLog"));
+    kept->setReadOnly(true);
+    kept->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    kept->setMinimumSize(size.width(), size.height() / 2);
+    keptLabel->hide();
+    kept->hide();
+    column->addWidget(keptLabel);
+    column->addWidget(kept, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     AddButton(this, buttons, "OK", mfc::IDOK, "IDOK")->setDefault(true);
@@ -135,22 +148,29 @@ bool CXMLImportSummaryDlg::OnInitDialog()
     // skipped apart from the errors.
     QStringList errors;
     QStringList skipped;
+    QStringList kept;
     for (QString line : QString::fromStdString(m_logText).split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
         if (line.contains(QLatin1String(" : Skipped; ")) ||
             line.contains(QLatin1String(" : Already in the database as the file has it")))
             skipped << line;
+        else if (line.contains(QLatin1String(" : Kept as the release has it (")))
+            kept << line;
         else
             errors << line;
     }
     if (auto* log = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_IMPORT_LOG)))
         log->setPlainText(errors.join(QLatin1Char('\n')));
-    if (!skipped.isEmpty()) {
-        findChild<QLabel*>(QStringLiteral("ImportSkippedLabel"))->show();
-        auto* box = findChild<QPlainTextEdit*>(QStringLiteral("ImportSkippedLog"));
-        box->setPlainText(skipped.join(QLatin1Char('\n')));
+    const auto showApart = [this](const QStringList& lines, const QString& name) {
+        if (lines.isEmpty())
+            return;
+        findChild<QLabel*>(name + QStringLiteral("Label"))->show();
+        auto* box = findChild<QPlainTextEdit*>(name + QStringLiteral("Log"));
+        box->setPlainText(lines.join(QLatin1Char('\n')));
         box->show();
-    }
+    };
+    showApart(skipped, QStringLiteral("ImportSkipped"));
+    showApart(kept, QStringLiteral("ImportKept"));
     return true;
 }
 

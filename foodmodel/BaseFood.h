@@ -298,8 +298,9 @@ public:
     bool KeepsShippedRows() const { return !CanSaveUserData(); }
     // What the last save kept of such a food against what it was asked to
     // store, in words ("" when it kept nothing): the allergens it still
-    // declares, those it was not given, and its measures.
-    std::string DescribeKeptShippedRows() const;
+    // declares, those it was not given, and its measures. A line that names
+    // the food already (the import log's) asks for the words without it.
+    std::string DescribeKeptShippedRows(bool named = true) const;
     // The allergen groups the last save kept as shipped: those the food was
     // asked to lose and those it was asked to gain.
     const std::vector<int>& GetAllergensKeptShipped() const { return m_allergensKept; }

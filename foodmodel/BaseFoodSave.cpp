@@ -291,7 +291,7 @@ void CBaseFood::KeepShippedAllergens(const std::set<long>& stored, const std::ma
     }
 }
 
-std::string CBaseFood::DescribeKeptShippedRows() const
+std::string CBaseFood::DescribeKeptShippedRows(bool named) const
 {
     if (m_allergensKept.empty() && m_allergensNotAdded.empty() && !m_measuresKept)
         return {};
@@ -306,8 +306,11 @@ std::string CBaseFood::DescribeKeptShippedRows() const
         }
         return text;
     };
-    std::string text = GetName() + " is one of the shipped items, which every user and every recipe shares, "
-                                   "and stays as the release has it:";
+    std::string text = named
+                           ? GetName() + " is one of the shipped items, which every user and every recipe "
+                                         "shares, and stays as the release has it:"
+                           : std::string("Kept as the release has it (one of the shipped items, which every "
+                                         "user and every recipe shares):");
     if (!m_allergensKept.empty())
         text += " it still declares " + names(m_allergensKept) + ";";
     if (!m_allergensNotAdded.empty())

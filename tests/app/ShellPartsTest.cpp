@@ -127,6 +127,65 @@ TEST_F(AllergenTreeTest, SelectionTreeNamesSortsAndTicksAllergens)
     EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree.FindItemByKey(600011)), 2);
 }
 
+// The Allergen Statement answers a tick by setting the ticked keys afresh
+// (an allergen a shipped food keeps is ticked again, No puts the tick back),
+// which rebuilds the tree under the press that caused it: the press must not
+// go on with the item it was given (the program crashed there).
+TEST_F(AllergenTreeTest, APressWhoseTickRebuildsTheTreeSelectsTheRebuiltItem)
+{
+    class RebuildingTree : public CSelectAllergensTreeCtrl
+    {
+    public:
+        void ToggleCheck(QTreeWidgetItem* item) override
+        {
+            CSelectAllergensTreeCtrl::ToggleCheck(item);
+            CLongVector keys = GetCheckedKeys();
+            if (keepTicked)
+                keys.AddUnique(600001);
+            SetCheckedKeys(keys);
+            expandAll();
+            ++rebuilt;
+        }
+        bool keepTicked = false;
+        int rebuilt = 0;
+    };
+    RebuildingTree tree;
+    tree.SetCheckedKeys(CLongVector());
+    tree.resize(400, 400);
+    tree.show();
+    const auto boxOf = [&tree](int key) {
+        QTreeWidgetItem* item = tree.FindItemByKey(key);
+        const QRect row = item != nullptr ? tree.visualItemRect(item) : QRect();
+        for (int x = row.left(); x < row.right(); ++x)
+            if (tree.IsOnCheckBox(item, QPoint(x, row.center().y())))
+                return QPoint(x + 3, row.center().y());
+        return QPoint();
+    };
+    const struct
+    {
+        bool keepTicked;
+        bool ticked;
+        const char* what;
+    } presses[] = {
+        {false, true, "a tick"},
+        {true, true, "an untick the owner takes back"},
+        {false, false, "an untick"},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        const QPoint box = boxOf(600001);
+        ASSERT_FALSE(box.isNull());
+        tree.keepTicked = press.keepTicked;
+        const int rebuilt = tree.rebuilt;
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, box);
+        EXPECT_EQ(tree.rebuilt, rebuilt + 1);
+        EXPECT_EQ(tree.IsKeyChecked(600001), press.ticked);
+        ASSERT_NE(tree.currentItem(), nullptr);
+        EXPECT_EQ(CCheckBoxTreeCtrl::ItemKey(tree.currentItem()), 600001);
+        EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree.currentItem()), press.ticked ? 2 : 1);
+    }
+}
+
 TEST_F(AllergenTreeTest, ModifyDatabaseTreeNeverTicks)
 {
     CModifyDatabaseAllergenTreeCtrl tree;

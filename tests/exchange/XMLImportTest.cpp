@@ -1402,6 +1402,8 @@ TEST_P(XMLImportOfShippedFoods, AnUpdateRecordKeepsAShippedFoodsAllergensAndMeas
     EXPECT_NE(line.find("it still declares Fish and Soybeans"), std::string::npos)
         << ::testing::PrintToString(log);
     EXPECT_NE(line.find("its shipped measures were not changed"), std::string::npos) << line;
+    // The line names the tuna once: its head does, the words after it do not.
+    EXPECT_EQ(line.find("Fish, tuna", 1), std::string::npos) << line;
     EXPECT_NE(FormatImportSummary(counters).find(
                   "Shipped items kept as the release has them (the log says what): 1"),
               std::string::npos)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -354,32 +355,44 @@ TEST(ImportSummary, ShowsTheCountersAndSavesTheLog)
 
 } // namespace
 
-// Items skipped (already as the file has them, or open in a window) stand
-// under their own heading, not under "Errors reported:" beside "Errors on
-// import: 0".
-TEST(ImportSummary, SkippedItemsStandApartFromTheErrors)
+// Items skipped (already as the file has them, or open in a window) and
+// shipped foods kept as the release has them stand under headings of their
+// own, not under "Errors reported:" beside "Errors on import: 0".
+TEST(ImportSummary, SkippedAndKeptItemsStandApartFromTheErrors)
 {
     QString errors;
-    QString skipped;
-    bool headed = false;
+    std::map<QString, QString> apart; // box name -> its text, "" where hidden
     Runner runner([&](mfc::CDialog& dialog) {
         errors = Find<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
-        auto* skippedBox = dialog.findChild<QPlainTextEdit*>(QStringLiteral("ImportSkippedLog"));
-        ASSERT_NE(skippedBox, nullptr);
-        skipped = skippedBox->isVisibleTo(&dialog) ? skippedBox->toPlainText() : QString();
-        headed = dialog.findChild<QLabel*>(QStringLiteral("ImportSkippedLabel"))->isVisibleTo(&dialog);
+        for (const QString& name : {QStringLiteral("ImportSkipped"), QStringLiteral("ImportKept")}) {
+            auto* box = dialog.findChild<QPlainTextEdit*>(name + QStringLiteral("Log"));
+            auto* label = dialog.findChild<QLabel*>(name + QStringLiteral("Label"));
+            ASSERT_NE(box, nullptr) << name.toStdString();
+            ASSERT_NE(label, nullptr) << name.toStdString();
+            EXPECT_EQ(label->isVisibleTo(&dialog), box->isVisibleTo(&dialog)) << name.toStdString();
+            apart[name] = box->isVisibleTo(&dialog) ? box->toPlainText() : QString();
+        }
         Shot(&dialog, "import-summary-skipped");
         Click(&dialog, "IDOK");
     });
     CXMLImportSummaryDlg dialog;
-    dialog.m_counters.processed = 3;
-    dialog.m_counters.skipped = 2;
+    dialog.m_counters.processed = 4;
+    dialog.m_counters.skipped = 3;
     dialog.m_counters.imported = 1;
-    dialog.m_logText = "Apple butter : Already in the database as the file has it; nothing to update.\r\n"
-                       "Pasta : Skipped; it is open in a window.\r\n";
+    dialog.m_counters.keptShipped = 1;
+    dialog.m_logText =
+        "Apple butter : Already in the database as the file has it; nothing to update.\r\n"
+        "Pasta : Skipped; it is open in a window.\r\n"
+        "Fish, tuna, light, canned in oil, drained solids : Kept as the release has it (one of "
+        "the shipped items, which every user and every recipe shares): it still declares Fish.\r\n"
+        "Soup : Error: the item cannot be read.\r\n";
     ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
-    EXPECT_EQ(errors.trimmed(), QString());
-    EXPECT_TRUE(headed);
-    EXPECT_EQ(skipped, QStringLiteral("Apple butter : Already in the database as the file has it; nothing to "
-                                      "update.\nPasta : Skipped; it is open in a window."));
+    EXPECT_EQ(errors.trimmed(), QStringLiteral("Soup : Error: the item cannot be read."));
+    EXPECT_EQ(apart[QStringLiteral("ImportSkipped")],
+              QStringLiteral("Apple butter : Already in the database as the file has it; nothing to "
+                             "update.\nPasta : Skipped; it is open in a window."));
+    EXPECT_EQ(apart[QStringLiteral("ImportKept")],
+              QStringLiteral("Fish, tuna, light, canned in oil, drained solids : Kept as the release has it "
+                             "(one of the shipped items, which every user and every recipe shares): it still "
+                             "declares Fish."));
 }

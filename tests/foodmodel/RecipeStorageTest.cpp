@@ -10,6 +10,8 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/AllergenStatementInfo.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "platform/ado/Connection.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -1090,6 +1092,47 @@ TEST_P(RecipeStorage, AShippedFoodKeepsWhatTheReleaseDecidedThroughEveryWriter)
          [&](CRecipe& recipe, std::string& error) {
              butterOf(recipe)->SetGroupFlag(kMilk, false);
              return butterOf(recipe)->SaveGroupsOne(conn_, kMilk, error);
+         },
+         {kMilk},
+         {},
+         false},
+        // Recipe > Allergen Statement > Edit...: the recipe's own typed
+        // statement, saved with the recipe.
+        {"recipe statement typed",
+         [&](CRecipe& recipe, std::string& error) {
+             CAllergenStatementInfo info = recipe.GetAllergenStatementInfo();
+             info.SetAllergenStatement("Contains Milk and Soy.", 1);
+             recipe.SetUseStaticAllergenStatement(true);
+             recipe.SetAllergenStatementInfo(info);
+             return recipe.SaveToDB(conn_, error);
+         },
+         {},
+         {},
+         false},
+        // Recipe > Ingredient Statement: a statement typed for the item's
+        // food is linked to it, then the recipe is saved.
+        {"item food statement linked",
+         [&](CRecipe& recipe, std::string& error) {
+             CIngredientStatementInfo statement;
+             statement.SetLanguageData(1, true, "Butter", "Cream, salt");
+             if (statement.SaveToDB(conn_, error) != 0)
+                 return 1;
+             if (butterOf(recipe)->SaveIngredientStatementInfo(conn_, statement.GetKey(), error) != 0)
+                 return 1;
+             EXPECT_EQ(LoadFood(kButter, 1)->GetIngredientStatementInfo().GetKey(), statement.GetKey())
+                 << "the link is the user's to store";
+             return recipe.SaveToDB(conn_, error);
+         },
+         {},
+         {},
+         false},
+        // A second item of the food, as a paste or a drop makes it from the
+        // food's key, with the first item's food unticked beside it.
+        {"item pasted beside a changed one",
+         [&](CRecipe& recipe, std::string& error) {
+             butterOf(recipe)->SetGroupFlag(kMilk, false);
+             AddItem(recipe, LoadFood(kButter, 1), CMeasuredQuantity(10, kGram), "pasted");
+             return recipe.SaveToDB(conn_, error);
          },
          {kMilk},
          {},

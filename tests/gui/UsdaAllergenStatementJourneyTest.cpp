@@ -15,6 +15,7 @@
 #include "tests/support/ShippedRows.h"
 #include "tests/support/SourceTree.h"
 
+#include "app/CheckBoxTreeCtrl.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -515,6 +516,25 @@ TEST_F(UsdaAllergenStatementJourney, AnUntickOrClearAllOfWhatAShippedFoodHoldsIs
              tree->setFocus();
              tree->setCurrentItem(treeNuts(tree));
              QTest::keyClick(tree, Qt::Key_Space);
+         }},
+        // A press on the box: the tree is rebuilt under the press (the
+        // program crashed there).
+        {"a press on the tree's box",
+         [&](mfc::CDialog&, QTreeWidget* tree) {
+             auto* boxes = dynamic_cast<CCheckBoxTreeCtrl*>(tree);
+             QTreeWidgetItem* item = treeNuts(tree);
+             ASSERT_NE(boxes, nullptr);
+             ASSERT_NE(item, nullptr);
+             tree->scrollToItem(item);
+             const QRect row = tree->visualItemRect(item);
+             QPoint box;
+             for (int x = row.left(); x < row.right() && box.isNull(); ++x)
+                 if (boxes->IsOnCheckBox(item, QPoint(x, row.center().y())))
+                     box = QPoint(x + 3, row.center().y());
+             ASSERT_FALSE(box.isNull());
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
+             ASSERT_NE(tree->currentItem(), nullptr);
+             EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("Tree Nuts"));
          }},
         {"Clear All",
          [](mfc::CDialog& dialog, QTreeWidget*) {

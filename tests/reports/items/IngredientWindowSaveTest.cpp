@@ -941,7 +941,8 @@ TEST_P(IngredientWindowSave, EveryPageChangeIsStoredByEverySavePathAndShownWhenO
 }
 
 // The shipped food's own window: Milk unticked on its Allergens page (by a
-// press and by the space bar) and saved by each way that saves it in place.
+// press and by the space bar) and saved by each way that saves it in place
+// (Ctrl+S and the toolbar send File > Save).
 // The save asks first, as for every shipped item, keeps Milk (every user's
 // recipes of the food declare it), says so, and the window shows the food as
 // it stays, then and when it is opened again; no shipped row changes.
@@ -979,6 +980,11 @@ TEST_P(IngredientWindowSave, AShippedFoodsWindowKeepsItsAllergensBySaveAndSaysSo
         {"Close, Yes",
          [](IngredientWindowSave& test, CIngredientReportFormView*) {
              test.Frame()->MDIGetActive()->close();
+         },
+         true},
+        {"Close All, Yes",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             mfc::RouteCommand(test.Frame(), shell::ID_CLOSE_ALL);
          },
          true},
     };
