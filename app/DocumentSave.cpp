@@ -56,6 +56,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -474,7 +475,23 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         return 0;
     // What the save stores of its sub-recipes (its statement, its values)
     // is what they are now, whoever changed them since the window loaded.
-    BringShownItemsUpToDate();
+    std::vector<std::string> gone;
+    BringShownItemsUpToDate(&gone);
+    // A food another user or copy deleted meanwhile would be stored as an
+    // undefined item, and the save said as done.
+    if (!gone.empty()) {
+        std::string names;
+        for (const std::string& name : gone)
+            names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        mfc::AfxMessageBox("\"" + m_item->GetName() + "\" was not saved: it holds " + names +
+                               (gone.size() == 1 ? ", which is" : ", which are") +
+                               " no longer in the database (another user or another copy of the program "
+                               "deleted " +
+                               (gone.size() == 1 ? "it" : "them") +
+                               "). Remove it from the items, or add it again, and save again.",
+                           mfc::MB_OK | mfc::MB_ICONWARNING);
+        return 0;
+    }
     if (m_item->IsUlvoItem() &&
         mfc::AfxMessageBox(
             "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be "
@@ -987,6 +1004,25 @@ void AddShownItems(const CFoodlistItem& item, std::map<long, SYSTEMTIME>& shown)
                 AddShownItems(*child, shown);
 }
 
+// The name of the item of the key among the item's items at any depth,
+// or empty.
+std::string NameOfShownItem(const CFoodlistItem& item, long key, std::set<long>& walked)
+{
+    CBaseFoodInterface* food = item.GetFood();
+    if (food == nullptr || food->GetKey() < 1)
+        return std::string();
+    if (food->GetKey() == key)
+        return food->GetName();
+    if (!walked.insert(food->GetKey()).second)
+        return std::string();
+    if (CFoodlist* list = food->GetFoodlist())
+        for (int i = 0; i < list->GetFoodlistItemCount(); ++i)
+            if (const CFoodlistItem* child = list->GetFoodlistItem(i))
+                if (std::string name = NameOfShownItem(*child, key, walked); !name.empty())
+                    return name;
+    return std::string();
+}
+
 // The stored stamps of the keys (none for a key no row holds), read in
 // batches of bound keys.
 std::map<long, SYSTEMTIME> StoredStamps(const _ConnectionPtr& connection, const std::vector<long>& keys)
@@ -1043,7 +1079,7 @@ bool CBaseFoodDocument::RefreshShownItems()
     return true;
 }
 
-bool CBaseFoodDocument::BringShownItemsUpToDate()
+bool CBaseFoodDocument::BringShownItemsUpToDate(std::vector<std::string>* gone)
 {
     CUlvoApp* app = GetUlvoApp();
     if (m_closing != 0 || app == nullptr || m_item == nullptr || m_diskDocument != 0)
@@ -1067,6 +1103,23 @@ bool CBaseFoodDocument::BringShownItemsUpToDate()
         const auto found = stored.find(entry.first);
         return found == stored.end() || !SameStamp(AsLoaded(found->second), entry.second);
     });
+    // Named before the items are read again: a deleted food reads back as
+    // an undefined item.
+    if (gone != nullptr)
+        for (const auto& entry : shown)
+            if (stored.find(entry.first) == stored.end()) {
+                std::string name;
+                std::set<long> walked;
+                if (CFoodlist* list = m_item->GetFoodlist())
+                    for (int i = 0; name.empty() && i < list->GetFoodlistItemCount(); ++i)
+                        if (const CFoodlistItem* item = list->GetFoodlistItem(i))
+                            name = NameOfShownItem(*item, entry.first, walked);
+                if (auto* label = dynamic_cast<const CLabelInterface*>(m_item.get()))
+                    for (int i = 0; name.empty() && i < label->GetLabelItemCount(); ++i)
+                        if (const CFoodlistItem* item = label->GetLabelItem(i))
+                            name = NameOfShownItem(*item, entry.first, walked);
+                gone->push_back(name.empty() ? std::to_string(entry.first) : name);
+            }
     return !behind || RefreshShownItems();
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBaseFoodInterface;
 
@@ -117,7 +118,9 @@ public:
     // window shows what is stored, not a sub-recipe as it was. True when
     // the window shows them as stored (already, or now); false when the
     // stored stamps or the items could not be read.
-    bool BringShownItemsUpToDate();
+    // The names of the items shown that no stored row holds any longer
+    // (another copy or user deleted them): gone is filled when not null.
+    bool BringShownItemsUpToDate(std::vector<std::string>* gone = nullptr);
     // The title of the document's windows refreshed.
     void UpdateFrameTitles();
     // The main frame's task panel shows this document's kind.

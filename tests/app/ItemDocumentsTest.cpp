@@ -2786,10 +2786,30 @@ TEST_P(DocumentSaving, DeleteRefusesAFoodAnOpenWindowShowsAndHasNotStored)
                   "Remove it there, or close that window, before deleting it."}));
     ASSERT_TRUE(list->GetFoodlistItem(list->GetFoodlistItemCount() - 1)->HasData());
 
+    // Another copy deletes it behind the window: the window's save is
+    // refused by name rather than storing an undefined item as saved.
+    {
+        const long before = QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
+                                      std::to_wstring(document->GetBaseFood()->GetKey()));
+        ASSERT_EQ(CPersist::DeleteIngredient(conn_, cane, error), 0) << error;
+        env_->messages.clear();
+        EXPECT_FALSE(document->SaveItem());
+        ASSERT_EQ(env_->messages.size(), 1u) << testing::PrintToString(env_->messages);
+        EXPECT_EQ(
+            env_->messages[0].rfind("\"Apple butter\" was not saved: it holds \"Cane sugar\", which is no "
+                                    "longer in the database",
+                                    0),
+            0u)
+            << env_->messages[0];
+        EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
+                            std::to_wstring(document->GetBaseFood()->GetKey())),
+                  before);
+        EXPECT_TRUE(document->IsModified()) << "the window's edits are kept";
+    }
+
     env_->messageAnswer = mfc::IDNO;
     ASSERT_TRUE(CloseWindow(document));
     ASSERT_TRUE(OpenDocuments().empty());
-    EXPECT_EQ(deleteCane(), 0) << "no window shows it any more";
 }
 
 // Save is offered for a changed document, and for a read-only one, whose
