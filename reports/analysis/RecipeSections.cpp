@@ -469,7 +469,7 @@ std::string SectionFaultsText(const std::string& heading, const std::vector<std:
 
 } // namespace
 
-std::string CRecipeIngredientStatementReportSection::GetPrintWarning(gdi::CDC&)
+std::string CRecipeIngredientStatementReportSection::GetExportWarning()
 {
     CRecipe* recipe = Recipe();
     if (recipe == nullptr)
@@ -494,7 +494,7 @@ void CRecipeAllergenStatementReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDo
     m_statement.BuildLines(WrapWidth(dc, pageWidth));
 }
 
-std::string CRecipeAllergenStatementReportSection::GetPrintWarning(gdi::CDC&)
+std::string CRecipeAllergenStatementReportSection::GetExportWarning()
 {
     CRecipe* recipe = Recipe();
     if (recipe == nullptr)
