@@ -462,8 +462,10 @@ std::vector<int> ReportStatementLanguages()
 std::string SectionFaultsText(const std::string& heading, const std::vector<std::string>& faults)
 {
     std::string text;
+    // A fault that ends on a quoted sentence has its full stop already.
     for (const std::string& fault : faults)
-        text += (text.empty() ? heading : std::string()) + "\n" + fault + ".";
+        text += (text.empty() ? heading : std::string()) + "\n" + fault +
+                (fault.ends_with('.') || fault.ends_with(".\"") ? "" : ".");
     return text;
 }
 

@@ -15,6 +15,7 @@
 #include "foodmodel/Recipe.h"
 #include "foodmodel/Yield.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "foundation/types/SelectionCriteria.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/statements/IngredientStatement.h"
@@ -22,6 +23,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "printing/PrintProgress.h"
 #include "printing/export/ReportTextExport.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
@@ -1082,6 +1084,45 @@ TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportsTextGo
     QApplication::clipboard()->clear();
     SetFileDialogRunner({});
     CRecipe::InstallIngredientStatementBuilder(previousBuilder);
+}
+
+// The Allergen Statement section's question names a French sentence of the
+// program's form for other allergens than the recipe has now, and the one
+// its allergens give, each sentence once with its own full stop.
+TEST_P(RecipeSections, TheAllergenStatementSectionsQuestionNamesTheSentenceItsAllergensGive)
+{
+    std::string error;
+    ASSERT_TRUE(vdk::LoadPrimaryAllergenGroup(Connect(), CLongVector("5"), error, nullptr)) << error;
+    Select({43});
+    prefs->preferences.ShowFrench = 1;
+    prefs->preferences.ShowSpanish = 0;
+    const CAllergenStatementInfo before = Recipe().GetAllergenStatementInfo();
+    const bool staticBefore = Recipe().GetUseStaticAllergenStatement();
+    Recipe().SetGroupFlag(401, true); // Milk
+    CAllergenStatementInfo statements;
+    statements.SetAllergenStatement("Contains Milk.", 1);
+    statements.SetAllergenStatement("Contient Œufs.", 2); // whose, no one knows
+    Recipe().SetAllergenStatementInfo(statements);
+    Recipe().SetUseStaticAllergenStatement(true);
+    std::vector<std::string> asked;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        asked.push_back(request.text);
+        return mfc::IDNO;
+    });
+    view->OnCmdMsg(ID_EXPORT_REPORT_TO_CLIPBOARD, mfc::CmdMsg::Execute, nullptr);
+    mfc::SetMessageBoxHandler({});
+    Recipe().SetAllergenStatementInfo(before);
+    Recipe().SetUseStaticAllergenStatement(staticBefore);
+    Recipe().SetGroupFlag(401, false);
+    vdk::ClearAllergenGroupTree();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind(
+                  "The Allergen Statement section prints what the recipe's allergens do not give now:\n", 0),
+              0u)
+        << asked[0];
+    EXPECT_NE(asked[0].find("\"Contient Œufs.\""), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("which give \"Contient Lait.\"\n\nCopy anyway?"), std::string::npos) << asked[0];
+    EXPECT_EQ(asked[0].find(".\"."), std::string::npos) << asked[0];
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSections);
