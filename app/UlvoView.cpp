@@ -358,6 +358,9 @@ void CUlvoView::ExportReportToFile(int documentType)
             return;
         }
     }
+    if (!ConfirmReportExport("Export anyway?")) {
+        return;
+    }
     std::string path;
     if ((SelectExportFile(path) & CExportFileDialog::kExportToFile) != 0) {
         WriteReportFile(CExportFileDialog::TextExportPath(path));
@@ -485,8 +488,16 @@ std::string CUlvoView::GetReportControlText(CXTPReportControl* control, char sep
     return text;
 }
 
+bool CUlvoView::ConfirmReportExport(const std::string&)
+{
+    return true;
+}
+
 bool CUlvoView::ExportReportToClipboard()
 {
+    if (!ConfirmReportExport("Copy anyway?")) {
+        return false;
+    }
     std::string text;
     AppendExportText(text, 0);
     if (!mfc::SetClipboardText(text)) {

@@ -160,6 +160,10 @@ public:
     // Writes the report text into the file; tells the user the outcome.
     bool WriteReportFile(const std::string& path);
     bool ExportReportToClipboard();
+    // Asked before the report's text is exported or copied: true when there
+    // is nothing to say, or the user answers the question (after what is to
+    // be said) with Yes.
+    virtual bool ConfirmReportExport(const std::string& question);
     // Export Analysis: the item's analysis into a text file the user chooses
     // (overwritten or appended, with or without a field-name line).
     void ExportAnalysis(CBaseFoodInterface* item);

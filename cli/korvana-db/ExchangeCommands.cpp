@@ -22,6 +22,7 @@
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "refdata/lookups/SharedLists.h"
 #include "refdata/lookups/StartupTables.h"
 #include "search/SearchParameters.h"
 
@@ -53,8 +54,9 @@ std::string ExtensionOf(const std::string& path)
 }
 
 // What the model needs of the database before items are read or written:
-// the procedures, the nutrient and measure tables, the lookups, and the
-// label model's kinds.
+// the procedures, the nutrient and measure tables, the lookups, the
+// allergen groups (a recipe's sentences the program builds are written as
+// its allergens give them) and the label model's kinds.
 bool LoadExchangeModel(const _ConnectionPtr& connection, std::string& error)
 {
     CPersist::RegisterDatabaseProcedures();
@@ -62,7 +64,8 @@ bool LoadExchangeModel(const _ConnectionPtr& connection, std::string& error)
     if (!vdk::LoadApplicationTexts(connection, error) || !vdk::LoadDisplayRules(connection, error) ||
         !vdk::LoadNutrientInfoList(connection, error, nullptr) ||
         !vdk::LoadMeasureInfoList(connection, error) || !vdk::LoadProductList(connection, error) ||
-        !vdk::LoadSupplierList(connection, error))
+        !vdk::LoadSupplierList(connection, error) ||
+        !vdk::LoadStartupAllergenTree(connection, nullptr, error))
         return false;
     vdk::InstallMeasureServices();
     InstallLabelOptionMaker();

@@ -462,14 +462,16 @@ std::vector<int> ReportStatementLanguages()
 std::string SectionFaultsText(const std::string& heading, const std::vector<std::string>& faults)
 {
     std::string text;
+    // A fault that ends on a quoted sentence has its full stop already.
     for (const std::string& fault : faults)
-        text += (text.empty() ? heading : std::string()) + "\n" + fault + ".";
+        text += (text.empty() ? heading : std::string()) + "\n" + fault +
+                (fault.ends_with('.') || fault.ends_with(".\"") ? "" : ".");
     return text;
 }
 
 } // namespace
 
-std::string CRecipeIngredientStatementReportSection::GetPrintWarning(gdi::CDC&)
+std::string CRecipeIngredientStatementReportSection::GetExportWarning()
 {
     CRecipe* recipe = Recipe();
     if (recipe == nullptr)
@@ -494,7 +496,7 @@ void CRecipeAllergenStatementReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDo
     m_statement.BuildLines(WrapWidth(dc, pageWidth));
 }
 
-std::string CRecipeAllergenStatementReportSection::GetPrintWarning(gdi::CDC&)
+std::string CRecipeAllergenStatementReportSection::GetExportWarning()
 {
     CRecipe* recipe = Recipe();
     if (recipe == nullptr)

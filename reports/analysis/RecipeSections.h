@@ -259,8 +259,10 @@ public:
     bool IsSelected(int) override { return m_statement.IsSectionSelected(); }
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     // What the statements print that the label marks too (see the label's
-    // checks), asked about before the report prints; empty when nothing.
-    std::string GetPrintWarning(gdi::CDC& dc) override;
+    // checks), asked about before the report prints or its text goes out;
+    // empty when nothing.
+    std::string GetPrintWarning(gdi::CDC&) override { return GetExportWarning(); }
+    std::string GetExportWarning() override;
 
 protected:
     std::string ExportBlock(const CExportRecipeReport& exporter) override;
@@ -278,8 +280,10 @@ public:
     bool IsSelected(int) override { return m_statement.IsSectionSelected(); }
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     // What the statements print that the label marks too (see the label's
-    // checks), asked about before the report prints; empty when nothing.
-    std::string GetPrintWarning(gdi::CDC& dc) override;
+    // checks), asked about before the report prints or its text goes out;
+    // empty when nothing.
+    std::string GetPrintWarning(gdi::CDC&) override { return GetExportWarning(); }
+    std::string GetExportWarning() override;
 
 protected:
     std::string ExportBlock(const CExportRecipeReport& exporter) override;

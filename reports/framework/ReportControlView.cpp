@@ -1026,6 +1026,17 @@ std::string CDocumentReportControlView::GetSectionsText(int flags)
                                                            GetPrintSectionIds(GetDocumentType()), flags);
 }
 
+bool CDocumentReportControlView::ConfirmReportExport(const std::string& question)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler == nullptr)
+        return true;
+    const std::string warning = handler->GetSectionList().GetSectionsExportWarnings(
+        *handler, this, GetPrintSectionIds(GetDocumentType()));
+    return warning.empty() || mfc::AfxMessageBox(warning + "\n\n" + question,
+                                                 mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
+}
+
 bool CDocumentReportControlView::OnPreparePrinting(mfc::CPrintInfo* info)
 {
     CDocumentReportHandler* handler = GetDocumentReportHandler();

@@ -233,6 +233,9 @@ public:
     CLongVector GetPrintSectionIds(int documentType) const;
     // The text of every selected section, for the report's text export.
     std::string GetSectionsText(int flags);
+    // What the selected sections' texts hold that the label marks is asked
+    // about once before they go out.
+    bool ConfirmReportExport(const std::string& question) override;
 
     bool OnPreparePrinting(mfc::CPrintInfo* info) override;
     void BeginPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;

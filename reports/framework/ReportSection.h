@@ -63,6 +63,9 @@ public:
     // what the section's pages will not hold on it, to be said (and the
     // print given up) before a file is written; empty when they hold it.
     virtual std::string GetPrintWarning(gdi::CDC&) { return {}; }
+    // Asked before the section's text is exported or copied: what the text
+    // holds that is to be said first; empty when nothing.
+    virtual std::string GetExportWarning() { return {}; }
     virtual std::string GetExportText(int) { return {}; }
     virtual bool CanStartOnPage(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int& result);
     // Prints the section's share of the page; the next row or a status.

@@ -321,6 +321,22 @@ std::string CReportSectionList::GetSectionsExportText(gdi::CDC* dc, CDocumentRep
     return text;
 }
 
+std::string CReportSectionList::GetSectionsExportWarnings(CDocumentReportHandler& handler, QWidget* parent,
+                                                          const CLongVector& ids)
+{
+    std::string text;
+    for (int i = 0; i < ids.GetCount(); ++i) {
+        // The export skips this section without a profile (and says so).
+        if (ids.GetAt(i) == kRecipeMyPlateSection && LacksCompareProfile(handler))
+            continue;
+        CReportSection* section = CreateSectionControls(ids.GetAt(i), handler, parent);
+        const std::string warning = section != nullptr ? section->GetExportWarning() : std::string();
+        if (!warning.empty())
+            text += (text.empty() ? std::string() : std::string("\n\n")) + warning;
+    }
+    return text;
+}
+
 void CReportSectionList::RefreshSections(std::uint32_t hint)
 {
     const int saved = m_currentSectionId;

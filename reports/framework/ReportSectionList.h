@@ -78,6 +78,10 @@ public:
     // no section is selected: nothing is exported then.
     std::string GetSectionsExportText(gdi::CDC* dc, CDocumentReportHandler& handler, const RECT& rect,
                                       QWidget* parent, const CLongVector& ids, int flags);
+    // What the texts of the ids' sections hold that is to be said before
+    // they are exported, one section's after another's; empty when nothing.
+    std::string GetSectionsExportWarnings(CDocumentReportHandler& handler, QWidget* parent,
+                                          const CLongVector& ids);
     // Hints 1, 2 and 4 refresh only the person diet (and recipe foodlist),
     // exercises and clinical sections; from a multi-column section on the
     // columns are rebuilt too.

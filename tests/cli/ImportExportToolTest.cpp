@@ -9,6 +9,7 @@
 #include "foodmodel/Ingredient.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "foundation/types/ItemKey.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
@@ -214,6 +215,47 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
 // Items another user holds open are left as they were: the summary counts
 // them apart from the other skipped items, and the run exits as for an item
 // not imported; once they are free, the same run replaces them.
+// A recipe whose English allergen sentence is typed and whose French one
+// is the program's goes out with the French sentence the recipe's allergens
+// give now, as the program's own export writes it: the tool read no
+// allergen groups and wrote the sentence empty, which the receiving label
+// printed as no statement.
+TEST_P(KorvanaDbExchange, AnExportedRecipeCarriesTheAllergenSentencesItsAllergensGive)
+{
+    auto recipe = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    auto* pudding = dynamic_cast<CRecipe*>(recipe.get());
+    ASSERT_NE(pudding, nullptr);
+    pudding->SetName("Milk pudding");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    pudding->AddProperty(yield);
+    std::unique_ptr<CFoodlistItem> butter =
+        pudding->CreateFoodlistItem(Load(source, 1001, CIngredient::kDataType));
+    ASSERT_NE(butter, nullptr);
+    butter->SetAmount(CMeasuredQuantity(30, 8));
+    ASSERT_TRUE(pudding->AddFoodlistItem(butter, CFoodlist::kAppend, -1));
+    pudding->SetGroupFlag(401, true); // Milk
+    CAllergenStatementInfo statements;
+    statements.SetAllergenStatement("Contains fish.", 1);
+    statements.SetOrigins(1, CASData::kTypedText, CASData::kProgramsText);
+    statements.SetAllergenStatement("Contient Œufs.", 2);
+    statements.SetOrigins(2, CASData::kProgramsText, CASData::kProgramsText);
+    pudding->SetAllergenStatementInfo(statements);
+    pudding->SetUseStaticAllergenStatement(true);
+    std::string error;
+    ASSERT_EQ(pudding->SaveToDB(source, error), 0) << error;
+
+    const ToolRun run =
+        RunTool({"export", SourceString(), file, "--item", QString::number(pudding->GetKey())});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // The file is in Windows-1252; the sentences looked for are ASCII.
+    const std::string text = written.readAll().toStdString();
+    EXPECT_TRUE(Contains(text, "AllergenStmtText=\"Contains fish.\" languageEnum=\"1\"")) << text;
+    EXPECT_TRUE(Contains(text, "AllergenStmtText=\"Contient Lait.\" languageEnum=\"2\"")) << text;
+}
+
 TEST_P(KorvanaDbExchange, ItemsInUseElsewhereAreNotReplacedAndTheRunSaysSo)
 {
     SaveIngredient("Oat drink");

@@ -15,12 +15,15 @@
 #include "foodmodel/Recipe.h"
 #include "foodmodel/Yield.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "foundation/types/SelectionCriteria.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/PrintProgress.h"
 #include "printing/export/ReportTextExport.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
@@ -32,6 +35,7 @@
 #include "reports/graphs/GraphReportSections.h"
 #include "reports/graphs/SingleNutrientReport.h"
 #include "reports/lists/MultiColumnReport.h"
+#include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/ProgressWindowWatch.h"
@@ -40,6 +44,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -985,6 +990,139 @@ TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportPrints)
     Recipe().SetUseStaticIngredientStatement(false);
     CPrintReportDialog::SetRunner({});
     SetFileDialogRunner({});
+}
+
+// The report's text goes out by Export Report to File and to Clipboard too:
+// a statement section that puts out what the label marks is asked about
+// once before the file dialog or the clipboard; No puts nothing out, Yes
+// the whole text (with nothing asked again), and a statement typed in each
+// language goes out without a word.
+TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportsTextGoesOut)
+{
+    // The program builds statements from the foods as it starts.
+    const CRecipe::IngredientStatementBuilder previousBuilder = InstallIngredientStatementBuilder();
+    Select({42});
+    prefs->preferences.ShowFrench = 1;
+    prefs->preferences.ShowSpanish = 0;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("recipe.txt"));
+    int fileDialogs = 0;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        ++fileDialogs;
+        shown.selectFile(file);
+        return mfc::IDOK;
+    });
+    const CIngredientStatementInfo before = Recipe().GetIngredientStatementInfo();
+    const struct
+    {
+        const char* way;
+        int command;
+        const char* question;
+    } ways[] = {{"to file", ID_EXPORT_REPORT_TO_FILE, "\n\nExport anyway?"},
+                {"to clipboard", ID_EXPORT_REPORT_TO_CLIPBOARD, "\n\nCopy anyway?"}};
+    for (const auto& way : ways) {
+        for (const bool typed : {false, true}) {
+            for (const int answer : {mfc::IDNO, mfc::IDYES}) {
+                SCOPED_TRACE(std::string(way.way) + (typed ? ", typed" : ", built") +
+                             (answer == mfc::IDYES ? ", Yes" : ", No"));
+                CIngredientStatementInfo statement = before;
+                statement.SetLanguageData(1, true, "Apple milk pie", "Apples, milk");
+                statement.SetLanguageData(2, true, "Tarte", "Pommes, lait");
+                Recipe().SetIngredientStatementInfo(statement);
+                Recipe().SetUseStaticIngredientStatement(typed);
+                QFile::remove(file);
+                QApplication::clipboard()->setText(QStringLiteral("before"));
+                fileDialogs = 0;
+                std::vector<std::string> asked;
+                mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                    asked.push_back(request.text);
+                    return (request.style & 0xFu) == mfc::MB_YESNO ? answer : mfc::IDOK;
+                });
+                view->OnCmdMsg(way.command, mfc::CmdMsg::Execute, nullptr);
+                mfc::SetMessageBoxHandler({});
+                const bool toFile = way.command == ID_EXPORT_REPORT_TO_FILE;
+                QString out;
+                if (toFile) {
+                    QFile written(file);
+                    if (written.open(QIODevice::ReadOnly))
+                        out = QString::fromUtf8(written.readAll());
+                } else if (QApplication::clipboard()->text() != QStringLiteral("before")) {
+                    out = QApplication::clipboard()->text();
+                }
+                const std::vector<std::string> done =
+                    toFile ? std::vector<std::string>{"Export completed successfully"}
+                           : std::vector<std::string>{};
+                if (typed) {
+                    EXPECT_EQ(asked, done);
+                    EXPECT_TRUE(out.contains(QStringLiteral("Pommes, lait"))) << out.toStdString();
+                    continue;
+                }
+                ASSERT_FALSE(asked.empty());
+                EXPECT_EQ(asked[0].rfind(
+                              "The Ingredient Statement section prints names its foods do not give:\n", 0),
+                          0u)
+                    << asked[0];
+                EXPECT_NE(asked[0].find("The French ingredient statement prints \"Apples, raw, with skin\""),
+                          std::string::npos)
+                    << asked[0];
+                EXPECT_TRUE(asked[0].ends_with(way.question)) << asked[0];
+                asked.erase(asked.begin());
+                if (answer == mfc::IDNO) {
+                    EXPECT_EQ(asked, std::vector<std::string>{});
+                    EXPECT_EQ(fileDialogs, 0);
+                    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+                } else {
+                    EXPECT_EQ(asked, done);
+                    EXPECT_EQ(fileDialogs, toFile ? 1 : 0);
+                    EXPECT_TRUE(out.contains(QStringLiteral("Apples, raw, with skin"))) << out.toStdString();
+                }
+            }
+        }
+    }
+    Recipe().SetIngredientStatementInfo(before);
+    Recipe().SetUseStaticIngredientStatement(false);
+    QApplication::clipboard()->clear();
+    SetFileDialogRunner({});
+    CRecipe::InstallIngredientStatementBuilder(previousBuilder);
+}
+
+// The Allergen Statement section's question names a French sentence of the
+// program's form for other allergens than the recipe has now, and the one
+// its allergens give, each sentence once with its own full stop.
+TEST_P(RecipeSections, TheAllergenStatementSectionsQuestionNamesTheSentenceItsAllergensGive)
+{
+    std::string error;
+    ASSERT_TRUE(vdk::LoadPrimaryAllergenGroup(Connect(), CLongVector("5"), error, nullptr)) << error;
+    Select({43});
+    prefs->preferences.ShowFrench = 1;
+    prefs->preferences.ShowSpanish = 0;
+    const CAllergenStatementInfo before = Recipe().GetAllergenStatementInfo();
+    const bool staticBefore = Recipe().GetUseStaticAllergenStatement();
+    Recipe().SetGroupFlag(401, true); // Milk
+    CAllergenStatementInfo statements;
+    statements.SetAllergenStatement("Contains Milk.", 1);
+    statements.SetAllergenStatement("Contient Œufs.", 2); // whose, no one knows
+    Recipe().SetAllergenStatementInfo(statements);
+    Recipe().SetUseStaticAllergenStatement(true);
+    std::vector<std::string> asked;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        asked.push_back(request.text);
+        return mfc::IDNO;
+    });
+    view->OnCmdMsg(ID_EXPORT_REPORT_TO_CLIPBOARD, mfc::CmdMsg::Execute, nullptr);
+    mfc::SetMessageBoxHandler({});
+    Recipe().SetAllergenStatementInfo(before);
+    Recipe().SetUseStaticAllergenStatement(staticBefore);
+    Recipe().SetGroupFlag(401, false);
+    vdk::ClearAllergenGroupTree();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind(
+                  "The Allergen Statement section prints what the recipe's allergens do not give now:\n", 0),
+              0u)
+        << asked[0];
+    EXPECT_NE(asked[0].find("\"Contient Œufs.\""), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("which give \"Contient Lait.\"\n\nCopy anyway?"), std::string::npos) << asked[0];
+    EXPECT_EQ(asked[0].find(".\"."), std::string::npos) << asked[0];
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSections);
