@@ -709,8 +709,13 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                     text += "\nThe database said: " + said + (said.back() == '.' ? "" : ".");
                 reporter.AddText(text +
                                  "\nNothing of it was written; your changes are still in this window.");
+                // The database's words the message says are not said again
+                // in its details.
+                if (said != details)
+                    reporter.AddDetails(details);
             }
-            reporter.AddDetails(details);
+            if (result == 2)
+                reporter.AddDetails(details);
             reporter.DisplayError(result);
         } else {
             reporter.AddDetails("Failed to commit save transaction.");

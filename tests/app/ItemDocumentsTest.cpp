@@ -3475,6 +3475,10 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
         << shown.details;
     EXPECT_NE(shown.message.find("your changes are still in this window"), std::string::npos)
         << shown.message;
+    // What the message says of the server's words is not said again below.
+    if (server) {
+        EXPECT_EQ(shown.details.find("statement timeout"), std::string::npos) << shown.details;
+    }
     for (const std::string& text : {shown.message, shown.details})
         for (const char* layer :
              {"dax ", "CPersist", "::", "ADO Errors", "-2147467259", "unspecified reason"})
