@@ -695,7 +695,14 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 const HeldBy holder = WhoHeldTheSave(reason + " " + error);
                 const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";
                 std::string text = GetTypeName() + " \"" + GetItemName() + "\" was not saved";
-                if (holder == HeldBy::Session)
+                // The end the system asked for gave the wait up: no limit ran
+                // out, and the window is going, so there is no saving again.
+                const bool givenUp = ado::IsGivingUpLockWaits();
+                if (givenUp && holder == HeldBy::Session)
+                    text += ": the program was asked to end while another session held the item.";
+                else if (givenUp && holder == HeldBy::Program)
+                    text += ": the program was asked to end while another program held the database file.";
+                else if (holder == HeldBy::Session)
                     text += ": another session held the item for longer than the save may wait (" + limit +
                             "). Save again once it has let go.";
                 else if (holder == HeldBy::Program)
@@ -707,8 +714,10 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                                               : "; the details below say why.";
                 if (holder != HeldBy::Nobody && !said.empty())
                     text += "\nThe database said: " + said + (said.back() == '.' ? "" : ".");
-                reporter.AddText(text +
-                                 "\nNothing of it was written; your changes are still in this window.");
+                reporter.AddText(text + (givenUp && holder != HeldBy::Nobody
+                                             ? std::string("\nNothing of it was written.")
+                                             : std::string("\nNothing of it was written; your changes are "
+                                                           "still in this window.")));
                 // The database's words the message says are not said again
                 // in its details.
                 if (said != details)

@@ -3456,6 +3456,29 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     while (!holding)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     AnswerDialogs("Held elsewhere");
+    // First the wait given up by an end the system asks for, in the middle
+    // of it: no limit ran out and the window is going, so the sentence says
+    // neither (before, it said the limit and to save again).
+    if (server) {
+        env_->errors.clear();
+        std::thread end([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ado::GiveUpLockWaits();
+        });
+        mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+        end.join();
+        ado::ResumeWaits();
+        ASSERT_EQ(env_->errors.size(), 1u);
+        const std::string said = env_->errors.front().message;
+        EXPECT_EQ(said.rfind("Recipe \"Apple butter\" was not saved: the program was asked to end while "
+                             "another session held the item.",
+                             0),
+                  0u)
+            << said;
+        for (const char* untrue : {"for longer than the save may wait", "Save again", "still in this window"})
+            EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << " in: " << said;
+        EXPECT_TRUE(document->IsModified());
+    }
     env_->errors.clear();
     mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
     release = true;
