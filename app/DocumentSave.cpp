@@ -584,10 +584,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         if (IsDatabaseOutOfReach(*connection, failure.what())) {
             ReportDatabaseUnreachable(*this, std::string(failure.what()) + " " + TraceADOErrors(connection));
         } else if (daxLayer::IsDatabaseHeldElsewhere(connection, failure.what())) {
+            // An end the system asked for gave the wait up: the window is going.
             reporter.AddText(
                 GetTypeName() + " \"" + GetItemName() +
-                "\" was not saved: another program is using the database file just now.\nNothing "
-                "of it was written; your changes are still in this window. Save again in a moment.");
+                (ado::IsGivingUpLockWaits()
+                     ? "\" was not saved: the program was asked to end while another program held "
+                       "the database file.\nNothing of it was written."
+                     : "\" was not saved: another program is using the database file just now.\n"
+                       "Nothing of it was written; your changes are still in this window. Save "
+                       "again in a moment."));
             reporter.AddDetails(
                 DatabaseWordsIn(std::string(failure.what()) + "\n" + TraceADOErrors(connection)));
             reporter.DisplayError(1);

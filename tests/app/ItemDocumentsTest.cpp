@@ -3459,7 +3459,7 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     // First the wait given up by an end the system asks for, in the middle
     // of it: no limit ran out and the window is going, so the sentence says
     // neither (before, it said the limit and to save again).
-    if (server) {
+    {
         env_->errors.clear();
         std::thread end([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -3470,8 +3470,10 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
         ado::ResumeWaits();
         ASSERT_EQ(env_->errors.size(), 1u);
         const std::string said = env_->errors.front().message;
-        EXPECT_EQ(said.rfind("Recipe \"Apple butter\" was not saved: the program was asked to end while "
-                             "another session held the item.",
+        EXPECT_EQ(said.rfind(server ? "Recipe \"Apple butter\" was not saved: the program was asked to end "
+                                      "while another session held the item."
+                                    : "Recipe \"Apple butter\" was not saved: the program was asked to end "
+                                      "while another program held the database file.",
                              0),
                   0u)
             << said;
