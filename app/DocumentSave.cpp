@@ -723,9 +723,9 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                                              ? std::string("\nNothing of it was written.")
                                              : std::string("\nNothing of it was written; your changes are "
                                                            "still in this window.")));
-                // The database's words the message says are not said again
-                // in its details.
-                if (said != details)
+                // The database's words the message says after a holder's
+                // sentence are not said again in its details.
+                if (holder == HeldBy::Nobody || said != details)
                     reporter.AddDetails(details);
             }
             if (result == 2)
