@@ -601,10 +601,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         if (IsDatabaseOutOfReach(*connection, failure.what())) {
             ReportDatabaseUnreachable(*this, std::string(failure.what()) + " " + TraceADOErrors(connection));
         } else if (daxLayer::IsDatabaseHeldElsewhere(connection, failure.what())) {
+            // An end the system asked for gave the wait up: the window is going.
             reporter.AddText(
                 GetTypeName() + " \"" + GetItemName() +
-                "\" was not saved: another program is using the database file just now.\nNothing "
-                "of it was written; your changes are still in this window. Save again in a moment.");
+                (ado::IsGivingUpLockWaits()
+                     ? "\" was not saved: the program was asked to end while another program held "
+                       "the database file.\nNothing of it was written."
+                     : "\" was not saved: another program is using the database file just now.\n"
+                       "Nothing of it was written; your changes are still in this window. Save "
+                       "again in a moment."));
             reporter.AddDetails(
                 DatabaseWordsIn(std::string(failure.what()) + "\n" + TraceADOErrors(connection)));
             reporter.DisplayError(1);
@@ -712,7 +717,14 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 const HeldBy holder = WhoHeldTheSave(reason + " " + error);
                 const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";
                 std::string text = GetTypeName() + " \"" + GetItemName() + "\" was not saved";
-                if (holder == HeldBy::Session)
+                // The end the system asked for gave the wait up: no limit ran
+                // out, and the window is going, so there is no saving again.
+                const bool givenUp = ado::IsGivingUpLockWaits();
+                if (givenUp && holder == HeldBy::Session)
+                    text += ": the program was asked to end while another session held the item.";
+                else if (givenUp && holder == HeldBy::Program)
+                    text += ": the program was asked to end while another program held the database file.";
+                else if (holder == HeldBy::Session)
                     text += ": another session held the item for longer than the save may wait (" + limit +
                             "). Save again once it has let go.";
                 else if (holder == HeldBy::Program)
@@ -724,10 +736,17 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                                               : "; the details below say why.";
                 if (holder != HeldBy::Nobody && !said.empty())
                     text += "\nThe database said: " + said + (said.back() == '.' ? "" : ".");
-                reporter.AddText(text +
-                                 "\nNothing of it was written; your changes are still in this window.");
+                reporter.AddText(text + (givenUp && holder != HeldBy::Nobody
+                                             ? std::string("\nNothing of it was written.")
+                                             : std::string("\nNothing of it was written; your changes are "
+                                                           "still in this window.")));
+                // The database's words the message says after a holder's
+                // sentence are not said again in its details.
+                if (holder == HeldBy::Nobody || said != details)
+                    reporter.AddDetails(details);
             }
-            reporter.AddDetails(details);
+            if (result == 2)
+                reporter.AddDetails(details);
             reporter.DisplayError(result);
         } else {
             reporter.AddDetails("Failed to commit save transaction.");

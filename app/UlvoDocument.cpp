@@ -275,11 +275,14 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
     const std::string me = request.UserName;
     const int result = CPersist::LockItem(connection, request, acquire);
     if (!acquire) {
-        if (result == 0)
+        if (result == 0) {
             m_holdsLock = false;
-        else if (mfc::IsEndingForTheSystem())
+        } else if (mfc::IsEndingForTheSystem()) {
             // Nobody is there to try again: the lock stays until another copy
-            // meets it and sees that this one has ended.
+            // meets it and sees that this one has ended. It is tried and said
+            // once; the destructor, which no longer knows the item's name,
+            // does not try it again.
+            m_holdsLock = false;
             mfc::WriteForTheSystemEnd(
                 "error", "The item \"" + (itemName.empty() ? GetItemName() : itemName) +
                              "\" stays marked as in use: " +
@@ -287,6 +290,7 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
                                   ? std::string("another program holds the database file")
                                   : std::string("the database did not take the change")) +
                              ". The next copy of Korvana that opens it frees it, as this copy has ended.");
+        }
         return result == 0 ? 1 : 0;
     }
     // Another copy of the program holds the lock even under the same login:

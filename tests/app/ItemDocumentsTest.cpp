@@ -3557,6 +3557,31 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     while (!holding)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     AnswerDialogs("Held elsewhere");
+    // First the wait given up by an end the system asks for, in the middle
+    // of it: no limit ran out and the window is going, so the sentence says
+    // neither (before, it said the limit and to save again).
+    {
+        env_->errors.clear();
+        std::thread end([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ado::GiveUpLockWaits();
+        });
+        mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+        end.join();
+        ado::ResumeWaits();
+        ASSERT_EQ(env_->errors.size(), 1u);
+        const std::string said = env_->errors.front().message;
+        EXPECT_EQ(said.rfind(server ? "Recipe \"Apple butter\" was not saved: the program was asked to end "
+                                      "while another session held the item."
+                                    : "Recipe \"Apple butter\" was not saved: the program was asked to end "
+                                      "while another program held the database file.",
+                             0),
+                  0u)
+            << said;
+        for (const char* untrue : {"for longer than the save may wait", "Save again", "still in this window"})
+            EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << " in: " << said;
+        EXPECT_TRUE(document->IsModified());
+    }
     env_->errors.clear();
     mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
     release = true;
@@ -3576,6 +3601,10 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
         << shown.details;
     EXPECT_NE(shown.message.find("your changes are still in this window"), std::string::npos)
         << shown.message;
+    // What the message says of the server's words is not said again below.
+    if (server) {
+        EXPECT_EQ(shown.details.find("statement timeout"), std::string::npos) << shown.details;
+    }
     for (const std::string& text : {shown.message, shown.details})
         for (const char* layer :
              {"dax ", "CPersist", "::", "ADO Errors", "-2147467259", "unspecified reason"})

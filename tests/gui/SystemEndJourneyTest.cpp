@@ -631,6 +631,11 @@ TEST_P(SystemEndJourney, AnEndWhileASaveWaitsOnAHolderEndsWithinSecondsAndFreesT
         app_->CloseForTheSystem();
         app_->ExitInstance();
         elapsed = ending.elapsed();
+        EXPECT_EQ(app_->CountOpenDocuments(), 0);
+        // What the windows and documents say as they go is read too.
+        delete frame_.data();
+        app_->m_pMainWnd = nullptr;
+        app_.reset();
         said = errors.Text();
     }
     EXPECT_FALSE(timedOut) << said;
@@ -638,10 +643,14 @@ TEST_P(SystemEndJourney, AnEndWhileASaveWaitsOnAHolderEndsWithinSecondsAndFreesT
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
     // The recipe's changes are named as not saved.
     EXPECT_NE(said.find("were not saved: \"" + title + "\""), std::string::npos) << said;
-    EXPECT_EQ(app_->CountOpenDocuments(), 0);
-    delete frame_.data();
-    app_->m_pMainWnd = nullptr;
-    app_.reset();
+    // A lock left is said once, by the item's name (a document's destructor
+    // tried it again and said it of an item named "").
+    const std::string left = "\" stays marked as in use";
+    const std::size_t first = said.find(left);
+    if (first != std::string::npos) {
+        EXPECT_EQ(said.find(left, first + 1), std::string::npos) << said;
+    }
+    EXPECT_EQ(said.find("The item \"\""), std::string::npos) << said;
     // The holder lets go; this copy's run is over.
     release = true;
     holder.join();
