@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -404,9 +406,12 @@ void CISEditRecipe::OnReset()
 void CISEditRecipe::OnOK()
 {
     m_panel.Store(m_statement);
+    auto* recipe = dynamic_cast<CRecipe*>(&m_recipe);
     if (m_generated->isChecked()) {
         m_recipe.SetUseStaticIngredientStatement(false);
         m_recipe.ClearIngredientStatement();
+        if (recipe != nullptr)
+            recipe->ClearStatementFoods();
         EndDialog(mfc::IDOK);
         return;
     }
@@ -419,5 +424,14 @@ void CISEditRecipe::OnOK()
         return;
     m_recipe.SetUseStaticIngredientStatement(true);
     m_recipe.SetIngredientStatementInfo(m_statement);
+    // OK stands for every typed text shown: each is now the text of the
+    // recipe's foods as they are, and is marked once they change.
+    if (recipe != nullptr) {
+        const std::vector<std::string> foods = recipe->GetCurrentStatementFoods();
+        recipe->ClearStatementFoods();
+        for (int language = 1; language <= 3; ++language)
+            if (recipe->IsUsersIngredientStatement(language))
+                recipe->SetStatementFoods(language, foods);
+    }
     EndDialog(mfc::IDOK);
 }

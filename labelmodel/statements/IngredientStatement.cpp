@@ -275,6 +275,37 @@ int CopiedLanguage(const CIngredientStatementInfo& stored, const std::vector<int
     return 0;
 }
 
+// What changed in the recipe's foods since its typed text of the language
+// was confirmed, in words, or empty: nothing changed, or the foods of that
+// time are not known.
+std::string FoodsChangedSinceTyped(CRecipe& recipe, int language)
+{
+    const auto kept = recipe.GetStatementFoods().find(language);
+    if (kept == recipe.GetStatementFoods().end())
+        return std::string();
+    std::vector<std::string> before = kept->second;
+    std::vector<std::string> added;
+    for (const std::string& name : recipe.GetCurrentStatementFoods()) {
+        const auto at = std::find(before.begin(), before.end(), name);
+        if (at != before.end())
+            before.erase(at);
+        else
+            added.push_back(name);
+    }
+    const auto quoted = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+        return text;
+    };
+    std::string changes;
+    if (!added.empty())
+        changes = quoted(added) + " added";
+    if (!before.empty())
+        changes += (changes.empty() ? "" : ", ") + quoted(before) + " taken out";
+    return changes;
+}
+
 // The check of the foods' statements in the languages: see the declarations.
 std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& foods,
                                     const std::vector<int>& languages)
@@ -304,6 +335,13 @@ std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& food
                     for (const std::string& name :
                          DescriptionsInTypedText(*recipe, stored.GetStatementText(language), language))
                         AddOnce(names, name);
+                    if (own != nullptr)
+                        if (const std::string changes = FoodsChangedSinceTyped(*own, language);
+                            !changes.empty())
+                            copies.push_back(std::string("The ") + LanguageName(language) +
+                                             " ingredient statement of \"" + food->GetNameOfKind(0) +
+                                             "\" was typed before the recipe's foods changed (" + changes +
+                                             " since): it may not say what the recipe holds");
                     continue;
                 }
                 if (TrimmedOfWhiteSpace(stored.GetStatementText(language)).empty()) {

@@ -369,6 +369,64 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
     }
 }
 
+// A typed statement keeps the foods the recipe held when it was confirmed:
+// once they change (a food taken out, another added) each typed language
+// is marked, naming what changed, until the user confirms the texts again.
+// It printed unmarked after the recipe changed under it.
+TEST_P(StatementLanguages, ATypedTextIsMarkedOnceTheRecipesFoodsChange)
+{
+    std::unique_ptr<CRecipe> recipe = KimchiRelish();
+    EditStatement(*recipe, {1, 2, 3});
+    recipe->SetLabelOption(new CLabelOptionCanadaAdult);
+    const auto faults = [&] {
+        CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, recipe.get());
+        label.SetBilingual(true);
+        return CheckIngredientStatementNames(label);
+    };
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+
+    // The same foods in another order change nothing.
+    recipe->SetStatementFoods(1, {"Pickle relish, hot dog", "Cabbage, kimchi"});
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+
+    ASSERT_EQ(recipe->RemoveFoodlistItemAt(1), 1);
+    foodlist_test::StoredFood egg;
+    egg.name = "Egg, whole, raw, fresh";
+    std::unique_ptr<CFoodlistItem> item =
+        recipe->CreateFoodlistItem(foodlist_test::MakeIngredient(2000990, egg));
+    item->SetAmount(CMeasuredQuantity(20, foodlist_test::kGram));
+    item->SetFoodlistItemKey(2000991);
+    recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    std::vector<std::string> expected;
+    for (const char* language : {"English", "French"})
+        expected.push_back(std::string("The ") + language +
+                           " ingredient statement of \"Kimchi relish\" was typed before the recipe's foods "
+                           "changed (\"Egg, whole, raw, fresh\" added, \"Pickle relish, hot dog\" taken out "
+                           "since): it may not say what the recipe holds");
+    EXPECT_EQ(faults(), expected);
+
+    // Confirmed again for the foods as they are: unmarked.
+    {
+        DialogScript script({[&](mfc::CDialog& dialog) {
+            Find<QTabBar>(dialog, "IDC_IS_LANGUAGE_TABS")->setCurrentIndex(0);
+            Type(dialog, "IDC_IS_TEXT", kTyped.at(1));
+            Click(dialog, "IDOK");
+        }});
+        NewStatementChooser chooser;
+        CISEditRecipe edit(*recipe, services_, nullptr, &chooser);
+        ASSERT_EQ(edit.DoModal(), mfc::IDOK);
+        ASSERT_TRUE(recipe->GetUseStaticIngredientStatement());
+    }
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+    EXPECT_EQ(recipe->GetStatementFoods().at(2),
+              (std::vector<std::string>{"Cabbage, kimchi", "Egg, whole, raw, fresh"}));
+
+    // The lists as the row and the file hold them come back as they were.
+    CRecipe copy(kRecipeKey, 1, CRecipe::kDataType);
+    copy.SetStatementFoodsText(recipe->GetStatementFoodsText());
+    EXPECT_EQ(copy.GetStatementFoods(), recipe->GetStatementFoods());
+}
+
 // A long recipe's foods are named by the first five and a count, so that
 // the sentence and the question ending with it stay whole; six are named.
 TEST_P(StatementLanguages, ALongListIsNamedByItsFirstFoodsAndACount)
