@@ -348,7 +348,10 @@ CREATE TABLE Recipe (
     CookTemperature TEXT,
     CookMethod TEXT,
     PanSize TEXT,
-    PreparationInstructions TEXT
+    PreparationInstructions TEXT,
+    -- The recipe's foods when the user confirmed each language's typed
+    -- ingredient statement: a line per food, its language, a tab, its name.
+    IngrStmtFoods TEXT
 );
 
 -- The items refer to their foods by key without a foreign key: an item whose

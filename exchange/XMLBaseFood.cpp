@@ -282,6 +282,17 @@ void CXMLBaseFood::ReadAudits(CXMLDataNode& node, CBaseFood& item)
     }
 }
 
+namespace {
+
+std::string Stripped(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+} // namespace
+
 bool CXMLBaseFood::ReadIngredientStatement(CXMLDataNode& node, CBaseFood& item, bool trim, std::string& log)
 {
     _ConnectionPtr connection;
@@ -306,24 +317,22 @@ bool CXMLBaseFood::ReadIngredientStatement(CXMLDataNode& node, CBaseFood& item, 
         log += std::string(CIngredientStatementInfo::kTextTooLongMessage) + ". ";
         return false;
     }
-    std::string altName = statement.GetAltName(1);
-    std::string text;
-    statement.GetStatementText(text, 1);
     if (trim) {
-        const auto strip = [](std::string& s) {
-            const auto first = s.find_first_not_of(" \t\r\n");
-            const auto last = s.find_last_not_of(" \t\r\n");
-            s = first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-        };
-        strip(altName);
-        strip(text);
+        for (long language = 1; language <= 3; ++language) {
+            const CISData& entry = statement.GetLanguageData(language);
+            statement.SetLanguageData(language, entry.GetUserAdded(), Stripped(entry.GetAltName()),
+                                      Stripped(entry.GetText()));
+        }
     }
-    // A statement stored already is shared rather than duplicated; the item's
-    // own save stores a new one, so reading writes nothing.
+    // A statement stored already is shared rather than duplicated, where it
+    // says what the file says in every language the file gives: one that
+    // differs in French or Spanish is another recipe's, and sharing it would
+    // lose this one's text. The item's own save stores a new one, so reading
+    // writes nothing.
     bool result = true;
     std::string error;
     if (!statement.IsEmpty() &&
-        CPersist::FindIngredientStatementByText(connection, altName, text, statement, error) != 0) {
+        CPersist::FindAgreeingIngredientStatement(connection, statement, statement, error) != 0) {
         log += error;
         result = false;
     }
@@ -514,10 +523,12 @@ void CXMLBaseFood::WriteIngredientStatement(CXMLDataNode& node, CBaseFood& item)
         element->SetAttribute("languageEnum", language);
         element->SetAttribute("ingStmtAltName", name);
         element->SetAttribute("ingStmtText", text);
-        // A text the program built and no user changed is marked, so that
-        // the reader checks it as built text rather than taking it as typed.
-        if (!text.empty() && !item.GetIngredientStatementInfo().GetLanguageData(language).GetUserAdded())
-            element->SetAttribute("userAdded", false);
+        // Whose each text is goes with it, so that the reader checks a text
+        // the program built as built text and keeps a typed one as typed,
+        // and a round trip keeps where each text came from.
+        if (!text.empty())
+            element->SetAttribute("userAdded",
+                                  item.GetIngredientStatementInfo().GetLanguageData(language).GetUserAdded());
         node.AddChild(std::move(element));
     }
 }

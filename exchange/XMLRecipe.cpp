@@ -145,28 +145,24 @@ bool CXMLRecipe::WriteNode(CXMLDataNode& node, CBaseFood& item)
     // The statements as stored: the receiving program's settings decide how
     // they are printed there.
     // A sentence the program built and the user left carries what the
-    // recipe's allergens give now: the file has no place to say whose a
-    // sentence is, and the reader takes the text as it comes.
-    const CAllergenStatementInfo statements = recipe->GetAllergenStatementInfo();
+    // recipe's allergens give now, as the label prints it.
+    const CAllergenStatementInfo statements = recipe->AllergenStatementInfoAsPrinted();
     for (int language = 1; language <= 3; ++language) {
-        std::string text = statements.GetAllergenStatement(language, false);
+        const std::string text = statements.GetAllergenStatement(language, false);
         const CASData* entry = statements.GetEntry(language);
-        const std::size_t bar = text.find('|');
-        if (entry != nullptr && recipe->GetUseStaticAllergenStatement() &&
-            entry->GetContainsOrigin() == CASData::kProgramsText)
-            text = recipe->GetContainsStatementText(language, false) +
-                   (bar == std::string::npos ? std::string() : text.substr(bar));
-        if (entry != nullptr && recipe->GetUseStaticAdditionalAllergenStatement() &&
-            entry->GetMayContainOrigin() == CASData::kProgramsText) {
-            const std::size_t at = text.find('|');
-            const std::string mayContain = recipe->GetMayContainStatementText(language, false);
-            text = at != std::string::npos                   ? text.substr(0, at + 1) + mayContain
-                   : recipe->GetUseStaticAllergenStatement() ? text + "|" + mayContain
-                                                             : mayContain;
-        }
         auto element = std::make_unique<CXMLDataNode>("AllergenStmt");
         element->SetAttribute("languageEnum", language);
         element->SetAttribute("AllergenStmtText", text);
+        // Whose each sentence is, where it is known, so that the reader
+        // keeps a typed sentence as typed and follows the allergens with the
+        // program's; an older row that says nothing says nothing here too.
+        if (entry != nullptr && !text.empty()) {
+            if (entry->GetContainsOrigin() != CASData::kOriginUnknown)
+                element->SetAttribute("userAdded", entry->GetContainsOrigin() == CASData::kTypedText);
+            if (entry->GetMayContainOrigin() != CASData::kOriginUnknown)
+                element->SetAttribute("additionalUserAdded",
+                                      entry->GetMayContainOrigin() == CASData::kTypedText);
+        }
         node.AddChild(std::move(element));
     }
     WriteNutrientData(node, *recipe);
@@ -174,6 +170,11 @@ bool CXMLRecipe::WriteNode(CXMLDataNode& node, CBaseFood& item)
     WriteHACCPData(node, *recipe);
     WriteClaims(node, *recipe);
     node.SetAttribute("useStaticIngrStmt", recipe->GetUseStaticIngredientStatement());
+    // The foods each typed statement was confirmed for go with it, so that
+    // the reader's label marks it as this one's does once they change; a
+    // reader that does not know the attribute passes it by.
+    if (const std::string foods = recipe->GetStatementFoodsText(); !foods.empty())
+        node.SetAttribute("ingrStmtFoods", foods);
     node.SetAttribute("useStaticAllergenStmt", recipe->GetUseStaticAllergenStatement());
     node.SetAttribute("useStaticAdditionalAllergenStmt", recipe->GetUseStaticAdditionalAllergenStatement());
     node.SetAttribute("HasSpecialProcessing", recipe->GetHasSpecialProcessing());
@@ -350,6 +351,15 @@ bool CXMLRecipe::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
             child->GetAttribute("languageEnum", language);
             child->GetAttribute("AllergenStmtText", text);
             statements.SetAllergenStatement(text, language);
+            // A file that says whose each sentence is is taken at its word;
+            // one that does not leaves them not known, judged by their text.
+            const auto origin = [child](const char* attribute) {
+                bool typed = false;
+                if (!child->GetAttribute(attribute, typed))
+                    return CASData::kOriginUnknown;
+                return typed ? CASData::kTypedText : CASData::kProgramsText;
+            };
+            statements.SetOrigins(language, origin("userAdded"), origin("additionalUserAdded"));
         }
         recipe->SetAllergenStatementInfo(statements);
     }
@@ -360,6 +370,7 @@ bool CXMLRecipe::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
     bool flag = false;
     if (node.GetAttribute("useStaticIngrStmt", flag))
         recipe->SetUseStaticIngredientStatement(flag);
+    recipe->SetStatementFoodsText(node.GetAttribute("ingrStmtFoods"));
     if (node.GetAttribute("useStaticAllergenStmt", flag))
         recipe->SetUseStaticAllergenStatement(flag);
     if (node.GetAttribute("useStaticAdditionalAllergenStmt", flag))

@@ -132,6 +132,7 @@ bool CRecipe::CopyFrom(const CBaseFoodInterface& other)
     m_UseStaticIngrStmt = source->m_UseStaticIngrStmt;
     m_UseStaticAllergenStmt = source->m_UseStaticAllergenStmt;
     m_UseStaticAdditionalAllergenStmt = source->m_UseStaticAdditionalAllergenStmt;
+    m_StatementFoods = source->m_StatementFoods;
     m_SelectedHACCPsList = source->m_SelectedHACCPsList;
     m_NutrientContentClaims.CopyFrom(source->m_NutrientContentClaims);
     m_PreparationTime = source->m_PreparationTime;
@@ -341,6 +342,61 @@ bool CRecipe::IsUsersIngredientStatement(int language)
     return true;
 }
 
+void CRecipe::SetStatementFoods(int language, std::vector<std::string> names)
+{
+    if (language >= 1 && language <= 3)
+        m_StatementFoods[language] = std::move(names);
+}
+
+std::vector<std::string> CRecipe::GetCurrentStatementFoods()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = GetFoodlistItem(i);
+        if (item == nullptr)
+            continue;
+        std::string name = item->GetFood() != nullptr ? item->GetFood()->GetNameOfKind(0) : item->GetName();
+        // A name keeps to one line of the stored list.
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string CRecipe::GetStatementFoodsText() const
+{
+    std::string text;
+    for (const auto& [language, names] : m_StatementFoods) {
+        // A language confirmed with no foods still says so.
+        if (names.empty())
+            text += std::to_string(language) + "\t\n";
+        for (const std::string& name : names)
+            text += std::to_string(language) + "\t" + name + "\n";
+    }
+    return text;
+}
+
+void CRecipe::SetStatementFoodsText(const std::string& text)
+{
+    m_StatementFoods.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t tab = line.find('\t');
+        if (tab != 1 || line[0] < '1' || line[0] > '3')
+            continue;
+        std::vector<std::string>& names = m_StatementFoods[line[0] - '0'];
+        if (tab + 1 < line.size())
+            names.push_back(line.substr(tab + 1));
+    }
+}
+
 bool CRecipe::PrintsStoredContainsSentence(int language) const
 {
     const CAllergenStatementInfo info = GetAllergenStatementInfo();
@@ -355,6 +411,39 @@ bool CRecipe::PrintsStoredMayContainSentence(int language) const
     const CASData* entry = info.GetEntry(language);
     return m_UseStaticAdditionalAllergenStmt &&
            (entry == nullptr || entry->GetMayContainOrigin() != CASData::kProgramsText);
+}
+
+CAllergenStatementInfo CRecipe::AllergenStatementInfoAsPrinted() const
+{
+    CAllergenStatementInfo statements = GetAllergenStatementInfo();
+    for (int language = 1; language <= 3; ++language) {
+        const CASData* entry = statements.GetEntry(language);
+        if (entry == nullptr)
+            continue;
+        std::string text = entry->GetText();
+        const std::size_t bar = text.find('|');
+        // A sentence that builds to nothing (no label options, or no
+        // allergen groups read) keeps what it said: its row is not lost, and
+        // it still follows the allergens where they are read.
+        const std::string contains =
+            m_UseStaticAllergenStmt && entry->GetContainsOrigin() == CASData::kProgramsText
+                ? GetContainsStatementText(language, false)
+                : std::string();
+        if (!contains.empty())
+            text = contains + (bar == std::string::npos ? std::string() : text.substr(bar));
+        const std::string mayContain =
+            m_UseStaticAdditionalAllergenStmt && entry->GetMayContainOrigin() == CASData::kProgramsText
+                ? GetMayContainStatementText(language, false)
+                : std::string();
+        if (!mayContain.empty()) {
+            const std::size_t at = text.find('|');
+            text = at != std::string::npos   ? text.substr(0, at + 1) + mayContain
+                   : m_UseStaticAllergenStmt ? text + "|" + mayContain
+                                             : mayContain;
+        }
+        statements.SetAllergenStatement(text, language);
+    }
+    return statements;
 }
 
 std::string CRecipe::BuiltContainsSentence(int language, bool upperCase, bool afterName) const

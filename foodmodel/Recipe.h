@@ -23,8 +23,10 @@
 #include "foodmodel/claims/NutrientContentClaims.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CRecipe : public CFoodlist
 {
@@ -296,12 +298,29 @@ public:
     // which prints as the recipe's allergens build it now.
     bool PrintsStoredContainsSentence(int language) const;
     bool PrintsStoredMayContainSentence(int language) const;
+    // The stored allergen statement with each sentence the program built and
+    // the user left rewritten as the recipe's allergens build it now: what
+    // the label prints, for the rows and the files that others read.
+    CAllergenStatementInfo AllergenStatementInfoAsPrinted() const;
     // Whether the stored ingredient statement of the language is the user's
     // own text: one a user gave (its flag) that is not what the program
     // builds from the recipe's foods in any language. An exchange file
     // without the flag and the rows an older version stored have every
     // language flagged as given, so what the text says decides.
     bool IsUsersIngredientStatement(int language);
+    // The names of the recipe's foods when the user last confirmed the typed
+    // ingredient statement of each language (a language without a list: not
+    // known, as for a statement typed before the lists were kept), so that a
+    // text typed before a change of the foods is told from one typed after.
+    const std::map<int, std::vector<std::string>>& GetStatementFoods() const { return m_StatementFoods; }
+    void SetStatementFoods(int language, std::vector<std::string> names);
+    void ClearStatementFoods() { m_StatementFoods.clear(); }
+    // The names of the recipe's foods now, in the recipe's order.
+    std::vector<std::string> GetCurrentStatementFoods();
+    // The lists as one text (the Recipe row's IngrStmtFoods, the exchange
+    // file's attribute): a line per food, its language, a tab, its name.
+    std::string GetStatementFoodsText() const;
+    void SetStatementFoodsText(const std::string& text);
     int GetHACCPHeadingLevel() const { return m_SelectedHACCPsList.GetHACCPHeadingLevel(); }
     void SetHACCPHeadingLevel(int level) { m_SelectedHACCPsList.SetHACCPHeadingLevel(level); }
     bool GetHasSpecialProcessing() const { return m_NutrientContentClaims.GetHasSpecialProcessing(); }
@@ -384,4 +403,5 @@ private:
     std::string m_CookMethod;
     std::string m_PanSize;
     std::string m_PreparationInstructions;
+    std::map<int, std::vector<std::string>> m_StatementFoods;
 };

@@ -6,6 +6,8 @@
 #include "foundation/dataaccess/Fields.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,12 +118,37 @@ int CRecipe::SaveRecipe(_ConnectionPtr connection, std::string& error)
     run([&] { return SaveKeywords(connection, error); });
     run([&] { return m_SelectedHACCPsList.SaveHACCPs(connection, GetKey(), error); });
     run([&] { return m_NutrientContentClaims.SaveClaims(*this, connection, error); });
+    // A sentence the program built is stored as the allergens give it now,
+    // so that every reader of the rows reads what the label prints.
     run([&] {
-        CAllergenStatementInfo allergens = GetAllergenStatementInfo();
-        return allergens.SaveToDB(connection, GetKey(), error);
+        CAllergenStatementInfo allergens = AllergenStatementInfoAsPrinted();
+        const int saved = allergens.SaveToDB(connection, GetKey(), error);
+        if (saved == 0)
+            SetAllergenStatementInfo(allergens);
+        return saved;
     });
     return result;
 }
+
+namespace {
+
+constexpr const wchar_t* kStatementFoodsColumn = L"IngrStmtFoods";
+
+// A database an older version made may lack the column until it is upgraded.
+bool HasStatementFoodsColumn(const _RecordsetPtr& rs)
+{
+    ado::Fields* fields = rs->GetFields();
+    const auto folded = [](std::wstring name) {
+        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towlower(c); });
+        return name;
+    };
+    for (long i = 0; i < fields->GetCount(); ++i)
+        if (folded(fields->GetItem(i)->GetName()) == folded(kStatementFoodsColumn))
+            return true;
+    return false;
+}
+
+} // namespace
 
 void CRecipe::LoadHeader(_RecordsetPtr rs)
 {
@@ -161,10 +188,16 @@ void CRecipe::LoadHeader(_RecordsetPtr rs)
     SetCookMethod(cookMethod);
     SetPanSize(panSize);
     SetPreparationInstructions(instructions);
+    std::string statementFoods;
+    if (HasStatementFoodsColumn(rs))
+        daxLayer::GetField(rs, kStatementFoodsColumn, statementFoods, std::string());
+    SetStatementFoodsText(statementFoods);
 }
 
 void CRecipe::SaveHeader(_RecordsetPtr rs)
 {
+    if (HasStatementFoodsColumn(rs))
+        daxLayer::SetField(rs, kStatementFoodsColumn, GetStatementFoodsText());
     daxLayer::SetField(rs, L"HACCPHeadingLevel", static_cast<short>(GetHACCPHeadingLevel()));
     daxLayer::SetField(rs, L"UseStaticIngrStmt", GetUseStaticIngredientStatement());
     daxLayer::SetField(rs, L"UseStaticAllergenStmt", GetUseStaticAllergenStatement());

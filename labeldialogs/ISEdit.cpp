@@ -2,6 +2,7 @@
 
 #include "app/FramePlacement.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Recipe.h"
 #include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ISSharedDialogs.h"
 #include "labeldialogs/StatementKeyResolution.h"
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -282,6 +285,7 @@ void CISEditRecipe::CreateControls()
     connect(m_panel.name, &QLineEdit::textChanged, this, changed);
     connect(m_panel.text, &QPlainTextEdit::textChanged, this, changed);
     connect(m_generated, &QCheckBox::clicked, this, [this] {
+        OnGeneratedClicked();
         EnableEdits();
         m_ok->setEnabled(true);
     });
@@ -299,6 +303,8 @@ bool CISEditRecipe::OnInitDialog()
     m_generated->setChecked(!m_recipe.GetUseStaticIngredientStatement());
     if (!m_recipe.GetUseStaticIngredientStatement())
         GenerateTexts();
+    else
+        RefreshBuiltTexts();
     m_panel.Show(m_statement);
     EnableEdits();
     m_ok->setEnabled(false);
@@ -340,6 +346,51 @@ void CISEditRecipe::GenerateTexts()
     m_panel.text->selectAll();
 }
 
+void CISEditRecipe::RefreshBuiltTexts()
+{
+    auto* recipe = dynamic_cast<CRecipe*>(&m_recipe);
+    if (recipe == nullptr)
+        return;
+    const bool lessThan2Pct =
+        m_services.preferences != nullptr && m_services.preferences->IngredientStmtLessThan2Pct == 1;
+    for (long language = 1; language <= 3; ++language) {
+        const int l = static_cast<int>(language);
+        if (recipe->IsUsersIngredientStatement(l))
+            continue;
+        // What the label prints for a language nobody typed: the text the
+        // foods build now (an empty one prints its heading alone, and stays).
+        if (m_statement.GetStatementText(language).find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+            continue;
+        const bool useStatic = recipe->GetUseStaticIngredientStatement();
+        recipe->SetUseStaticIngredientStatement(false);
+        std::string text;
+        recipe->GetIngredientStatementText(text, l, false, lessThan2Pct, false, false);
+        recipe->SetUseStaticIngredientStatement(useStatic);
+        m_statement.SetLanguageData(language, false, m_statement.GetAltName(language), text);
+    }
+}
+
+void CISEditRecipe::OnGeneratedClicked()
+{
+    if (m_generated->isChecked()) {
+        m_panel.Store(m_statement);
+        m_hidden = m_statement;
+        m_hasHidden = true;
+        const CIngredientStatementInfo kept = m_statement;
+        GenerateTexts();
+        // The preview keeps the names: only the texts are the program's.
+        for (long language = 1; language <= 3; ++language)
+            m_statement.SetAltName(kept.GetAltName(language), language);
+        m_panel.Show(m_statement);
+        return;
+    }
+    if (m_hasHidden) {
+        m_statement = m_hidden;
+        m_hasHidden = false;
+        m_panel.Show(m_statement);
+    }
+}
+
 void CISEditRecipe::OnReset()
 {
     const int answer =
@@ -355,9 +406,12 @@ void CISEditRecipe::OnReset()
 void CISEditRecipe::OnOK()
 {
     m_panel.Store(m_statement);
+    auto* recipe = dynamic_cast<CRecipe*>(&m_recipe);
     if (m_generated->isChecked()) {
         m_recipe.SetUseStaticIngredientStatement(false);
         m_recipe.ClearIngredientStatement();
+        if (recipe != nullptr)
+            recipe->ClearStatementFoods();
         EndDialog(mfc::IDOK);
         return;
     }
@@ -370,5 +424,14 @@ void CISEditRecipe::OnOK()
         return;
     m_recipe.SetUseStaticIngredientStatement(true);
     m_recipe.SetIngredientStatementInfo(m_statement);
+    // OK stands for every typed text shown: each is now the text of the
+    // recipe's foods as they are, and is marked once they change.
+    if (recipe != nullptr) {
+        const std::vector<std::string> foods = recipe->GetCurrentStatementFoods();
+        recipe->ClearStatementFoods();
+        for (int language = 1; language <= 3; ++language)
+            if (recipe->IsUsersIngredientStatement(language))
+                recipe->SetStatementFoods(language, foods);
+    }
     EndDialog(mfc::IDOK);
 }

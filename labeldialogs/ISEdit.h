@@ -128,11 +128,20 @@ private:
     void EnableEdits();
     void GenerateTexts();
     void OnReset();
+    // Each language the user never typed shows what the recipe's foods build
+    // today, not the text stored when the statement was last edited.
+    void RefreshBuiltTexts();
+    // Ticked, the greyed texts preview what the program generates today;
+    // unticked again, the texts the box hid come back.
+    void OnGeneratedClicked();
 
     CBaseFoodInterface& m_recipe;
     const CStatementServices& m_services;
     IStatementKeyChooser* m_chooser;
     CIngredientStatementInfo m_statement;
+    // The texts the "Program generated" tick hid, while it is ticked.
+    CIngredientStatementInfo m_hidden;
+    bool m_hasHidden = false;
     CStatementLanguagePanel m_panel;
     QCheckBox* m_generated = nullptr;
     QPushButton* m_ok = nullptr;

@@ -44,6 +44,10 @@ const wchar_t* const kAllergenStatementUpgrades[] = {
     L"ALTER TABLE RecipeAllergenStatement ADD COLUMN UserAdded SMALLINT",
     L"ALTER TABLE RecipeAllergenStatement ADD COLUMN AdditionalUserAdded SMALLINT",
 };
+// The recipe's foods when its typed ingredient statement was confirmed.
+const wchar_t* const kStatementFoodsUpgrades[] = {
+    L"ALTER TABLE Recipe ADD COLUMN IngrStmtFoods TEXT",
+};
 const wchar_t* const kPostgresUpgrades[] = {
     L"CREATE INDEX IF NOT EXISTS IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description))",
     L"CREATE INDEX IF NOT EXISTS IX_UKeywordInfo_FoldedName ON UKeywordInfo (LOWER(Name))",
@@ -240,6 +244,9 @@ void UpgradeSchema(const _ConnectionPtr& connection)
                 run(statement);
         if (!Answers(*own, L"SELECT UserAdded, AdditionalUserAdded FROM RecipeAllergenStatement WHERE 1 = 0"))
             for (const wchar_t* statement : kAllergenStatementUpgrades)
+                run(statement);
+        if (!Answers(*own, L"SELECT IngrStmtFoods FROM Recipe WHERE 1 = 0"))
+            for (const wchar_t* statement : kStatementFoodsUpgrades)
                 run(statement);
         if (postgres)
             for (const wchar_t* statement : kPostgresUpgrades)

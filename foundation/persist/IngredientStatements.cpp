@@ -43,6 +43,30 @@ void AddKeys(const _RecordsetPtr& rs, const wchar_t* column, CLongVector& keys)
     }
 }
 
+std::string Trimmed(const std::string& text)
+{
+    constexpr const char* kWhite = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(kWhite);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
+}
+
+// Every language the wanted statement gives is the stored one's.
+bool Agrees(const CIngredientStatementInfo& wanted, const CIngredientStatementInfo& stored)
+{
+    for (long language = 1; language <= 3; ++language) {
+        const std::string altName = Trimmed(wanted.GetAltName(language));
+        const std::string text = Trimmed(wanted.GetStatementText(language));
+        if (altName.empty() && text.empty())
+            continue;
+        if (Trimmed(stored.GetAltName(language)) != altName ||
+            Trimmed(stored.GetStatementText(language)) != text)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int LoadIngredientStatement(_ConnectionPtr connection, long key, CIngredientStatementInfo& statement,
@@ -136,6 +160,35 @@ int FindIngredientStatementByText(_ConnectionPtr connection, const std::string& 
             return 0;
         error += TraceADOErrors(connection);
         return 1;
+    });
+}
+
+int FindAgreeingIngredientStatement(_ConnectionPtr connection, const CIngredientStatementInfo& wanted,
+                                    CIngredientStatementInfo& statement, std::string& error)
+{
+    return Framed(connection, error, nullptr, [&] {
+        // The candidates share the English entry; the other languages decide.
+        _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(
+            connection,
+            L"SELECT IngStmtKey FROM BaseFoodIngredientStatement WHERE LanguageEnum = 1 AND "
+            L"IngStmtAltName = ? AND IngStmtText = ? ORDER BY IngStmtKey",
+            {Variant::FromUtf8(Trimmed(wanted.GetAltName(1))),
+             Variant::FromUtf8(Trimmed(wanted.GetStatementText(1)))});
+        CLongVector keys;
+        if (rs)
+            AddKeys(rs, L"IngStmtKey", keys);
+        for (int i = 0; i < keys.GetCount(); ++i) {
+            CIngredientStatementInfo stored;
+            if (LoadIngredientStatement(connection, keys.GetAt(i), stored, error) != 0) {
+                error += TraceADOErrors(connection);
+                return 1;
+            }
+            if (Agrees(wanted, stored)) {
+                statement = stored;
+                return 0;
+            }
+        }
+        return 0;
     });
 }
 

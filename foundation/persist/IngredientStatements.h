@@ -35,6 +35,14 @@ int FindSimilarIngredientStatements(_ConnectionPtr connection, const std::string
 int FindIngredientStatementByText(_ConnectionPtr connection, const std::string& altName,
                                   const std::string& text, CIngredientStatementInfo& statement,
                                   std::string& error);
+// Loads the first stored statement that agrees with the wanted one in every
+// language the wanted one gives (alternative name and text alike, white
+// space at either end aside), a language it leaves empty taking whatever
+// is stored; the record is unchanged when none agrees. A stored statement
+// that differs in one language the wanted one gives is not the same
+// statement: sharing it would lose that language's text.
+int FindAgreeingIngredientStatement(_ConnectionPtr connection, const CIngredientStatementInfo& wanted,
+                                    CIngredientStatementInfo& statement, std::string& error);
 // Adds to foods the keys of the foods that use the statement.
 int FindSharedIngredientStatement(_ConnectionPtr connection, long key, CLongVector& foods,
                                   std::string& error);

@@ -194,6 +194,118 @@ std::vector<std::string> CIngredientStatement::FindFoodsWithoutOwnName(CFoodlist
 
 namespace {
 
+// A statement as it is compared with another: without its heading, its
+// closing full stop and runs of white space, in capitals.
+std::string ComparedText(const std::string& text)
+{
+    std::string collapsed;
+    bool space = false;
+    for (const char c : TrimmedOfWhiteSpace(text)) {
+        const bool white = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+        if (white) {
+            space = true;
+            continue;
+        }
+        if (space && !collapsed.empty())
+            collapsed += ' ';
+        space = false;
+        collapsed += c;
+    }
+    std::string upper = ToUpperText(collapsed);
+    for (int language = 1; language <= 3; ++language) {
+        const std::string heading =
+            ToUpperText(TrimmedOfWhiteSpace(CIngredientStatement::GetIngredientsPrefix(language)));
+        if (upper.rfind(heading, 0) == 0) {
+            upper = TrimmedOfWhiteSpace(upper.substr(heading.size()));
+            break;
+        }
+    }
+    if (!upper.empty() && upper.back() == '.')
+        upper.pop_back();
+    return upper;
+}
+
+// Whether the name stands in the statement as one of its ingredients: from
+// its start or after a separator, to its end or up to one.
+bool NamesAnIngredient(const std::string& statement, const std::string& name)
+{
+    const auto separator = [](char c) {
+        return c == ' ' || c == ',' || c == '(' || c == ')' || c == '.' || c == ':' || c == '[' || c == ']';
+    };
+    for (std::size_t at = statement.find(name); at != std::string::npos; at = statement.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || separator(statement[at - 1])) &&
+            (end == statement.size() || separator(statement[end])))
+            return true;
+    }
+    return false;
+}
+
+// The foods a typed text of the language prints by their database
+// descriptions: a description (a name of several parts, as the database
+// words them) of a recipe's food that has no name of its own in the
+// language, found as an ingredient of the text. A text made of
+// descriptions is judged by them whatever built text it was once: an older
+// recipe's, or today's with a food left out.
+std::vector<std::string> DescriptionsInTypedText(CFoodlist& recipe, const std::string& text, int language)
+{
+    std::vector<std::string> found;
+    const std::string statement = ComparedText(text);
+    for (const std::string& name : CIngredientStatement::FindFoodsWithoutOwnName(recipe, language)) {
+        if (name.find(',') == std::string::npos)
+            continue;
+        if (NamesAnIngredient(statement, ComparedText(name)))
+            found.push_back(name);
+    }
+    return found;
+}
+
+// The language of the ones before it in the list whose typed text the
+// language's typed text is, or 0: a text copied into another language's
+// slot prints one language under the other's heading.
+int CopiedLanguage(const CIngredientStatementInfo& stored, const std::vector<int>& languages, int language)
+{
+    const std::string text = ComparedText(stored.GetStatementText(language));
+    for (const int other : languages) {
+        if (other == language)
+            return 0;
+        if (stored.IsUsersText(other) && ComparedText(stored.GetStatementText(other)) == text)
+            return other;
+    }
+    return 0;
+}
+
+// What changed in the recipe's foods since its typed text of the language
+// was confirmed, in words, or empty: nothing changed, or the foods of that
+// time are not known.
+std::string FoodsChangedSinceTyped(CRecipe& recipe, int language)
+{
+    const auto kept = recipe.GetStatementFoods().find(language);
+    if (kept == recipe.GetStatementFoods().end())
+        return std::string();
+    std::vector<std::string> before = kept->second;
+    std::vector<std::string> added;
+    for (const std::string& name : recipe.GetCurrentStatementFoods()) {
+        const auto at = std::find(before.begin(), before.end(), name);
+        if (at != before.end())
+            before.erase(at);
+        else
+            added.push_back(name);
+    }
+    const auto quoted = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+        return text;
+    };
+    std::string changes;
+    if (!added.empty())
+        changes = quoted(added) + " added";
+    if (!before.empty())
+        changes += (changes.empty() ? "" : ", ") + quoted(before) + " taken out";
+    return changes;
+}
+
 // The check of the foods' statements in the languages: see the declarations.
 std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& foods,
                                     const std::vector<int>& languages)
@@ -202,6 +314,7 @@ std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& food
     for (const int language : languages) {
         std::vector<std::string> names;
         std::vector<std::string> headingsAlone;
+        std::vector<std::string> copies;
         for (CBaseFoodInterface* food : foods) {
             CFoodlist* recipe = food != nullptr && food->IsFoodlist() ? food->GetFoodlist() : nullptr;
             if (recipe == nullptr)
@@ -211,8 +324,26 @@ std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& food
                 // A text the user typed in the language says what the user
                 // typed; one that is what the foods build is checked as that.
                 auto* own = dynamic_cast<CRecipe*>(recipe);
-                if (own != nullptr ? own->IsUsersIngredientStatement(language) : stored.IsUsersText(language))
+                if (own != nullptr ? own->IsUsersIngredientStatement(language)
+                                   : stored.IsUsersText(language)) {
+                    if (const int copied = CopiedLanguage(stored, languages, language); copied != 0)
+                        copies.push_back(std::string("The ") + LanguageName(language) +
+                                         " ingredient statement of \"" + food->GetNameOfKind(0) +
+                                         "\" is its " + LanguageName(copied) + " text: the label prints " +
+                                         LanguageName(copied) + " under the " + LanguageName(language) +
+                                         " heading");
+                    for (const std::string& name :
+                         DescriptionsInTypedText(*recipe, stored.GetStatementText(language), language))
+                        AddOnce(names, name);
+                    if (own != nullptr)
+                        if (const std::string changes = FoodsChangedSinceTyped(*own, language);
+                            !changes.empty())
+                            copies.push_back(std::string("The ") + LanguageName(language) +
+                                             " ingredient statement of \"" + food->GetNameOfKind(0) +
+                                             "\" was typed before the recipe's foods changed (" + changes +
+                                             " since): it may not say what the recipe holds");
                     continue;
+                }
                 if (TrimmedOfWhiteSpace(stored.GetStatementText(language)).empty()) {
                     AddOnce(headingsAlone, food->GetNameOfKind(0));
                     continue;
@@ -223,6 +354,7 @@ std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& food
             for (const std::string& name : CIngredientStatement::FindFoodsWithoutOwnName(*recipe, language))
                 AddOnce(names, name);
         }
+        faults.insert(faults.end(), copies.begin(), copies.end());
         for (const std::string& recipeName : headingsAlone)
             faults.push_back(std::string("The ") + LanguageName(language) + " ingredient statement of \"" +
                              recipeName + "\" has no text in " + LanguageName(language) +

@@ -3,6 +3,7 @@
 // way of answering, and the misuses refused with exit code 2.
 
 #include "database/DatabaseBuilder.h"
+#include "exchange/XMLBaseFood.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/FoodlistItem.h"
@@ -10,6 +11,7 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/types/AllergenStatementInfo.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/ItemKey.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
@@ -17,6 +19,7 @@
 #include "platform/ado/Variant.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "refdata/lookups/SharedLists.h"
 #include "refdata/records/NutrientInfo.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/refdata/RefdataFixture.h"
@@ -29,6 +32,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +231,7 @@ TEST_P(KorvanaDbExchange, AnExportedRecipeCarriesTheAllergenSentencesItsAllergen
     auto* pudding = dynamic_cast<CRecipe*>(recipe.get());
     ASSERT_NE(pudding, nullptr);
     pudding->SetName("Milk pudding");
+    CXMLBaseFood::GiveNewItemLabelDefaults(*pudding);
     auto yield = std::make_unique<CBaseFoodProperty>();
     yield->Initialize(1);
     pudding->AddProperty(yield);
@@ -243,6 +249,8 @@ TEST_P(KorvanaDbExchange, AnExportedRecipeCarriesTheAllergenSentencesItsAllergen
     pudding->SetAllergenStatementInfo(statements);
     pudding->SetUseStaticAllergenStatement(true);
     std::string error;
+    // The program's save reads the allergen groups the sentences are built of.
+    ASSERT_TRUE(vdk::LoadStartupAllergenTree(source, nullptr, error)) << error;
     ASSERT_EQ(pudding->SaveToDB(source, error), 0) << error;
 
     const ToolRun run =
@@ -252,8 +260,121 @@ TEST_P(KorvanaDbExchange, AnExportedRecipeCarriesTheAllergenSentencesItsAllergen
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     // The file is in Windows-1252; the sentences looked for are ASCII.
     const std::string text = written.readAll().toStdString();
-    EXPECT_TRUE(Contains(text, "AllergenStmtText=\"Contains fish.\" languageEnum=\"1\"")) << text;
-    EXPECT_TRUE(Contains(text, "AllergenStmtText=\"Contient Lait.\" languageEnum=\"2\"")) << text;
+    EXPECT_TRUE(Contains(text, "AllergenStmtText=\"Contains fish.\" additionalUserAdded=\"false\" "
+                               "languageEnum=\"1\" userAdded=\"true\""))
+        << text;
+    EXPECT_TRUE(Contains(text, "AllergenStmtText=\"Contient Lait.\" additionalUserAdded=\"false\" "
+                               "languageEnum=\"2\" userAdded=\"false\""))
+        << text;
+    // The rows say what the label prints: the French sentence the program
+    // built follows the allergens in the stored row too, the typed English
+    // one stays as typed.
+    const auto row = [&](int language) {
+        _RecordsetPtr rs =
+            source->Query(L"SELECT AllergenStatement FROM RecipeAllergenStatement WHERE PrimaryKey = ? AND "
+                          L"LanguageEnum = ?",
+                          {ado::Variant::FromI4(pudding->GetKey()), ado::Variant::FromI4(language)});
+        std::string stored;
+        if (!rs->GetEndOfFile())
+            stored = win::WideToUtf8(rs->GetValue(L"AllergenStatement").String());
+        return stored;
+    };
+    EXPECT_EQ(row(1), "Contains fish.");
+    EXPECT_EQ(row(2), "Contient Lait.");
+}
+
+// Two recipes with the same English ingredient statement and another French
+// (or Spanish) text go out and come back in through the tool each with its
+// own texts, and every text and allergen sentence keeps whose it is: the
+// import gave the second recipe the first one's statement, and the export
+// said nothing of who wrote a typed text.
+TEST_P(KorvanaDbExchange, ARoundTripKeepsEachRecipesLanguagesAndWhoseEachTextIs)
+{
+    struct Made
+    {
+        const char* name;
+        std::array<const char*, 3> texts;
+        std::array<bool, 3> typed;
+        std::array<CASData::Origin, 3> contains;
+    };
+    const Made made[] = {
+        {"Kimchi mild",
+         {"Cabbage, radish, garlic, salt", "Chou, radis, ail, sel", "Col, rábano, ajo, sal"},
+         {true, true, false},
+         {CASData::kTypedText, CASData::kProgramsText, CASData::kProgramsText}},
+        {"Kimchi hot",
+         {"Cabbage, radish, garlic, salt", "Chou, radis, ail, sel, piment", "Col, rábano, ajo, sal, chile"},
+         {true, false, true},
+         {CASData::kProgramsText, CASData::kTypedText, CASData::kOriginUnknown}},
+    };
+    for (const Made& m : made) {
+        auto recipe = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+        auto* kimchi = dynamic_cast<CRecipe*>(recipe.get());
+        ASSERT_NE(kimchi, nullptr);
+        kimchi->SetName(m.name);
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        kimchi->AddProperty(yield);
+        std::unique_ptr<CFoodlistItem> butter =
+            kimchi->CreateFoodlistItem(Load(source, 1001, CIngredient::kDataType));
+        ASSERT_NE(butter, nullptr);
+        butter->SetAmount(CMeasuredQuantity(30, 8));
+        ASSERT_TRUE(kimchi->AddFoodlistItem(butter, CFoodlist::kAppend, -1));
+        kimchi->SetGroupFlag(401, true); // Milk
+        CIngredientStatementInfo statement;
+        CAllergenStatementInfo allergens;
+        for (int language = 1; language <= 3; ++language) {
+            statement.SetLanguageData(language, m.typed[language - 1], "", m.texts[language - 1]);
+            allergens.SetAllergenStatement(language == 1   ? "Contains milk."
+                                           : language == 2 ? "Contient Lait."
+                                                           : "Contiene Leche.",
+                                           language);
+            allergens.SetOrigins(language, m.contains[language - 1], CASData::kOriginUnknown);
+        }
+        std::string error;
+        ASSERT_EQ(statement.SaveToDB(source, error), 0) << error;
+        kimchi->SetIngredientStatementInfo(statement);
+        kimchi->SetUseStaticIngredientStatement(true);
+        kimchi->SetAllergenStatementInfo(allergens);
+        kimchi->SetUseStaticAllergenStatement(true);
+        // The foods each typed text was confirmed for (accents, commas and all).
+        for (int language = 1; language <= 3; ++language)
+            if (m.typed[language - 1])
+                kimchi->SetStatementFoods(language, {"Chou, nappa, crème", m.name});
+        ASSERT_EQ(kimchi->SaveToDB(source, error), 0) << error;
+    }
+    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    const _ConnectionPtr target = target_->Connect();
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.name);
+        _RecordsetPtr rs = target->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                         {ado::Variant::FromUtf8(m.name)});
+        ASSERT_FALSE(rs->GetEndOfFile());
+        std::int64_t key = 0;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        auto food = Load(target, static_cast<int>(key), CRecipe::kDataType);
+        auto* recipe = dynamic_cast<CRecipe*>(food.get());
+        ASSERT_NE(recipe, nullptr);
+        const CIngredientStatementInfo statement = recipe->GetIngredientStatementInfo();
+        const CAllergenStatementInfo allergens = recipe->GetAllergenStatementInfo();
+        std::map<int, std::vector<std::string>> foods;
+        for (int language = 1; language <= 3; ++language)
+            if (m.typed[language - 1])
+                foods[language] = {"Chou, nappa, crème", m.name};
+        EXPECT_EQ(recipe->GetStatementFoods(), foods);
+        for (int language = 1; language <= 3; ++language) {
+            SCOPED_TRACE(language);
+            EXPECT_EQ(statement.GetStatementText(language), m.texts[language - 1]);
+            EXPECT_EQ(statement.GetLanguageData(language).GetUserAdded(), m.typed[language - 1]);
+            const CASData* entry = allergens.GetEntry(language);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->GetContainsOrigin(), m.contains[language - 1]);
+        }
+    }
 }
 
 TEST_P(KorvanaDbExchange, ItemsInUseElsewhereAreNotReplacedAndTheRunSaysSo)

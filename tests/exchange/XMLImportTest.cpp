@@ -1089,6 +1089,80 @@ TEST_P(XMLImport, IngredientStatementsAreStoredWithTheItem)
               2);
 }
 
+// Two items of one file with the same English statement and another text in
+// one language keep each its own: a stored statement is shared only where
+// every language the file gives agrees with it (the second item was given
+// the first one's statement, and its French was lost). A language the file
+// leaves empty takes the stored one's; whose each text is comes back as the
+// file said it.
+TEST_P(XMLImport, AStoredStatementIsSharedOnlyWhereEveryLanguageOfTheFileAgrees)
+{
+    const std::string english = "Cabbage, radish, garlic, salt";
+    const struct
+    {
+        const char* name;
+        int language; // the language the second item's text differs in, 0 none, -1 left empty
+        bool shared;
+    } cases[] = {
+        {"French differs", 2, false},
+        {"Spanish differs", 3, false},
+        {"All agree", 0, true},
+        {"French left empty", -1, true},
+    };
+    long key = kFileKey;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->Execute(L"DELETE FROM BaseFoodIngredientStatement", {});
+        const auto texts = [&](int language, bool second) -> std::string {
+            if (language == 1)
+                return english;
+            if (second && c.language == -1 && language == 2)
+                return std::string();
+            const std::string base = language == 2 ? "Chou, radis, ail, sel" : "Col, rábano, ajo, sal";
+            return second && c.language == language ? base + ", piment" : base;
+        };
+        const auto withTexts = [&](bool second, bool userAdded) {
+            return [&, second, userAdded](CXMLDataNode& root) {
+                for (const auto& child : root.Children().front()->Children()) {
+                    if (child->GetName() != "ingredientStmt")
+                        continue;
+                    const int language = std::stoi(child->GetAttribute("languageEnum"));
+                    child->SetAttribute("ingStmtText", texts(language, second));
+                    child->SetAttribute("userAdded", userAdded);
+                }
+            };
+        };
+        const std::string first = std::string(c.name) + " 1";
+        const std::string second = std::string(c.name) + " 2";
+        const long firstKey = key++;
+        const long secondKey = key++;
+        ASSERT_TRUE(Import(WriteFile({Item(first, firstKey)}, withTexts(false, true)), kImportReplace))
+            << ::testing::PrintToString(log);
+        ASSERT_TRUE(Import(WriteFile({Item(second, secondKey)}, withTexts(true, false)), kImportReplace))
+            << ::testing::PrintToString(log);
+        CXMLImportExport loader;
+        const auto statementOf = [&](long itemKey) {
+            auto item = loader.LoadItemFromDB(static_cast<int>(itemKey), CIngredient::kDataType, conn);
+            EXPECT_NE(item, nullptr);
+            return item ? item->GetIngredientStatementInfo() : CIngredientStatementInfo();
+        };
+        const CIngredientStatementInfo one = statementOf(firstKey);
+        const CIngredientStatementInfo two = statementOf(secondKey);
+        EXPECT_EQ(one.GetKey() == two.GetKey(), c.shared);
+        for (int language = 1; language <= 3; ++language) {
+            SCOPED_TRACE(language);
+            EXPECT_EQ(one.GetStatementText(language), texts(language, false));
+            EXPECT_TRUE(one.GetLanguageData(language).GetUserAdded());
+            // A shared statement is the stored one, whole; one of its own is the file's.
+            EXPECT_EQ(two.GetStatementText(language),
+                      c.shared ? texts(language, false) : texts(language, true));
+            EXPECT_EQ(two.GetLanguageData(language).GetUserAdded(), c.shared);
+        }
+        EXPECT_EQ(Count(L"SELECT COUNT(DISTINCT IngStmtKey) AS N FROM BaseFoodIngredientStatement"),
+                  c.shared ? 1 : 2);
+    }
+}
+
 // A statement text holds at most 8000 characters in each language, as in
 // the editor; a longer one refuses the item with the editor's words. What the
 // log echoes of a refused item is cut to a readable length.

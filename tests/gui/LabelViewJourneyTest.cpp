@@ -291,7 +291,9 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
 // English text typed, the French and Spanish tabs left as they came. On the
 // Canadian label the French statement is the program's text of the foods'
 // English descriptions: the view marks it and the print asks; with French
-// typed as well, the Mexican label marks and asks about the Spanish one.
+// typed as well, the Mexican label marks and asks about the Spanish one;
+// with the English typed into the French tab too, the Canadian label marks
+// and asks about English printed under the French heading.
 // The printed pages go to the pictures of the journeys.
 TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltText)
 {
@@ -362,18 +364,25 @@ TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltT
         int country;
         std::vector<std::pair<int, QString>> typed;
         const char* heading;
-        QString markedLanguage;
+        QString mark;
     } prints[] = {
         {"canada",
          1,
          {{0, QStringLiteral("Apples, sugar, cinnamon")}},
          "INGRÉDIENTS: ",
-         QStringLiteral("French")},
+         QStringLiteral("The French ingredient statement prints")},
         {"mexico",
          3,
          {{0, QStringLiteral("Apples, sugar, cinnamon")}, {1, QStringLiteral("Pommes, sucre, cannelle")}},
          "INGREDIENTES: ",
-         QStringLiteral("Spanish")},
+         QStringLiteral("The Spanish ingredient statement prints")},
+        // The English typed into the French tab as well: English under the
+        // French heading.
+        {"canada-english-in-french",
+         1,
+         {{0, QStringLiteral("Apples, sugar, cinnamon")}, {1, QStringLiteral("Apples, sugar, cinnamon")}},
+         "INGRÉDIENTS: ",
+         QStringLiteral("is its English text: the label prints English under the French heading")},
     };
     QTemporaryDir folder;
     for (const Print& print : prints) {
@@ -393,9 +402,7 @@ TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltT
         frame->MDIGetActive()->showMaximized();
         QTest::qWait(200);
         const QString marks = view->GetPageFaultText();
-        EXPECT_TRUE(marks.contains(QStringLiteral("The ") + print.markedLanguage +
-                                   QStringLiteral(" ingredient statement prints")))
-            << marks.toStdString();
+        EXPECT_TRUE(marks.contains(print.mark)) << marks.toStdString();
         EXPECT_TRUE(marks.contains(QStringLiteral("Recipe > Ingredient Statement...")))
             << marks.toStdString();
         EXPECT_FALSE(marks.contains(QStringLiteral("The English ingredient statement")))
@@ -420,9 +427,7 @@ TEST(LabelViewJourney, AStatementTypedInOneLanguageLeavesTheOthersMarkedAsBuiltT
         });
         SetFileDialogRunner({});
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_NE(asked[0].find("The " + print.markedLanguage.toStdString() + " ingredient statement prints"),
-                  std::string::npos)
-            << asked[0];
+        EXPECT_NE(asked[0].find(print.mark.toStdString()), std::string::npos) << asked[0];
         QProcess process;
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         ASSERT_TRUE(process.waitForFinished(20000));

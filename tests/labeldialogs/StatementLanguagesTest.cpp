@@ -27,6 +27,7 @@
 #include "tests/labeldialogs/DialogDriving.h"
 #include "tests/labeldialogs/StatementFixture.h"
 
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -281,6 +282,151 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
     }
 }
 
+// A typed text is judged by what it is made of: one that is another printed
+// language's typed text (an import that copied the English into the French)
+// is named as that language's text under the other's heading, and one made
+// of the foods' database descriptions that is no built text of today (an
+// older recipe's built text flagged as typed, today's with a food left out)
+// names the descriptions it prints. Both printed unmarked before.
+TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
+{
+    const std::string english = kTyped.at(1).toStdString();
+    const struct Case
+    {
+        const char* name;
+        std::map<int, std::string> texts; // over the typed ones
+        std::map<int, int> copiedFrom;    // language -> the language whose text it prints
+        std::map<int, std::vector<std::string>> descriptions;
+    } cases[] = {
+        {"typed in every language", {}, {}, {}},
+        {"French typed as the English text", {{2, english}}, {{2, 1}}, {}},
+        {"Spanish typed as the English text", {{3, english}}, {{3, 1}}, {}},
+        {"today's text with a food left out",
+         {{1, "Cabbage, kimchi."}, {2, "Cabbage, kimchi, eau."}, {3, "agua, cabbage, kimchi"}},
+         {},
+         {{1, {"Cabbage, kimchi"}}, {2, {"Cabbage, kimchi"}}, {3, {"Cabbage, kimchi"}}}},
+        {"an older recipe's built text",
+         {{3, "Pickle relish, hot dog, Butter, salted, Milk, whole, 3.25% milkfat, Cabbage, kimchi"}},
+         {},
+         {{3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}}},
+    };
+    const struct Pair
+    {
+        const char* name;
+        std::function<CLabelOptionStore*()> options;
+        std::vector<int> languages;
+    } pairs[] = {
+        {"United States, English", [] { return new CLabelOptionUSAdult; }, {1}},
+        {"United States, English and Spanish", [] { return new CLabelOptionUSAdult; }, {1, 3}},
+        {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, {1, 2}},
+        {"Mexico, Spanish", [] { return new CLabelOptionMXAdult; }, {3}},
+        {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, {3, 1}},
+    };
+    const std::map<int, std::string> languageNames{{1, "English"}, {2, "French"}, {3, "Spanish"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRecipe> recipe = KimchiRelish();
+        EditStatement(*recipe, {1, 2, 3});
+        CIngredientStatementInfo info = recipe->GetIngredientStatementInfo();
+        for (const auto& [language, text] : c.texts)
+            info.SetLanguageData(language, true, "", text);
+        recipe->SetIngredientStatementInfo(info);
+        for (const Pair& pair : pairs) {
+            SCOPED_TRACE(pair.name);
+            recipe->SetLabelOption(pair.options());
+            CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, recipe.get());
+            label.SetBilingual(pair.languages.size() == 2);
+            if (pair.languages.size() == 2)
+                label.SetLanguage(pair.languages[1], 2, label.GetCountry());
+            std::vector<std::string> expected;
+            for (const int language : pair.languages) {
+                const std::string name = languageNames.at(language);
+                // A copy is named only where the language it copies prints first.
+                if (const auto copied = c.copiedFrom.find(language);
+                    copied != c.copiedFrom.end() && pair.languages.front() == copied->second)
+                    expected.push_back("The " + name + " ingredient statement of \"Kimchi relish\" is its " +
+                                       languageNames.at(copied->second) + " text: the label prints " +
+                                       languageNames.at(copied->second) + " under the " + name + " heading");
+                // The copied language printed first is named in the other's place.
+                for (const auto& [copy, from] : c.copiedFrom)
+                    if (from == language && pair.languages.front() == copy)
+                        expected.push_back("The " + name +
+                                           " ingredient statement of \"Kimchi relish\" is its " +
+                                           languageNames.at(copy) + " text: the label prints " +
+                                           languageNames.at(copy) + " under the " + name + " heading");
+                const auto named = c.descriptions.find(language);
+                if (named == c.descriptions.end())
+                    continue;
+                const std::vector<std::string>& foods = named->second;
+                const bool one = foods.size() == 1;
+                expected.push_back("The " + name + " ingredient statement prints \"" + foods.front() + "\"" +
+                                   (one ? ", which has" : " and \"" + foods.back() + "\", which have") +
+                                   " no ingredient statement name in " + name + " of " +
+                                   (one ? "its" : "their") + " own");
+            }
+            EXPECT_EQ(CheckIngredientStatementNames(label), expected);
+        }
+    }
+}
+
+// A typed statement keeps the foods the recipe held when it was confirmed:
+// once they change (a food taken out, another added) each typed language
+// is marked, naming what changed, until the user confirms the texts again.
+// It printed unmarked after the recipe changed under it.
+TEST_P(StatementLanguages, ATypedTextIsMarkedOnceTheRecipesFoodsChange)
+{
+    std::unique_ptr<CRecipe> recipe = KimchiRelish();
+    EditStatement(*recipe, {1, 2, 3});
+    recipe->SetLabelOption(new CLabelOptionCanadaAdult);
+    const auto faults = [&] {
+        CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, recipe.get());
+        label.SetBilingual(true);
+        return CheckIngredientStatementNames(label);
+    };
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+
+    // The same foods in another order change nothing.
+    recipe->SetStatementFoods(1, {"Pickle relish, hot dog", "Cabbage, kimchi"});
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+
+    ASSERT_EQ(recipe->RemoveFoodlistItemAt(1), 1);
+    foodlist_test::StoredFood egg;
+    egg.name = "Egg, whole, raw, fresh";
+    std::unique_ptr<CFoodlistItem> item =
+        recipe->CreateFoodlistItem(foodlist_test::MakeIngredient(2000990, egg));
+    item->SetAmount(CMeasuredQuantity(20, foodlist_test::kGram));
+    item->SetFoodlistItemKey(2000991);
+    recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    std::vector<std::string> expected;
+    for (const char* language : {"English", "French"})
+        expected.push_back(std::string("The ") + language +
+                           " ingredient statement of \"Kimchi relish\" was typed before the recipe's foods "
+                           "changed (\"Egg, whole, raw, fresh\" added, \"Pickle relish, hot dog\" taken out "
+                           "since): it may not say what the recipe holds");
+    EXPECT_EQ(faults(), expected);
+
+    // Confirmed again for the foods as they are: unmarked.
+    {
+        DialogScript script({[&](mfc::CDialog& dialog) {
+            Find<QTabBar>(dialog, "IDC_IS_LANGUAGE_TABS")->setCurrentIndex(0);
+            Type(dialog, "IDC_IS_TEXT", kTyped.at(1));
+            Click(dialog, "IDOK");
+        }});
+        NewStatementChooser chooser;
+        CISEditRecipe edit(*recipe, services_, nullptr, &chooser);
+        ASSERT_EQ(edit.DoModal(), mfc::IDOK);
+        ASSERT_TRUE(recipe->GetUseStaticIngredientStatement());
+    }
+    EXPECT_EQ(faults(), std::vector<std::string>{});
+    EXPECT_EQ(recipe->GetStatementFoods().at(2),
+              (std::vector<std::string>{"Cabbage, kimchi", "Egg, whole, raw, fresh"}));
+
+    // The lists as the row and the file hold them come back as they were.
+    CRecipe copy(kRecipeKey, 1, CRecipe::kDataType);
+    copy.SetStatementFoodsText(recipe->GetStatementFoodsText());
+    EXPECT_EQ(copy.GetStatementFoods(), recipe->GetStatementFoods());
+}
+
 // A long recipe's foods are named by the first five and a count, so that
 // the sentence and the question ending with it stay whole; six are named.
 TEST_P(StatementLanguages, ALongListIsNamedByItsFirstFoodsAndACount)
@@ -381,6 +527,36 @@ TEST_P(StatementLanguages, ALanguageNoUserTypedPrintsWhatTheRecipesFoodsBuild)
                   std::vector<std::string>{"The French ingredient statement prints \"Cabbage, kimchi\" and "
                                            "\"Pickle relish, hot dog\", which have no ingredient statement "
                                            "name in French of their own"});
+
+        // The editor opens the French as the label prints it, not as stored;
+        // "Program generated" ticked previews today's texts greyed, and
+        // unticked gives the typed English back.
+        const std::string builtFrench = french.substr(CIngredientStatement::GetIngredientsPrefix(2).size());
+        recipe->SetUseStaticIngredientStatement(false);
+        std::string builtEnglish;
+        recipe->GetIngredientStatementText(builtEnglish, 1, false, false, false, false);
+        recipe->SetUseStaticIngredientStatement(true);
+        DialogScript script({[&](mfc::CDialog& dialog) {
+            auto* tabs = Find<QTabBar>(dialog, "IDC_IS_LANGUAGE_TABS");
+            auto* text = Find<QPlainTextEdit>(dialog, "IDC_IS_TEXT");
+            tabs->setCurrentIndex(1);
+            EXPECT_EQ(text->toPlainText().toStdString(), builtFrench);
+            tabs->setCurrentIndex(0);
+            EXPECT_EQ(text->toPlainText(), kTyped.at(1));
+            Click(dialog, "IDC_IS_PROGRAM_GENERATED");
+            EXPECT_FALSE(text->isEnabled());
+            EXPECT_EQ(text->toPlainText().toStdString(), builtEnglish);
+            tabs->setCurrentIndex(1);
+            EXPECT_EQ(text->toPlainText().toStdString(), builtFrench);
+            Click(dialog, "IDC_IS_PROGRAM_GENERATED");
+            tabs->setCurrentIndex(0);
+            EXPECT_TRUE(text->isEnabled());
+            EXPECT_EQ(text->toPlainText(), kTyped.at(1));
+            Click(dialog, "IDCANCEL");
+        }});
+        NewStatementChooser chooser;
+        CISEditRecipe edit(*recipe, services_, nullptr, &chooser);
+        EXPECT_EQ(edit.DoModal(), mfc::IDCANCEL);
     }
 }
 
