@@ -829,6 +829,9 @@ void PrintRows(CLabelInterface& label, const CNutritionFactsPanel& panel)
         std::string amount;
         std::string percentDV;
         label.FormatNutrient(row.nutrientKey, 0, amount, percentDV, label.GetUseAbbreviations());
+        // A supplement panel writes its vitamins' and minerals' amounts again.
+        if (ulvo::IsSupplementLabelType(label.GetLabelType()))
+            label.ApplySupplementDecimals(row.nutrientKey, 0, amount);
         const bool calorieLine = (row.rowFlags & kRowFlagCalorieGroup) != 0;
         // The no-data text stands alone, as the panel prints it.
         if (!amount.empty() && !calorieLine && amount != GetNoDataText())

@@ -133,7 +133,9 @@ public:
     int GetSupplementDecimals() const;
     // A supplement panel's amount of a vitamin or mineral, or of a nutrient
     // without a table row: a decimal text written again, rounded by the
-    // options, with the supplement decimals; other texts unchanged.
+    // options, with the supplement decimals; a vitamin or mineral with at
+    // least its level of significance and the figures that make the amount
+    // agree with its %DV (never "0" above 0); other texts unchanged.
     void ApplySupplementDecimals(int nutrientKey, int itemIndex, std::string& amountText);
     // The combined saturated and trans fat line: with option 500 from the
     // unrounded item values, else from the two rounded values.
