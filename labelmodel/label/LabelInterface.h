@@ -295,6 +295,10 @@ public:
     // Country 0 United States, 1 Canada, 3 Mexico. A change of either makes
     // new options of the right class from the current ones.
     void SetCountryAndLabelType(int country, int labelType);
+    // The United States Nutrition Facts kind the label had when it last
+    // became Supplement Facts (0 when it never did while open), so that the
+    // way back gives that kind again.
+    int GetNutritionFactsKindLeft() const { return m_nutritionFactsKindLeft; }
     int GetCountry() const;
     int GetLabelType() const;
 
@@ -393,4 +397,5 @@ private:
     std::vector<std::pair<int, int>> m_noDataPercents;
     std::int32_t m_footnoteBoxWidth = 0;
     std::int32_t m_footnoteBoxHeight = 0;
+    int m_nutritionFactsKindLeft = 0;
 };
