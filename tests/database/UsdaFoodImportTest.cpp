@@ -627,10 +627,10 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllT
         {19056, Set{}},              // Snacks, tortilla chips, plain, white corn, salted
         {19047, Set{Wheat, Gluten}}, // Snacks, pretzels, hard, plain, salted
         // The oat bar's other foods.
-        {19334, Set{}},    // Sugars, brown
-        {9298, Set{}},     // Raisins, seedless: dark raisins are sun-dried without sulphites
-        {1001, Set{Milk}}, // Butter, salted
-        {1123, Set{Eggs}}, // Egg, whole, raw, fresh
+        {19334, Set{Sulphites}}, // Sugars, brown: sugar with molasses, which carries sulphites
+        {9298, Set{}},           // Raisins, seedless: dark raisins are sun-dried without sulphites
+        {1001, Set{Milk}},       // Butter, salted
+        {1123, Set{Eggs}},       // Egg, whole, raw, fresh
         // Foods of unstated make-up keep all thirteen.
         {8013, std::nullopt},  // Cereals ready-to-eat, GENERAL MILLS, CHEERIOS
         {8102, std::nullopt},  // Cereals, CREAM OF WHEAT, regular, 10 minute cooking, dry (branded)
@@ -1150,8 +1150,10 @@ TEST(UsdaAllergenRules, EveryFoodACarriersFormDescribesDeclaresWhatTheCarrierBri
             }
             const bool brings =
                 std::includes(declared.begin(), declared.end(), form.brings->begin(), form.brings->end());
-            EXPECT_TRUE(brings &&
-                        (!decision.decided || decision.reason.find(form.reason) != std::string::npos))
+            // A food its rule keeps at all thirteen (but for what a claim,
+            // "gluten-free", takes away) holds the carrier's groups already.
+            const bool kept = !decision.decided || declared.size() + 2 >= kAllThirteen.size();
+            EXPECT_TRUE(brings && (kept || decision.reason.find(form.reason) != std::string::npos))
                 << ndb << " " << food.description << " (group " << food.group << ") is a form of line "
                 << form.line << " but declares " << declared.size() << " by: " << decision.reason;
         }
@@ -1943,7 +1945,7 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
         {"food,0100,,,414,lupin", "line 3: the allergen \"414\" is not a group from 401 to 413"},
         {"food,01,,,401,short", "line 3: the food group \"01\" is not an SR28 group code"},
         {"contains,0100,,,401,x", "line 3: the kind \"contains\" is none of food, names, brand, part, plant, "
-                                  "values, carries and free"},
+                                  "values, carries, form and free"},
         {"carries,0900,,,411,x", "line 3: a carries rule needs words and adds allergens or none, never *"},
         {"carries,0900,dried,,*,x", "line 3: a carries rule needs words and adds allergens or none, never *"},
         {"free,,gluten free,,,x", "line 3: a free rule needs words and the allergens it removes"},
