@@ -27,6 +27,8 @@ namespace {
 
 // Deeper recipes than this are not followed: a recipe that holds itself.
 constexpr int kDeepestRecipe = 32;
+constexpr int kSaturatedFat = 18;
+constexpr int kTransFat = 21;
 
 void AddOnce(std::vector<std::string>& names, const std::string& name)
 {
@@ -104,19 +106,38 @@ std::string LineName(CLabelInterface& label, int nutrientKey)
     return name.empty() ? "nutrient " + std::to_string(nutrientKey) : name;
 }
 
-// A printed figure as a number: digits with at most one point, else none.
+// A printed figure as a number: digits with at most one decimal point or
+// comma (French and Spanish panels print "0,5 g"); a comma before three
+// digits that end the figure separates thousands ("1,200 mg").
 std::optional<double> PrintedNumber(const std::string& text)
 {
-    std::size_t end = 0;
+    std::string figure;
     bool point = false;
-    while (end < text.size() &&
-           (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || (text[end] == '.' && !point))) {
-        point = point || text[end] == '.';
-        ++end;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+            figure += c;
+            continue;
+        }
+        if (c == ',' && !point) {
+            std::size_t digits = 0;
+            while (at + 1 + digits < text.size() &&
+                   std::isdigit(static_cast<unsigned char>(text[at + 1 + digits])) != 0)
+                ++digits;
+            if (digits == 3 && !figure.empty())
+                continue;
+        }
+        if ((c == '.' || c == ',') && !point && at + 1 < text.size() &&
+            std::isdigit(static_cast<unsigned char>(text[at + 1])) != 0) {
+            point = true;
+            figure += '.';
+            continue;
+        }
+        break;
     }
-    if (end == 0 || (end == 1 && point))
+    if (figure.empty() || figure == ".")
         return std::nullopt;
-    return std::strtod(text.substr(0, end).c_str(), nullptr);
+    return std::strtod(figure.c_str(), nullptr);
 }
 
 // The amount as printed, without its unit: a text that starts with a figure.
@@ -188,7 +209,10 @@ std::vector<std::string> FindContradictions(CLabelInterface& label, const std::v
         if (!amount.has_value())
             continue;
         const std::string line = "\"" + LineName(label, key) + "\" prints " + found->second.amount;
-        if (*amount == 0 && PercentAboveZero(found->second.percentDV)) {
+        // Canada gives saturated and trans fat one %DV, of the two together.
+        const bool pairedPercent =
+            label.GetCountry() == ulvo::kCountryCanada && (key == kSaturatedFat || key == kTransFat);
+        if (*amount == 0 && !pairedPercent && PercentAboveZero(found->second.percentDV)) {
             sentences.push_back(line + " beside " + found->second.percentDV +
                                 " %: an amount of 0 has no % Daily Value above 0");
             continue;

@@ -771,10 +771,10 @@ TEST_P(StoredLabelRender, StatementsOfTheFirstItemDeclareItsFoodsAllergens)
 }
 
 // An oat bar of USDA foods from the whole release: rolled oats, brown sugar,
-// raisins, butter and egg. Oats are not wheat, and the sugar and raisins hold
-// no allergen, so its stored recipe's "Contains" sentence declares only the
+// raisins, butter and egg. Oats are not wheat, and the raisins hold no
+// allergen, so its stored recipe's "Contains" sentence declares only the
 // butter's milk and the egg; the oats' gluten is in the "May also contain"
-// sentence.
+// sentence, with the sulphites the brown sugar's molasses commonly carries.
 class OatBarStatements : public StoredLabelDatabase
 {
 protected:
@@ -809,7 +809,7 @@ TEST_P(OatBarStatements, TheStoredRecipeContainsEggsAndMilkOnly)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_EQ(lines[0].rfind("INGREDIENTS: ", 0), 0u) << run.out;
-    EXPECT_EQ(lines[1], "Contains Eggs, Milk. May also contain Gluten.");
+    EXPECT_EQ(lines[1], "Contains Eggs, Milk. May also contain Gluten, Sulphites.");
 }
 
 KORVANA_ON_BOTH_BACKENDS(OatBarStatements);

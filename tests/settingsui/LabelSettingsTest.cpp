@@ -178,10 +178,11 @@ TEST(GeneralLabelRows, ValuesStayWhileTheyAreEntriesAndFallBackOtherwise)
     EXPECT_EQ(EnumOf(rows.Row(kRowStyle)), 0);
     EXPECT_EQ(EnumOf(rows.Row(kRowFootnote)), 2);
     EXPECT_TRUE(rows.Row(kRowFootnote)->GetReadOnly());
-    // Back to nutrition facts: the footnote is editable and still top right.
+    // Back to nutrition facts: the toddler label it left, the footnote
+    // editable and still top right.
     static_cast<CXTPPropertyGridItemEnum*>(rows.Row(kRowCategory))->SetEnum(0);
     RefreshLabelTypeLists(rows.grid, false);
-    EXPECT_EQ(EnumOf(rows.Row(kRowLabelType)), 1);
+    EXPECT_EQ(EnumOf(rows.Row(kRowLabelType)), 2);
     EXPECT_EQ(EnumOf(rows.Row(kRowFootnote)), 2);
     EXPECT_FALSE(rows.Row(kRowFootnote)->GetReadOnly());
 }
