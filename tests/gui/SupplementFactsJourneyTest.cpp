@@ -583,7 +583,7 @@ TEST_F(SupplementJourney, AToddlerLabelToSupplementFactsAndBackKeepsItsKindAndAg
     QTest::qWait(200);
     Show(frame_, QStringLiteral("supplement-from-toddler-label-view"));
 
-    // 0.815 mg of iron is 5 % of 18 mg: 0.8 mg, not 1 mg (6 %).
+    // 0.815 mg of iron is 5 % of 18 mg: 0.82 mg, not 1 mg (6 %) nor 0.8 mg (4 %).
     const QString database = QString::fromStdString(env_.DefaultDatabase());
     QProcess tool;
     tool.start(QString::fromStdString(korvana::test::LabelToolPath()),
@@ -593,7 +593,7 @@ TEST_F(SupplementJourney, AToddlerLabelToSupplementFactsAndBackKeepsItsKindAndAg
     const std::string out = tool.readAllStandardOutput().toStdString();
     const std::string err = tool.readAllStandardError().toStdString();
     EXPECT_EQ(err.find("contradict"), std::string::npos) << err;
-    EXPECT_NE(out.find("Iron\t0.8 mg\t5%"), std::string::npos) << out;
+    EXPECT_NE(out.find("Iron\t0.82 mg\t5%"), std::string::npos) << out;
 
     // Back to Nutrition Facts: the toddler label it was.
     onGeneral([&](CLabelSettingsSheetXTP& sheet, CXTPPropertyGrid& grid) {
@@ -613,7 +613,7 @@ TEST_F(SupplementJourney, AToddlerLabelToSupplementFactsAndBackKeepsItsKindAndAg
         CXTPPropertyGridItem* category = grid.FindItem(labelsettings::kRowCategory);
         ASSERT_NE(category, nullptr);
         EXPECT_EQ(category->GetConstraints()->GetCount(), 1);
-        grid.SetFocus();
+        grid.setFocus();
         category->Select();
         QTest::qWait(100);
         const QString words = QStringLiteral("Canada's labelling rules give no such panel");
