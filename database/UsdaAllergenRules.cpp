@@ -128,9 +128,11 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& rulesText, const s
             rule.kind = Kind::Carries;
         else if (field(0) == "free")
             rule.kind = Kind::Free;
+        else if (field(0) == "form")
+            rule.kind = Kind::Form;
         else if (field(0) != "food")
             fail("the kind \"" + field(0) +
-                 "\" is none of food, names, brand, part, plant, values, carries and free");
+                 "\" is none of food, names, brand, part, plant, values, carries, form and free");
         for (const std::string& group : Split(field(1), ' ')) {
             if (group.empty())
                 continue;
@@ -188,6 +190,8 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& rulesText, const s
             fail(rule.kind == Kind::Carries
                      ? std::string("a carries rule needs words and adds allergens or none, never *")
                      : std::string("a free rule needs words and the allergens it removes"));
+        if (rule.kind == Kind::Form && (rule.words.empty() || (!rule.undecided && rule.allergens.empty())))
+            fail("a form rule needs words and what its carrier brings (allergens, or * for all thirteen)");
         if (field(5).empty())
             fail("the rule gives no reason");
         rule.reason = field(5);
@@ -514,11 +518,13 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         // description. Each carrier adds its reason once.
         parts.push_back(text);
         for (const Rule& rule : rules_) {
-            if (rule.kind != Kind::Carries || !InGroups(rule, foodGroup))
+            if ((rule.kind != Kind::Carries && rule.kind != Kind::Form) || !InGroups(rule, foodGroup))
                 continue;
             if (std::any_of(parts.begin(), parts.end(), [&](const std::string& part) {
                     return Matches(rule, part) && !HoldsExcept(rule, part);
                 })) {
+                if (rule.undecided)
+                    return KeptByForm(foodGroup, text, rule, std::move(decision));
                 decision.allergens.insert(rule.allergens.begin(), rule.allergens.end());
                 decision.reason += " | " + rule.reason;
             }
@@ -530,10 +536,15 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         // What the food commonly carries though its description does not say.
         std::vector<const Rule*> deciding = {&*food};
         for (const Rule& rule : rules_) {
-            if ((rule.kind == Kind::Carries || rule.kind == Kind::Free) && InGroups(rule, foodGroup) &&
-                Matches(rule, text) && !(rule.kind == Kind::Carries && HoldsExcept(rule, text))) {
+            const bool adds = rule.kind == Kind::Carries || rule.kind == Kind::Form;
+            if ((adds || rule.kind == Kind::Free) && InGroups(rule, foodGroup) && Matches(rule, text) &&
+                !(adds && HoldsExcept(rule, text))) {
+                // A form of a carrier of unstated make-up is of a kind the
+                // rules keep at all thirteen, whatever its words.
+                if (rule.undecided)
+                    return KeptByForm(foodGroup, text, rule, std::move(decision));
                 deciding.push_back(&rule);
-                if (rule.kind == Kind::Carries) {
+                if (adds) {
                     decision.allergens.insert(rule.allergens.begin(), rule.allergens.end());
                     decision.reason += " | " + rule.reason;
                     decision.named = true;
@@ -554,6 +565,39 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
     decision.byValues = ShownByValues(foodGroup, text, decision, values);
     decision.allergens.insert(decision.byValues.begin(), decision.byValues.end());
     return Freed(foodGroup, text, std::move(decision));
+}
+
+UsdaAllergenRules::Decision UsdaAllergenRules::KeptByForm(const std::string& foodGroup,
+                                                          const std::string& normalised, const Rule& form,
+                                                          Decision decision) const
+{
+    decision.decided = false;
+    decision.allergens.clear();
+    decision.byValues.clear();
+    decision.named = false;
+    decision.reason += " | " + form.reason;
+    return Freed(foodGroup, normalised, std::move(decision));
+}
+
+std::vector<UsdaAllergenRules::Form> UsdaAllergenRules::Forms() const
+{
+    std::vector<Form> forms;
+    for (const Rule& rule : rules_) {
+        if (rule.kind != Kind::Form)
+            continue;
+        Form form;
+        form.line = rule.line;
+        form.groups = rule.groups;
+        for (const Phrase& phrase : rule.words)
+            form.words.push_back(phrase.words + (phrase.prefix ? "*" : ""));
+        for (const Phrase& phrase : rule.except)
+            form.except.push_back(phrase.words + (phrase.prefix ? "*" : ""));
+        if (!rule.undecided)
+            form.brings = rule.allergens;
+        form.reason = rule.reason;
+        forms.push_back(std::move(form));
+    }
+    return forms;
 }
 
 } // namespace korvana::db

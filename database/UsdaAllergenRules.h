@@ -21,6 +21,7 @@
 // says why the values mislead.
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,20 @@ public:
     // The ingredients a recipe footnote lists, without their shares.
     static std::vector<std::string> RecipeIngredients(const std::string& footnote);
 
+    // A "form" rule: the words that name a form of a carrier (a flour or
+    // powder of a dehydrated food, a sugar that holds molasses), the food
+    // groups it reaches (all when empty), the phrases passed over, what the
+    // carrier brings (nullopt: all thirteen) and why.
+    struct Form
+    {
+        int line = 0;
+        std::vector<std::string> groups;
+        std::vector<std::string> words; // normalised, a prefix ending in "*"
+        std::vector<std::string> except;
+        std::optional<std::set<int>> brings;
+        std::string reason;
+    };
+    std::vector<Form> Forms() const;
     static constexpr const char* kFileName = "UsdaAllergenRules.csv";
     static constexpr const char* kPlainWordsFileName = "UsdaPlainWords.csv";
 
@@ -104,6 +119,7 @@ private:
         Plant,
         Values,
         Carries,
+        Form,
         Free
     };
     struct Rule
@@ -140,6 +156,10 @@ private:
     static bool HoldsExcept(const Rule& rule, const std::string& normalised);
     // The decision with what the "free" rules that match the food remove.
     Decision Freed(const std::string& foodGroup, const std::string& normalised, Decision decision) const;
+    // The food undecided by a form of a carrier of unstated make-up, with
+    // the form's reason.
+    Decision KeptByForm(const std::string& foodGroup, const std::string& normalised, const Rule& form,
+                        Decision decision) const;
     // What the values show that the decided food does not declare.
     std::set<int> ShownByValues(const std::string& foodGroup, const std::string& normalised,
                                 const Decision& decision, const Values& values) const;

@@ -168,8 +168,29 @@ void FillCategoryList(int country, CXTPPropertyGridItem& row)
 {
     row.GetConstraints()->RemoveAll();
     row.GetConstraints()->AddConstraint(QStringLiteral("Nutrition Facts"), 0);
-    if (country == ulvo::kCountryUnitedStates)
+    if (country == ulvo::kCountryUnitedStates) {
         row.GetConstraints()->AddConstraint(QStringLiteral("Supplement Facts"), 1);
+        row.SetDescription(ApplicationText(10058));
+        row.SetTooltip(QString());
+        return;
+    }
+    // The list alone would leave the user wondering where the other
+    // category went: the row says why there is none.
+    const QString why = SupplementFactsNotOfferedText(country);
+    row.SetDescription(ApplicationText(10058) + QStringLiteral("\n") + why);
+    row.SetTooltip(why);
+}
+
+QString SupplementFactsNotOfferedText(int country)
+{
+    const QString name = country == ulvo::kCountryCanada   ? QStringLiteral("Canada")
+                         : country == ulvo::kCountryMexico ? QStringLiteral("Mexico")
+                                                           : QStringLiteral("This country");
+    return QStringLiteral("No Supplement Facts here: the Supplement Facts panel is the United States' panel "
+                          "for dietary supplements (21 CFR 101.36). %1's labelling rules give no such panel, "
+                          "so a label for %1 is Nutrition Facts; choose the United States to make a "
+                          "Supplement Facts label.")
+        .arg(name);
 }
 
 CXTPPropertyGridItem* CreateCategoryItem(int country, int labelType, const QString& caption)
@@ -178,7 +199,6 @@ CXTPPropertyGridItem* CreateCategoryItem(int country, int labelType, const QStri
     auto* item = NewList(caption, QStringLiteral("Category"), kRowCategory, value);
     FillCategoryList(country, *item);
     item->SetEnum(value);
-    item->SetDescription(ApplicationText(10058));
     return item;
 }
 
@@ -227,7 +247,10 @@ void AddGeneralLabelSettings(CXTPPropertyGrid& grid, CLabelInterface& label)
     nameRow->SetHidden(!label.IsLabel());
     general->AddChildItem(CreateCountryItem(country));
     general->AddChildItem(CreateCategoryItem(country, labelType));
-    general->AddChildItem(CreateLabelTypeItem(labelType));
+    CXTPPropertyGridItem* typeRow = CreateLabelTypeItem(labelType);
+    // Back from Supplement Facts, the kind the label left.
+    typeRow->SetItemData(label.GetNutritionFactsKindLeft());
+    general->AddChildItem(typeRow);
     general->AddChildItem(CreateStyleItem(label.GetLabelElementType()));
     general->AddChildItem(CreateFormatItem(label.GetStyleFormat()));
     general->AddChildItem(CreateFootnoteItem(label.GetFootnoteOrientation()));
@@ -274,8 +297,16 @@ void RefreshLabelTypeLists(CXTPPropertyGrid& grid, bool multi)
             continue;
         typeRow->GetConstraints()->AddConstraint(QString::fromLatin1(entry.caption), entry.value);
     }
-    KeepOrSet(*typeRow, previousType,
-              category != 0 ? ulvo::kLabelSupplementFacts : ulvo::kLabelStandardAdult);
+    // A change of category remembers the nutrition facts kind it left, so
+    // that coming back gives that kind again (a toddler label stays a toddler
+    // label after a look at Supplement Facts), not the adult one.
+    if (category != 0 && previousType > 0 && !IsSupplementType(previousType))
+        typeRow->SetItemData(previousType);
+    const std::intptr_t left = typeRow->GetItemData();
+    const std::intptr_t fallback = category != 0              ? std::intptr_t{ulvo::kLabelSupplementFacts}
+                                   : HasEntry(*typeRow, left) ? left
+                                                              : std::intptr_t{ulvo::kLabelStandardAdult};
+    KeepOrSet(*typeRow, previousType, fallback);
     const std::intptr_t type = EnumOf(typeRow);
 
     CXTPPropertyGridItem* style = grid.FindItem(kRowStyle);

@@ -46,6 +46,9 @@ CXTPPropertyGridItem* CreateFootnoteItem(int value, const QString& caption = {})
 
 // "Nutrition Facts" (0) and, for the United States (0), "Supplement Facts" (1).
 void FillCategoryList(int country, CXTPPropertyGridItem& row);
+// Why a country other than the United States offers no Supplement Facts
+// category, in words the Category row shows.
+QString SupplementFactsNotOfferedText(int country);
 
 // Refills the Label, Style, Format and Footnote rows from the Country and
 // Category rows; multi allows the label types of several items. Nothing

@@ -90,7 +90,10 @@ const char kRenderUsage[] =
     "               value: no line is printed without a value (the no-data text) or as the sum of\n"
     "                 the other foods while a food lacks the value, no %DV is printed as the\n"
     "                 no-data text for want of what works it out (protein's quality score), and\n"
-    "                 the panel declares at least one nutrient; the foods are named\n"
+    "                 the panel declares at least one nutrient; the foods are named; no lines\n"
+    "                 contradict each other (an amount of 0 beside a %DV above 0, a supplement\n"
+    "                 amount that works out to another %DV than the one beside it, a part such\n"
+    "                 as calories from fat, saturated fat or sugars above its whole)\n"
     "               statement: each language's ingredient statement is the user's text of that\n"
     "                 language, or names only foods that give their own name in it\n"
     "               With --png or --pdf, a panel that fails the check is not written (an existing\n"
@@ -829,6 +832,9 @@ void PrintRows(CLabelInterface& label, const CNutritionFactsPanel& panel)
         std::string amount;
         std::string percentDV;
         label.FormatNutrient(row.nutrientKey, 0, amount, percentDV, label.GetUseAbbreviations());
+        // A supplement panel writes its vitamins' and minerals' amounts again.
+        if (ulvo::IsSupplementLabelType(label.GetLabelType()))
+            label.ApplySupplementDecimals(row.nutrientKey, 0, amount);
         const bool calorieLine = (row.rowFlags & kRowFlagCalorieGroup) != 0;
         // The no-data text stands alone, as the panel prints it.
         if (!amount.empty() && !calorieLine && amount != GetNoDataText())

@@ -24,6 +24,11 @@ enum class EPanelValue
     // The panel declares no nutrient at all (a supplement panel without
     // elements): its title, serving lines and headings stand alone.
     NoNutrient,
+    // Lines that contradict each other or themselves as printed: an amount
+    // of 0 beside a %DV above 0, a supplement amount whose %DV is not the one
+    // printed, a part (calories from fat, saturated fat, sugars) above its
+    // whole.
+    Contradiction,
 };
 
 // Lines of one item that share their fault and the foods behind it.

@@ -2,12 +2,14 @@
 
 #include "foodmodel/Foodlist.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/text/NumberText.h"
 #include "foundation/types/Codes.h"
 #include "foundation/types/RandomKey.h"
 #include "labelmodel/options/LabelRounding.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -16,6 +18,64 @@ namespace {
 constexpr int kSaturatedFat = 18;
 constexpr int kTransFat = 21;
 constexpr int kGramWeightKey = 1001;
+constexpr int kCalories = 0;
+constexpr int kCaloriesFromFat = 1004;
+constexpr int kCaloriesFromSaturatedFat = 1005;
+
+// The decimals of the reference daily intakes of 21 CFR 101.9(c)(8)(iv),
+// which give a supplement's vitamins and minerals their level of
+// significance (101.36(b)(2)(ii)(B)): thiamin 1.5 mg, riboflavin 1.7 mg,
+// vitamin B6 2.0 mg, vitamin B12 6.0 mcg, copper 2.0 mg and manganese
+// 2.0 mg are given in tenths, the others in whole units.
+int RegulationDecimals(int nutrientKey)
+{
+    switch (nutrientKey) {
+    case 30:
+    case 31:
+    case 34:
+    case 35:
+    case 50:
+    case 55:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+constexpr int kMostSupplementDecimals = 6;
+
+// A supplement's vitamin or mineral amount: at least the decimals the user
+// chose and the nutrient's level of significance, and more where those do
+// not express it (101.36(b)(2)(ii)(B) allows further levels for lower
+// amounts): two significant figures, never "0" for an amount above 0, and
+// enough that the amount printed works out to the %DV printed beside it.
+// Zeros past the chosen decimals are dropped.
+std::string SupplementAmountText(double amount, int chosen, int level, double dailyValue, double percentDV)
+{
+    const int floor = std::max(chosen, level);
+    int decimals = floor;
+    if (amount > 0) {
+        for (; decimals < kMostSupplementDecimals; ++decimals) {
+            const double declared = RoundToDecimals(amount, decimals);
+            const double step = std::pow(10.0, -decimals);
+            const bool twoFigures = declared >= 10 * step - 1e-12;
+            const bool agrees = !(dailyValue > 0) || percentDV < 0 ||
+                                labelrounding::Nearest(declared / dailyValue * 100, 1) == percentDV;
+            if (declared > 0 && twoFigures && agrees)
+                break;
+        }
+    }
+    std::string text = FormatNutrientValueText(amount, decimals, false);
+    if (decimals > floor) {
+        std::size_t keep = text.size();
+        for (int dropped = 0; dropped < decimals - floor && keep > 0 && text[keep - 1] == '0'; ++dropped)
+            --keep;
+        if (keep > 0 && text[keep - 1] == '.')
+            --keep;
+        text.resize(keep);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -254,8 +314,23 @@ void CLabelInterface::FormatNutrient(int nutrientKey, int itemIndex, std::string
 {
     NoteFormattedValue(nutrientKey, itemIndex);
     const double value = GetNutrientValue(nutrientKey, itemIndex);
-    if (CLabelOptionStore* options = GetLabelOption())
-        options->FormatNutrient(value, nutrientKey, amountText, percentDVText, flag, marker);
+    CLabelOptionStore* options = GetLabelOption();
+    if (options == nullptr)
+        return;
+    options->FormatNutrient(value, nutrientKey, amountText, percentDVText, flag, marker);
+    if (nutrientKey != kCaloriesFromFat && nutrientKey != kCaloriesFromSaturatedFat)
+        return;
+    // Calories from fat are a part of the calories and never exceed them as
+    // printed: below 5 calories, declared as zero (21 CFR 101.9(c)(1)), the
+    // calories from fat are zero too, though rounded alone to the nearest 5
+    // they would read 5.
+    const double calories = GetNutrientValue(kCalories, itemIndex);
+    if (value < 0 || calories < 0)
+        return;
+    const SRoundedNutrient part = options->RoundNutrient(nutrientKey, value);
+    const SRoundedNutrient whole = options->RoundNutrient(kCalories, calories);
+    if (part.rounded >= 0 && whole.rounded >= 0 && part.rounded > whole.rounded)
+        options->FormatNutrient(whole.rounded, nutrientKey, amountText, percentDVText, flag, marker);
 }
 
 void CLabelInterface::FormatNutrientValue(int nutrientKey, double value, std::string& amountText,
@@ -315,7 +390,13 @@ void CLabelInterface::ApplySupplementDecimals(int nutrientKey, int itemIndex, st
     if (value < 0)
         return;
     const SRoundedNutrient rounded = options->RoundNutrient(nutrientKey, value);
-    amountText = FormatNutrientValueText(rounded.rounded, GetSupplementDecimals(), false);
+    const int chosen = GetSupplementDecimals();
+    if (!options->IsVitaminMineralRow(nutrientKey)) {
+        amountText = FormatNutrientValueText(rounded.rounded, chosen, false);
+        return;
+    }
+    amountText = SupplementAmountText(rounded.rounded, chosen, RegulationDecimals(nutrientKey),
+                                      options->GetDailyValue(nutrientKey), rounded.percentDV);
 }
 
 void CLabelInterface::FormatSatPlusTransFat(int itemIndex, std::string& percentDVText)

@@ -133,7 +133,9 @@ public:
     int GetSupplementDecimals() const;
     // A supplement panel's amount of a vitamin or mineral, or of a nutrient
     // without a table row: a decimal text written again, rounded by the
-    // options, with the supplement decimals; other texts unchanged.
+    // options, with the supplement decimals; a vitamin or mineral with at
+    // least its level of significance and the figures that make the amount
+    // agree with its %DV (never "0" above 0); other texts unchanged.
     void ApplySupplementDecimals(int nutrientKey, int itemIndex, std::string& amountText);
     // The combined saturated and trans fat line: with option 500 from the
     // unrounded item values, else from the two rounded values.
@@ -293,6 +295,10 @@ public:
     // Country 0 United States, 1 Canada, 3 Mexico. A change of either makes
     // new options of the right class from the current ones.
     void SetCountryAndLabelType(int country, int labelType);
+    // The United States Nutrition Facts kind the label had when it last
+    // became Supplement Facts (0 when it never did while open), so that the
+    // way back gives that kind again.
+    int GetNutritionFactsKindLeft() const { return m_nutritionFactsKindLeft; }
     int GetCountry() const;
     int GetLabelType() const;
 
@@ -391,4 +397,5 @@ private:
     std::vector<std::pair<int, int>> m_noDataPercents;
     std::int32_t m_footnoteBoxWidth = 0;
     std::int32_t m_footnoteBoxHeight = 0;
+    int m_nutritionFactsKindLeft = 0;
 };

@@ -18,8 +18,14 @@ void CLabelInterface::SetCountryAndLabelType(int country, int labelType)
     std::unique_ptr<CLabelOptionStore> created = CreateLabelOption(country, labelType);
     if (!created)
         return;
-    if (current != nullptr)
+    if (current != nullptr) {
         created->CopyFrom(*current);
+        // A Canadian or Mexican label had no kind of the way back: adult.
+        if (IsSupplementLabelKind(country, labelType) &&
+            !IsSupplementLabelKind(current->GetCountry(), current->GetLabelType()))
+            m_nutritionFactsKindLeft =
+                current->GetCountry() == ulvo::kCountryUnitedStates ? current->GetLabelType() : 0;
+    }
     CLabelOptionStore* options = created.get();
     SetLabelOption(created.release());
     options->SetProgramCalculatesLabelSize(true);

@@ -168,6 +168,9 @@ public:
 
     int GetID() const { return id_; }
     void SetID(int id) { id_ = id; }
+    // A value the owner keeps with the row (what a row's change left, say).
+    std::intptr_t GetItemData() const { return itemData_; }
+    void SetItemData(std::intptr_t data) { itemData_ = data; }
     QString GetCaption() const { return caption_; }
     void SetCaption(const QString& caption);
     QString GetValue() const { return value_; }
@@ -265,6 +268,7 @@ private:
     void Attach(CXTPPropertyGrid* grid);
 
     int id_ = 0;
+    std::intptr_t itemData_ = 0;
     QString caption_;
     QString description_;
     QString tooltip_;

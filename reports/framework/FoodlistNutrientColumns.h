@@ -165,6 +165,15 @@ public:
     double GetBarPercent() const override;
     std::pair<ReportColor, int> GetBarColor() const override { return {0x0000FF, 5}; }
     int GetNutrientKey() const override { return m_nutrientKey; }
+    // The amount the bar is the share of (below 0 when the row has none).
+    double GetValue() const { return m_value; }
+    // Puts the row on another basis: its amount times the factor.
+    void ScaleValue(double factor)
+    {
+        if (m_value >= 0)
+            m_value *= factor;
+    }
+    double GetTotal() const { return m_total; }
 
 private:
     int m_nutrientKey;

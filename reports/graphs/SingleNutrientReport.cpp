@@ -37,6 +37,32 @@ KORVANA_IMPLEMENT_DYNCREATE(CSingleNutrientReportChildFrame, CReportChildFrame)
 
 namespace {
 
+// A row put on its sub-recipe row's basis: its bar, share and amount times
+// the factor.
+void ScaleRow(CXTPReportRecord& row, CFoodlistNutrientPercentBarGraphColumnItemProperties& bar, double factor)
+{
+    constexpr int kAmountColumn = 3;
+    constexpr int kPercentColumn = 4;
+    bar.ScaleValue(factor);
+    if (auto* percent = dynamic_cast<CXTPReportRecordItemText*>(row.GetItem(kPercentColumn)))
+        percent->SetValue(
+            QString::fromStdString(FormatPercentText(bar.GetValue(), bar.GetTotal(), -1, false, true)));
+    auto* amount = dynamic_cast<CXTPReportRecordItemText*>(row.GetItem(kAmountColumn));
+    if (amount == nullptr)
+        return;
+    CFoodlistItem& item = bar.GetFoodlistItem();
+    CNutrientFormatOption request(
+        item.GetAmount(), CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
+        CNutrientFormatOption::kStoredElseComputed);
+    const double value = item.GetNutrientValue(bar.GetNutrientKey(), request);
+    if (value < 0)
+        return;
+    std::string text = FormatNutrientValueText(value * factor, -1, false);
+    if (ReportPreferences().FlagMissingValues && request.Incomplete)
+        text = "> " + text;
+    amount->SetValue(QString::fromStdString(text));
+}
+
 constexpr int kGramMeasure = 8;
 constexpr int kWholeItemMeasure = 99;
 constexpr int kSelectNutrientPane = IDD_SINGLE_NUTRIENT_FORM;
@@ -195,6 +221,7 @@ void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
         CFoodlistReport::AddFoodlistRows(*this, control, itemRecord, *items, false, nullptr);
         if (dynamic_cast<CRecipe*>(m_analysisItem->GetFood()) != nullptr)
             ShowSumOfRows(*itemRecord, *items);
+        ShareSubRecipeRows(*itemRecord, true);
     }
 
     // The whole item's quantity, measure and amount under "Total".
@@ -259,6 +286,44 @@ void CSingleNutrientReportHandler::ShowSumOfRows(CXTPReportRecord& serving, CFoo
     if (ReportPreferences().FlagMissingValues && incomplete)
         text = "> " + text;
     cell->SetValue(QString::fromStdString(text));
+}
+
+void CSingleNutrientReportHandler::ShareSubRecipeRows(CXTPReportRecord& record, bool isServing)
+{
+    // A sub-recipe's row reads the grams the recipe takes of it, cooked, with
+    // its own moisture and fat losses; its own rows read their amounts in its
+    // whole raw batch. One screen, one basis: its rows are scaled to its
+    // row, so that their amounts and shares add up to its amount and share.
+    constexpr int kBarColumn = 5;
+    CXTPReportRecords* children = record.GetChilds();
+    if (children == nullptr || children->GetCount() == 0 || record.GetItemCount() <= kBarColumn)
+        return;
+    const auto barOf = [](CXTPReportRecord& row) {
+        return row.GetItemCount() > kBarColumn
+                   ? dynamic_cast<CFoodlistNutrientPercentBarGraphColumnItemProperties*>(
+                         GetBarItem(row.GetItem(kBarColumn)))
+                   : nullptr;
+    };
+    CFoodlistNutrientPercentBarGraphColumnItemProperties* own = barOf(record);
+    double sum = 0;
+    for (int i = 0; i < children->GetCount(); ++i) {
+        CFoodlistNutrientPercentBarGraphColumnItemProperties* bar = barOf(*children->GetAt(i));
+        if (bar != nullptr && bar->GetValue() > 0)
+            sum += bar->GetValue();
+    }
+    // The serving's row is already the sum of its rows.
+    if (!isServing && own != nullptr && own->GetValue() >= 0 && sum > 0) {
+        const double factor = own->GetValue() / sum;
+        for (int i = 0; i < children->GetCount(); ++i) {
+            CXTPReportRecord* child = children->GetAt(i);
+            CFoodlistNutrientPercentBarGraphColumnItemProperties* bar = barOf(*child);
+            if (bar == nullptr || bar->GetValue() < 0)
+                continue;
+            ScaleRow(*child, *bar, factor);
+        }
+    }
+    for (int i = 0; i < children->GetCount(); ++i)
+        ShareSubRecipeRows(*children->GetAt(i), false);
 }
 
 std::unique_ptr<CFoodlistItem>

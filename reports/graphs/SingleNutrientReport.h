@@ -74,6 +74,8 @@ protected:
     virtual std::unique_ptr<CFoodlistItem> CreateTotalItem(std::unique_ptr<CBaseFoodInterface>& copy);
     // A recipe serving's amount cell set to the sum of its rows' amounts.
     void ShowSumOfRows(CXTPReportRecord& serving, CFoodlist& items);
+    // Puts the rows of each sub-recipe under the record on their row's basis.
+    void ShareSubRecipeRows(CXTPReportRecord& record, bool isServing);
     // Rows after "Total"; none here.
     virtual void AddSummaryRows(CXTPReportControl*, CFoodlistItem&) {}
 

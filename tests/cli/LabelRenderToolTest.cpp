@@ -396,6 +396,64 @@ TEST_F(LabelRenderTool, SupplementPanelsFromTheFixturesElements)
     EXPECT_NE(blend.err.find("supplement[0].kind"), std::string::npos) << blend.err;
 }
 
+// --check names the lines of a panel that contradict each other, and the
+// panels the label rules build say nothing that contradicts itself: a
+// Supplement Facts panel with the options of a Nutrition Facts kind (no
+// supplement decimals) prints each vitamin's amount so that it works out to
+// its %DV (it printed "Thiamin 0 mg 16%" and "Iron 1 mg 8%"), and below 5
+// calories declared as 0 (option 2000) calories from fat are 0 too (they
+// printed 5).
+TEST_F(LabelRenderTool, CheckNamesLinesThatContradictEachOther)
+{
+    const struct
+    {
+        const char* what;
+        std::string fixture;
+        std::vector<std::string> lines;  // of --text
+        std::vector<std::string> faults; // on the error output; none: exit 0
+    } cases[] = {
+        {"a supplement panel with a Nutrition Facts kind's options",
+         R"({"labelType": 7, "supplement": [{"nutrient": 30}, {"nutrient": 37}, {"nutrient": 53}],
+         "items": [{"name": "mix", "nutrientsPer100g": {"0": 400, "1": 5, "17": 1, "30": 0.2336, "37": 1.38,
+         "53": 1.39}, "serving": {"grams": 100, "text": "1 scoop"}, "servingsPerContainer": "10"}]})",
+         {"Thiamin\t0.234 mg\t16%", "Vitamin C\t1.4 mg\t2%", "Iron\t1.4 mg\t8%"},
+         {}},
+        {"calories below 5 declared as 0",
+         R"({"labelType": 1, "options": {"2000": "1"}, "items": [{"name": "drops", "nutrientsPer100g":
+         {"0": 4, "17": 0.4, "18": 0.1, "21": 0, "22": 0, "60": 0, "2": 0.2, "3": 0, "6": 0, "1": 0.1,
+         "25": 0, "37": 0, "47": 0, "53": 0}, "serving": {"grams": 100, "text": "1 cup"}, "servingsPerContainer": "4"}]})",
+         {"Calories\t0\tCalories from Fat 0"},
+         {}},
+        {"a food whose values contradict each other",
+         R"({"labelType": 1, "items": [{"name": "odd", "nutrientsPer100g": {"0": 20, "17": 10, "18": 12,
+         "21": 0, "22": 0, "60": 0, "2": 3, "3": 0, "6": 8, "1": 0.1, "25": 0, "37": 0, "47": 0, "53": 0},
+         "serving": {"grams": 100, "text": "1 cup"}, "servingsPerContainer": "4"}]})",
+         {"Calories\t20\tCalories from Fat 20"},
+         {"value: The panel's lines contradict each other: \"Saturated Fat\" prints 12g, more than \"Total "
+          "Fat\" (10g) it is a part of",
+          "value: The panel's lines contradict each other: \"Sugars\" prints 8g, more than \"Total "
+          "Carbohydrate\" (3g) it is a part of"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString fixture = Write("contradict.json", c.fixture);
+        const ToolRun text = RunTool({"render", fixture, "--text"});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        const std::vector<std::string> lines = Lines(text.out);
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(HasLine(lines, line)) << line << " in\n" << text.out;
+        const ToolRun check = RunTool({"render", fixture, "--check"});
+        for (const std::string& fault : c.faults)
+            EXPECT_NE(check.err.find("korvana-label: " + fault + "\n"), std::string::npos) << check.err;
+        if (c.faults.empty()) {
+            EXPECT_EQ(check.exitCode, 0) << check.err;
+            EXPECT_EQ(check.err.find("contradict"), std::string::npos) << check.err;
+        } else {
+            EXPECT_EQ(check.exitCode, 1) << check.err;
+        }
+    }
+}
+
 TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
 {
     const std::string food = R"("nutrientsPer100g": {"0": 100}, "serving": {"grams": 30})";
@@ -771,10 +829,10 @@ TEST_P(StoredLabelRender, StatementsOfTheFirstItemDeclareItsFoodsAllergens)
 }
 
 // An oat bar of USDA foods from the whole release: rolled oats, brown sugar,
-// raisins, butter and egg. Oats are not wheat, and the sugar and raisins hold
-// no allergen, so its stored recipe's "Contains" sentence declares only the
+// raisins, butter and egg. Oats are not wheat, and the raisins hold no
+// allergen, so its stored recipe's "Contains" sentence declares only the
 // butter's milk and the egg; the oats' gluten is in the "May also contain"
-// sentence.
+// sentence, with the sulphites the brown sugar's molasses commonly carries.
 class OatBarStatements : public StoredLabelDatabase
 {
 protected:
@@ -809,7 +867,7 @@ TEST_P(OatBarStatements, TheStoredRecipeContainsEggsAndMilkOnly)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_EQ(lines[0].rfind("INGREDIENTS: ", 0), 0u) << run.out;
-    EXPECT_EQ(lines[1], "Contains Eggs, Milk. May also contain Gluten.");
+    EXPECT_EQ(lines[1], "Contains Eggs, Milk. May also contain Gluten, Sulphites.");
 }
 
 KORVANA_ON_BOTH_BACKENDS(OatBarStatements);

@@ -627,10 +627,10 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllT
         {19056, Set{}},              // Snacks, tortilla chips, plain, white corn, salted
         {19047, Set{Wheat, Gluten}}, // Snacks, pretzels, hard, plain, salted
         // The oat bar's other foods.
-        {19334, Set{}},    // Sugars, brown
-        {9298, Set{}},     // Raisins, seedless: dark raisins are sun-dried without sulphites
-        {1001, Set{Milk}}, // Butter, salted
-        {1123, Set{Eggs}}, // Egg, whole, raw, fresh
+        {19334, Set{Sulphites}}, // Sugars, brown: sugar with molasses, which carries sulphites
+        {9298, Set{}},           // Raisins, seedless: dark raisins are sun-dried without sulphites
+        {1001, Set{Milk}},       // Butter, salted
+        {1123, Set{Eggs}},       // Egg, whole, raw, fresh
         // Foods of unstated make-up keep all thirteen.
         {8013, std::nullopt},  // Cereals ready-to-eat, GENERAL MILLS, CHEERIOS
         {8102, std::nullopt},  // Cereals, CREAM OF WHEAT, regular, 10 minute cooking, dry (branded)
@@ -1103,6 +1103,128 @@ TEST(UsdaAllergenRules, EveryFoodACarriersWordsDescribeDeclaresWhatTheCarrierBri
             EXPECT_EQ(passedOver.count(std::string(carrier.carrier) + ": " + words), 1u)
                 << "\"" << words << "\" is listed as naming no " << carrier.carrier << " (" << why
                 << ") but no food the carrier does not reach holds it";
+    }
+}
+
+// A form of a carrier (a flour, powder or flakes of a dehydrated food, a sugar
+// that holds molasses, pectin, a juice blend of a kind the rules keep) is
+// listed in the rule data with its reason: each form's words, read in any
+// order, describe every food of the release that holds them (in the form's
+// groups), and every such food declares what the carrier brings by the
+// form's reason whatever its other words, or keeps all thirteen where the
+// form is of unstated make-up. Each form reaches a food, and the foods that
+// had declared none beside their carrier declare it now.
+TEST(UsdaAllergenRules, EveryFoodACarriersFormDescribesDeclaresWhatTheCarrierBrings)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    const std::vector<UsdaAllergenRules::Form> forms = rules.Forms();
+    ASSERT_FALSE(forms.empty()) << "the rule data lists no forms of carriers";
+    std::map<int, std::size_t> reachedPerForm;
+    for (const auto& [ndb, food] : Release()) {
+        const std::vector<std::string> words = LowerWords(food.description);
+        const auto holds = [&](const std::string& phrase) {
+            std::vector<std::string> phraseWords = LowerWords(phrase);
+            if (phrase.back() == '*')
+                phraseWords.back() += '*';
+            return std::all_of(phraseWords.begin(), phraseWords.end(), [&](const std::string& word) {
+                return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+                    return word.back() == '*' ? w.rfind(word.substr(0, word.size() - 1), 0) == 0 : w == word;
+                });
+            });
+        };
+        const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
+        const std::set<int> declared = decision.decided ? decision.allergens : kAllThirteen;
+        for (const UsdaAllergenRules::Form& form : forms) {
+            if (!form.groups.empty() &&
+                std::find(form.groups.begin(), form.groups.end(), food.group) == form.groups.end())
+                continue;
+            if (std::none_of(form.words.begin(), form.words.end(), holds) ||
+                std::any_of(form.except.begin(), form.except.end(), holds))
+                continue;
+            ++reachedPerForm[form.line];
+            if (!form.brings) {
+                EXPECT_EQ(declared, kAllThirteen)
+                    << ndb << " " << food.description << " is a form of unstated make-up (line " << form.line
+                    << ") but declares " << declared.size() << " by: " << decision.reason;
+                continue;
+            }
+            const bool brings =
+                std::includes(declared.begin(), declared.end(), form.brings->begin(), form.brings->end());
+            // A food its rule keeps at all thirteen (but for what a claim,
+            // "gluten-free", takes away) holds the carrier's groups already.
+            const bool kept = !decision.decided || declared.size() + 2 >= kAllThirteen.size();
+            EXPECT_TRUE(brings && (kept || decision.reason.find(form.reason) != std::string::npos))
+                << ndb << " " << food.description << " (group " << food.group << ") is a form of line "
+                << form.line << " but declares " << declared.size() << " by: " << decision.reason;
+        }
+    }
+    for (const UsdaAllergenRules::Form& form : forms)
+        EXPECT_GT(reachedPerForm[form.line], 0u) << "the form of line " << form.line << " reaches no food";
+
+    // The foods that declared none beside their carrier.
+    const struct
+    {
+        int ndb;
+        std::set<int> declares;
+    } named[] = {
+        {11413, {Sulphites}},  // Potato flour: dehydrated potato, ground
+        {2026, {Sulphites}},   // Spices, onion powder: beside 11284 onion flakes, dehydrated
+        {19334, {Sulphites}},  // Sugars, brown: sugar with molasses (19304 Molasses)
+        {42063, {Sulphites}},  // Pectin, liquid: the pectin of jams and jellies
+        {43365, kAllThirteen}, // Tomato and vegetable juice, low sodium: beside 11578 and 11585
+        {11578, kAllThirteen}, // Vegetable juice cocktail, canned
+        {11585, kAllThirteen}, // Vegetable juice cocktail, low sodium, canned
+    };
+    for (const auto& food : named) {
+        const auto found = Release().find(food.ndb);
+        ASSERT_NE(found, Release().end()) << food.ndb;
+        const UsdaAllergenRules::Decision decision =
+            rules.Decide(found->second.group, found->second.description, found->second.recipe);
+        EXPECT_EQ(decision.decided ? decision.allergens : kAllThirteen, food.declares)
+            << food.ndb << " " << found->second.description << ": " << decision.reason;
+    }
+}
+
+// A form rule reads as the other kinds do: it needs words and what its
+// carrier brings, and its "*" keeps all thirteen also in a food that another
+// rule decided plain or whose SR28 recipe names the form.
+TEST(UsdaAllergenRules, AFormRuleKeepsOrAddsWhatItsCarrierBrings)
+{
+    const std::string header = "Kind,FoodGroups,Words,Except,Allergens,Reason\n";
+    const std::string plain = "Word,Class,Reason\nbeans,food,a food\nflour,form,a form\n"
+                              "juice,form,a form\nblend,form,a form\nsugar,food,a food\n";
+    const UsdaAllergenRules rules = UsdaAllergenRules::Parse(
+        header + "food,,beans juice,,*,a dish\nfood,,beans;juice;sugar,,,single foods\n"
+                 "part,,sugar;beans;juice,,,single foods\n"
+                 "form,,beans flour,,411,bean flour is dried beans ground\n"
+                 "form,,juice blend,,*,a blend of unstated make-up\n",
+        "rules.csv", plain, "words.csv");
+    const UsdaAllergenRules::Decision flour = rules.Decide("1600", "Beans, flour");
+    EXPECT_TRUE(flour.decided);
+    EXPECT_EQ(flour.allergens, std::set<int>{Sulphites});
+    EXPECT_NE(flour.reason.find("dried beans ground"), std::string::npos) << flour.reason;
+    EXPECT_EQ(rules.Decide("1600", "Beans").allergens, std::set<int>{});
+    const UsdaAllergenRules::Decision blend = rules.Decide("1400", "Juice, blend");
+    EXPECT_FALSE(blend.decided);
+    EXPECT_NE(blend.reason.find("unstated make-up"), std::string::npos) << blend.reason;
+    // Named by an ingredient of the recipe SR28 gives.
+    const UsdaAllergenRules::Decision recipe =
+        rules.Decide("1600", "Beans, juice", "Recipe:  Beans, 50%; juice blend, 50%");
+    EXPECT_FALSE(recipe.decided) << recipe.reason;
+    const UsdaAllergenRules::Decision plainRecipe =
+        rules.Decide("1600", "Beans, juice", "Recipe:  Beans, 50%; juice, 50%");
+    EXPECT_TRUE(plainRecipe.decided) << plainRecipe.reason;
+    EXPECT_EQ(plainRecipe.allergens, std::set<int>{});
+
+    for (const auto& [row, says] : std::vector<std::pair<std::string, std::string>>{
+             {"form,,,,411,no words", "a form rule needs words"},
+             {"form,,bean flour,,,brings nothing", "a form rule needs words and what its carrier brings"}}) {
+        try {
+            UsdaAllergenRules::Parse(header + row + "\n", "rules.csv", plain, "words.csv");
+            ADD_FAILURE() << row << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("rules.csv line 2: " + says), std::string::npos) << e.what();
+        }
     }
 }
 
@@ -1823,7 +1945,7 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
         {"food,0100,,,414,lupin", "line 3: the allergen \"414\" is not a group from 401 to 413"},
         {"food,01,,,401,short", "line 3: the food group \"01\" is not an SR28 group code"},
         {"contains,0100,,,401,x", "line 3: the kind \"contains\" is none of food, names, brand, part, plant, "
-                                  "values, carries and free"},
+                                  "values, carries, form and free"},
         {"carries,0900,,,411,x", "line 3: a carries rule needs words and adds allergens or none, never *"},
         {"carries,0900,dried,,*,x", "line 3: a carries rule needs words and adds allergens or none, never *"},
         {"free,,gluten free,,,x", "line 3: a free rule needs words and the allergens it removes"},

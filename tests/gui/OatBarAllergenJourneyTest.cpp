@@ -2,9 +2,10 @@
 // start from the whole USDA release: rolled oats, brown sugar, raisins,
 // butter and egg. Its allergen statement, opened through Recipe > Allergen
 // Statement with the keyboard, declares the butter's milk and the egg and
-// nothing else (oats are not wheat; sugar and raisins hold no allergen), and
-// the recipe window's label and the label tool print the same statement for
-// the stored recipe, with the oats' gluten in the "May also contain" sentence.
+// nothing else (oats are not wheat; raisins hold no allergen), and the recipe
+// window's label and the label tool print the same statement for the stored
+// recipe, with the oats' gluten and the sulphites of the brown sugar's
+// molasses in the "May also contain" sentence.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/foodmodel/StoredRowText.h"
@@ -149,7 +150,7 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
     ASSERT_NE(document->GetLabelProxy(), nullptr);
     std::string onLabel;
     document->GetLabelProxy()->GetAllergenStatementText(onLabel, 1, false, false);
-    EXPECT_EQ(onLabel, "Contains Eggs, Milk.|May also contain Gluten.");
+    EXPECT_EQ(onLabel, "Contains Eggs, Milk.|May also contain Gluten, Sulphites.");
     EXPECT_EQ(onLabel.find("Wheat"), std::string::npos) << onLabel;
 
     // The label tool on the same database prints the same statement.
@@ -166,7 +167,7 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
         QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("INGREDIENTS: "))) << lines[0].toStdString();
-    EXPECT_EQ(lines[1].toStdString(), "Contains Eggs, Milk. May also contain Gluten.");
+    EXPECT_EQ(lines[1].toStdString(), "Contains Eggs, Milk. May also contain Gluten, Sulphites.");
 
     connection.reset();
     CStatementCommands::SetActiveRecipeSource({});

@@ -513,3 +513,116 @@ TEST_F(SupplementJourney, TheFatFormulatorMakesADairyBlendAndOpensItAsANewIngred
 }
 
 } // namespace
+
+// A toddler label made Supplement Facts on the General page prints each
+// vitamin's and mineral's amount so that it agrees with its %DV (the toddler
+// options set no supplement decimals: iron read "1 mg" beside 5 %), and the
+// stored label's check finds no lines that contradict each other. Back to
+// Nutrition Facts, the label is a toddler label again; Canada offers no
+// Supplement Facts and the Category row says why.
+TEST_F(SupplementJourney, AToddlerLabelToSupplementFactsAndBackKeepsItsKindAndAgreeingAmounts)
+{
+    QTemporaryDir dir;
+    const QString recipes = dir.filePath(QStringLiteral("recipes.txt"));
+    {
+        QFile file(recipes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Recipe name,User code,Item name,Item user code,Item Ulvo code,Is Recipe,Quantity,Measure,"
+                   "Serving size,Serving size is number of servings,Volume unit,Volume amount,Volume gram "
+                   "weight,Notes,Ingredient statement,Creation date,Modified date\n"
+                   "Toddler Snack,TS1,|Nuts, almonds|,,12061,,20,gram,1,T,,,,,,,\n"
+                   "Toddler Snack,TS1,|Broccoli, raw|,,11090,,10,gram,\n");
+    }
+    std::vector<std::string> log;
+    ASSERT_TRUE(
+        ImportTextFile(recipes.toStdString(), connection_, kImportReplace, true, nullptr, nullptr, &log))
+        << (log.empty() ? std::string() : log.front());
+    const long recipe = QueryKey(
+        connection_,
+        L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Toddler Snack'");
+    ASSERT_GT(recipe, 0);
+    ASSERT_EQ(app_.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
+    ASSERT_TRUE(mfc::RouteCommand(frame_, labelview::ID_VIEW_RECIPE_LABEL));
+    QTest::qWait(200);
+    auto* view = dynamic_cast<CLabelProxyView*>(frame_->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    frame_->MDIGetActive()->showMaximized();
+
+    const auto onGeneral = [&](const std::function<void(CLabelSettingsSheetXTP&, CXTPPropertyGrid&)>& step) {
+        RunSettings(view, [&](mfc::CDialog& dialog) {
+            auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_TRUE(sheet->SetActivePage(0));
+            auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet->GetPage(0));
+            ASSERT_NE(general, nullptr);
+            step(*sheet, *general->GetGrid());
+        });
+    };
+    const auto choose = [](CXTPPropertyGrid& grid, int id, int value) {
+        CXTPPropertyGridItem* row = grid.FindItem(id);
+        ASSERT_NE(row, nullptr);
+        const int index = row->GetConstraints()->FindConstraintByData(value);
+        ASSERT_GE(index, 0) << "row " << id << " offers " << value;
+        row->OnValueChanged(row->GetConstraints()->GetAt(index)->GetText());
+    };
+    constexpr int kToddlers = 2;
+    onGeneral([&](CLabelSettingsSheetXTP& sheet, CXTPPropertyGrid& grid) {
+        choose(grid, labelsettings::kRowLabelType, kToddlers);
+        sheet.PressButton(mfc::PSBTN_OK);
+    });
+    CLabelInterface* label = view->GetLabelInterface();
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->GetLabelType(), kToddlers);
+    onGeneral([&](CLabelSettingsSheetXTP& sheet, CXTPPropertyGrid& grid) {
+        choose(grid, labelsettings::kRowCategory, 1);
+        sheet.PressButton(mfc::PSBTN_OK);
+    });
+    label = view->GetLabelInterface();
+    ASSERT_EQ(label->GetLabelType(), kSupplementFacts);
+    ASSERT_TRUE(mfc::RouteCommand(frame_, shell::ID_FILE_SAVE));
+    QTest::qWait(200);
+    Show(frame_, QStringLiteral("supplement-from-toddler-label-view"));
+
+    // 0.815 mg of iron is 5 % of 18 mg: 0.82 mg, not 1 mg (6 %) nor 0.8 mg (4 %).
+    const QString database = QString::fromStdString(env_.DefaultDatabase());
+    QProcess tool;
+    tool.start(QString::fromStdString(korvana::test::LabelToolPath()),
+               {QStringLiteral("render"), QStringLiteral("--database"), database, QStringLiteral("--recipe"),
+                QString::number(recipe), QStringLiteral("--text"), QStringLiteral("--check")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const std::string out = tool.readAllStandardOutput().toStdString();
+    const std::string err = tool.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find("contradict"), std::string::npos) << err;
+    EXPECT_NE(out.find("Iron\t0.82 mg\t5%"), std::string::npos) << out;
+
+    // Back to Nutrition Facts: the toddler label it was.
+    onGeneral([&](CLabelSettingsSheetXTP& sheet, CXTPPropertyGrid& grid) {
+        choose(grid, labelsettings::kRowCategory, 0);
+        CXTPPropertyGridItem* type = grid.FindItem(labelsettings::kRowLabelType);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(static_cast<CXTPPropertyGridItemEnum*>(type)->GetEnum(), kToddlers);
+        Show(&sheet, QStringLiteral("label-settings-back-from-supplement"));
+        sheet.PressButton(mfc::PSBTN_OK);
+    });
+    label = view->GetLabelInterface();
+    EXPECT_EQ(label->GetLabelType(), kToddlers);
+
+    // Canada: Nutrition Facts alone, and the row says why.
+    onGeneral([&](CLabelSettingsSheetXTP& sheet, CXTPPropertyGrid& grid) {
+        choose(grid, labelsettings::kRowCountry, 1);
+        CXTPPropertyGridItem* category = grid.FindItem(labelsettings::kRowCategory);
+        ASSERT_NE(category, nullptr);
+        EXPECT_EQ(category->GetConstraints()->GetCount(), 1);
+        grid.setFocus();
+        category->Select();
+        QTest::qWait(100);
+        const QString words = QStringLiteral("Canada's labelling rules give no such panel");
+        bool shown = false;
+        for (QLabel* text : sheet.findChildren<QLabel*>())
+            shown = shown || (text->isVisible() && text->text().contains(words));
+        EXPECT_TRUE(shown) << "the dialog shows why";
+        Show(&sheet, QStringLiteral("label-settings-canada-no-supplement"));
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
+    EXPECT_TRUE(env_.errors.empty()) << env_.errors.front().headline << " " << env_.errors.front().details;
+}

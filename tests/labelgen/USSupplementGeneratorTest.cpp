@@ -14,6 +14,7 @@
 #include "labelgen/supplement/USSupplementLinear.h"
 #include "labelgen/supplement/USSupplementSplit.h"
 #include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelRounding.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "tests/foundation/ServicesFixture.h"
 #include "tests/labelgen/LabelGenFixture.h"
@@ -268,12 +269,71 @@ TEST_F(SupplementPanel, PercentOfAPresentNutrientThatRoundsToNothing)
     // An insignificant nutrient is dropped unless option 3018 keeps it.
     EXPECT_EQ(Find(BuildLines(), "Iron"), std::string::npos);
     m_label.SetBooleanOption(3018, true);
-    // Vitamins and minerals take the supplement decimals.
-    EXPECT_TRUE(Has(BuildLines(), "Iron  0 mg\t< 1%"));
+    // Vitamins and minerals take at least the supplement decimals, and the
+    // figures an amount above 0 needs: never "0 mg" beside "< 1%".
+    EXPECT_TRUE(Has(BuildLines(), "Iron  0.04 mg\t< 1%"));
     m_label.SetIntegerOption(3017, 2);
     EXPECT_TRUE(Has(BuildLines(), "Iron  0.04 mg\t< 1%"));
+    m_label.SetIntegerOption(3017, 4);
+    EXPECT_TRUE(Has(BuildLines(), "Iron  0.0400 mg\t< 1%"));
+    m_label.SetIntegerOption(3017, 2);
     m_label.SetEnumOption(1018, 1);
     EXPECT_TRUE(Has(BuildLines(), "Iron  0.04 mg\tLess than 1%"));
+}
+
+// Every vitamin and mineral of a supplement panel, at amounts from a few
+// thousandths to hundreds of its unit, with the supplement decimals of a
+// Nutrition Facts kind (none) or chosen, and the %DV from the amount as held
+// or as rounded: the amount printed is never 0 while there is some, has the
+// level of significance of its daily value (thiamin and vitamin B12 in
+// tenths), and works out to the %DV printed beside it. A toddler label made
+// Supplement Facts printed "Thiamin 0 mg 16%" and iron 1.39 mg as "1 mg"
+// beside 8 %.
+TEST_F(SupplementPanel, EveryVitaminAndMineralAmountWorksOutToItsPercentDV)
+{
+    const int keys[] = {30, 35, 37, 47, 53, 61};
+    const double amounts[] = {0.0042, 0.0615, 0.2336, 1.38, 1.39, 12.3456, 60.4, 999.6};
+    for (const int key : keys)
+        AddStandard(key);
+    m_label.SetBooleanOption(3018, true);
+    for (const bool raw : {false, true}) {
+        m_label.SetBooleanOption(500, raw);
+        for (const int places : {0, 2}) {
+            m_label.SetIntegerOption(3017, places);
+            for (const double amount : amounts) {
+                for (const int key : keys)
+                    Recipe().perServing[key] = amount;
+                const std::vector<std::string> lines = BuildLines();
+                for (const int key : keys) {
+                    CLabelNutrientRow row;
+                    ASSERT_TRUE(m_label.GetNutrientRow(row, key));
+                    const std::string name = row.GetName(1);
+                    SCOPED_TRACE(name + " " + std::to_string(amount) + (raw ? " raw" : " rounded") +
+                                 ", 3017 = " + std::to_string(places));
+                    const std::size_t at = Find(lines, name + "  ");
+                    ASSERT_NE(at, std::string::npos) << RunningText(lines);
+                    const std::string line = lines[at].substr(name.size() + 2);
+                    const std::size_t tab = line.find('\t');
+                    ASSERT_NE(tab, std::string::npos) << line;
+                    const std::string printed = line.substr(0, line.find(' '));
+                    const double declared = std::stod(printed);
+                    EXPECT_GT(declared, 0) << line;
+                    const std::size_t point = printed.find('.');
+                    const int decimals =
+                        point == std::string::npos ? 0 : static_cast<int>(printed.size() - point - 1);
+                    EXPECT_GE(decimals, std::max(places, key == 30 || key == 35 ? 1 : 0)) << line;
+                    const double dailyValue = Options().GetDailyValue(key);
+                    ASSERT_GT(dailyValue, 0);
+                    const std::string percent = line.substr(tab + 1);
+                    const double worked = labelrounding::Nearest(declared / dailyValue * 100, 1);
+                    if (percent.rfind("<", 0) == 0)
+                        EXPECT_EQ(worked, 0) << line;
+                    else
+                        EXPECT_EQ(worked, std::stod(percent)) << line;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SupplementPanel, IngredientsOnlyHaveNoPercentColumnAndCarryTheMark)

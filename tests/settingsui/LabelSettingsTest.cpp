@@ -178,10 +178,11 @@ TEST(GeneralLabelRows, ValuesStayWhileTheyAreEntriesAndFallBackOtherwise)
     EXPECT_EQ(EnumOf(rows.Row(kRowStyle)), 0);
     EXPECT_EQ(EnumOf(rows.Row(kRowFootnote)), 2);
     EXPECT_TRUE(rows.Row(kRowFootnote)->GetReadOnly());
-    // Back to nutrition facts: the footnote is editable and still top right.
+    // Back to nutrition facts: the toddler label it left, the footnote
+    // editable and still top right.
     static_cast<CXTPPropertyGridItemEnum*>(rows.Row(kRowCategory))->SetEnum(0);
     RefreshLabelTypeLists(rows.grid, false);
-    EXPECT_EQ(EnumOf(rows.Row(kRowLabelType)), 1);
+    EXPECT_EQ(EnumOf(rows.Row(kRowLabelType)), 2);
     EXPECT_EQ(EnumOf(rows.Row(kRowFootnote)), 2);
     EXPECT_FALSE(rows.Row(kRowFootnote)->GetReadOnly());
 }
@@ -728,6 +729,149 @@ TEST_P(LabelSettingsDatabase, SupplementFactsChosenFromEveryKindSeedsItsElements
                 EXPECT_FALSE(fault.starts_with("The panel declares no nutrient")) << text;
         }
     }
+}
+
+// Supplement Facts chosen on the General page from every kind a label starts
+// as (the options of a Nutrition Facts kind, which set no supplement
+// decimals): each vitamin and mineral prints an amount that works out to the
+// %DV beside it, never "0 mg" beside a %DV above 0, and the panel's check
+// finds no lines that contradict each other. Back to Nutrition Facts, a
+// United States label returns to the kind it left, not to the adult one.
+TEST_P(LabelSettingsDatabase, SupplementFactsFromEveryKindPrintsAmountsItsPercentDVAgreesWith)
+{
+    // Per serving: thiamin 0.2336 mg (16 % of 1.5 mg), vitamin C 1.38 mg
+    // (2 % of 60 mg), iron 1.39 mg (8 % of 18 mg).
+    auto item = std::make_unique<CLabelItem>(
+        2'000'100, 1, 2,
+        label_test::MakeRecipe(
+            "Toddler mix",
+            {{0, 120}, {1, 3}, {2, 20}, {17, 3}, {60, 50}, {30, 0.2336}, {37, 1.38}, {53, 1.39}}, 30));
+    item->CreateLists();
+    ASSERT_TRUE(label_->AddLabelItem(std::move(item)));
+    const struct Start
+    {
+        int country;
+        int labelType;
+    } starts[] = {{0, ulvo::kLabelStandardAdult}, {0, ulvo::kLabelChildren1To4},
+                  {0, ulvo::kLabelInfants},       {0, ulvo::kLabelChildrenCombined},
+                  {ulvo::kCountryCanada, 1},      {ulvo::kCountryMexico, 1}};
+    const auto choose = [](CXTPPropertyGrid& grid, int id, int value) {
+        CXTPPropertyGridItem* row = grid.FindItem(id);
+        ASSERT_NE(row, nullptr);
+        if (EnumOf(row) == value)
+            return;
+        const int index = row->GetConstraints()->FindConstraintByData(value);
+        ASSERT_GE(index, 0) << "row " << id << " offers " << value;
+        row->OnValueChanged(row->GetConstraints()->GetAt(index)->GetText());
+    };
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    for (const Start& start : starts) {
+        SCOPED_TRACE("from country " + std::to_string(start.country) + ", type " +
+                     std::to_string(start.labelType));
+        label_->SetLabelOption(CreateLabelOption(start.country, start.labelType).release());
+        label_->RebuildNutrientRows();
+        {
+            CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+            sheet.AddPages(false);
+            mfc::SetDialogRunner([&](mfc::CDialog&) {
+                auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
+                ASSERT_NE(general, nullptr);
+                choose(*general->GetGrid(), kRowCountry, 0);
+                choose(*general->GetGrid(), kRowCategory, 1);
+                sheet.PressButton(mfc::PSBTN_OK);
+            });
+            ASSERT_EQ(sheet.DoModal(), mfc::IDOK);
+        }
+        ASSERT_EQ(label_->GetLabelType(), ulvo::kLabelSupplementFacts);
+        // Thiamin is no mandatory nutrient: the user adds it.
+        label_->GetLabelOption()->AddSupplementElement(CreateSupplementElement(kSupplementStandard, 30, 30));
+        CNutritionFactsPanel panel;
+        ASSERT_TRUE(panel.Build(nullptr, *label_, 1.0));
+        std::string text;
+        for (const std::string& line : GetPanelTextLines(dc, *panel.GetRoot()))
+            text += line + "\n";
+        text = QString::fromStdString(text).simplified().toStdString();
+        for (const char* line : {"Thiamin 0.234 mg 16%", "Vitamin C 1.4 mg 2%", "Iron 1.4 mg 8%"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+        for (const std::string& fault : CheckPanelValues(*label_, panel))
+            EXPECT_EQ(fault.find("contradict"), std::string::npos) << fault;
+
+        // Back to Nutrition Facts.
+        {
+            CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+            sheet.AddPages(false);
+            mfc::SetDialogRunner([&](mfc::CDialog&) {
+                auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
+                ASSERT_NE(general, nullptr);
+                choose(*general->GetGrid(), kRowCategory, 0);
+                sheet.PressButton(mfc::PSBTN_OK);
+            });
+            ASSERT_EQ(sheet.DoModal(), mfc::IDOK);
+        }
+        // In another opening of the sheet as well: the kind it left (a
+        // Canadian or Mexican label left an adult one).
+        EXPECT_EQ(label_->GetLabelType(), start.country == 0 ? start.labelType : ulvo::kLabelStandardAdult);
+        EXPECT_EQ(label_->GetCountry(), 0);
+    }
+}
+
+// Within one opening of the General page: to Supplement Facts and back
+// gives the Nutrition Facts kind the label had, for every kind that has a
+// Supplement Facts category; a kind the country list no longer offers falls
+// back to adult.
+TEST(GeneralLabelRows, BackFromSupplementFactsComesToTheKindItLeft)
+{
+    for (const int type : {ulvo::kLabelStandardAdult, ulvo::kLabelChildren1To4, ulvo::kLabelInfants,
+                           ulvo::kLabelChildrenCombined}) {
+        SCOPED_TRACE(type);
+        GeneralRows rows(0, type, 0, 0, 1);
+        RefreshLabelTypeLists(rows.grid, false);
+        auto* category = static_cast<CXTPPropertyGridItemEnum*>(rows.Row(kRowCategory));
+        category->SetEnum(1);
+        RefreshLabelTypeLists(rows.grid, false);
+        EXPECT_EQ(EnumOf(rows.Row(kRowLabelType)), ulvo::kLabelSupplementFacts);
+        static_cast<CXTPPropertyGridItemEnum*>(rows.Row(kRowLabelType))->SetEnum(ulvo::kLabelSupplementSplit);
+        RefreshLabelTypeLists(rows.grid, false);
+        category->SetEnum(0);
+        RefreshLabelTypeLists(rows.grid, false);
+        EXPECT_EQ(EnumOf(rows.Row(kRowLabelType)), type);
+    }
+    // A dual label on a page of one item is not offered: adult.
+    GeneralRows dual(0, ulvo::kLabelDual, 0, 0, 1);
+    RefreshLabelTypeLists(dual.grid, true);
+    static_cast<CXTPPropertyGridItemEnum*>(dual.Row(kRowCategory))->SetEnum(1);
+    RefreshLabelTypeLists(dual.grid, true);
+    static_cast<CXTPPropertyGridItemEnum*>(dual.Row(kRowCategory))->SetEnum(0);
+    RefreshLabelTypeLists(dual.grid, false);
+    EXPECT_EQ(EnumOf(dual.Row(kRowLabelType)), ulvo::kLabelStandardAdult);
+}
+
+// Canada and Mexico offer Nutrition Facts alone, and the Category row says
+// why in its description and tip; the United States row says nothing of it.
+TEST(GeneralLabelRows, ACountryWithoutSupplementFactsSaysWhy)
+{
+    for (const int country : {0, int{ulvo::kCountryCanada}, int{ulvo::kCountryMexico}}) {
+        SCOPED_TRACE(country);
+        std::unique_ptr<CXTPPropertyGridItem> row(CreateCategoryItem(country, 1));
+        EXPECT_EQ(Entries(row.get()).size(), country == 0 ? 2u : 1u);
+        const std::string description = row->GetDescription().toStdString();
+        if (country == 0) {
+            EXPECT_EQ(description.find("No Supplement Facts"), std::string::npos) << description;
+            continue;
+        }
+        const std::string name = country == ulvo::kCountryCanada ? "Canada" : "Mexico";
+        EXPECT_NE(description.find("No Supplement Facts here"), std::string::npos) << description;
+        EXPECT_NE(description.find(name + "'s labelling rules give no such panel"), std::string::npos)
+            << description;
+        EXPECT_NE(description.find("choose the United States"), std::string::npos) << description;
+        EXPECT_EQ(row->GetTooltip(), SupplementFactsNotOfferedText(country));
+    }
+    // The country changes on the page: the row follows.
+    std::unique_ptr<CXTPPropertyGridItem> row(CreateCategoryItem(ulvo::kCountryCanada, 1));
+    FillCategoryList(0, *row);
+    EXPECT_EQ(row->GetDescription().toStdString().find("No Supplement Facts"), std::string::npos);
+    EXPECT_TRUE(row->GetTooltip().isEmpty());
 }
 
 TEST_P(LabelSettingsDatabase, VoluntaryPageListsEachCandidateOnceInItsCountriesCategory)

@@ -177,6 +177,7 @@ TEST_P(SingleNutrient, ASubRecipeThatLosesMoistureSharesWhatItsRowReads)
         const double whole = number(serving, 3);
         ASSERT_GT(whole, 0);
         double shares = 0;
+        int subRecipes = 0;
         for (int i = 0; i < 2; ++i) {
             CXTPReportRecord* row = serving->GetChilds()->GetAt(i);
             const double share = Bar(row)->GetBarPercent();
@@ -185,8 +186,28 @@ TEST_P(SingleNutrient, ASubRecipeThatLosesMoistureSharesWhatItsRowReads)
             EXPECT_NEAR(share, amount / whole * 100, 0.05 * (1 + amount / whole) / whole * 100 + 1e-9) << i;
             EXPECT_NEAR(number(row, 4), share, 0.05 + 1e-9) << i;
             shares += share;
+            // The cooked sub-recipe's own rows stand on its row's basis:
+            // their shares, and the amounts they are of, add up to its row's
+            // (they read their raw amounts, 46.35 + 18.26 + ... = 72.0 %
+            // beside a row of 82.47 %).
+            CXTPReportRecords* own = row->GetChilds();
+            if (own == nullptr || own->GetCount() == 0)
+                continue;
+            ++subRecipes;
+            double ownShares = 0;
+            double ownAmounts = 0;
+            for (int j = 0; j < own->GetCount(); ++j) {
+                CXTPReportRecord* child = own->GetAt(j);
+                const double childShare = Bar(child)->GetBarPercent();
+                EXPECT_NEAR(number(child, 4), childShare, 0.05 + 1e-9) << i << " " << j;
+                ownShares += childShare;
+                ownAmounts += number(child, 3);
+            }
+            EXPECT_NEAR(ownShares, share, 1e-6) << i;
+            EXPECT_NEAR(ownAmounts, amount, 0.05 * own->GetCount() + 1e-9) << i;
         }
         EXPECT_NEAR(shares, 100, 1e-6);
+        EXPECT_EQ(subRecipes, 1);
     }
 }
 
