@@ -147,6 +147,10 @@ public:
     // to go on with what it shows (what, in a few words: "Print").
     // False when the user said No.
     bool CatchUpBeforeOutput(const std::string& what, QWidget* parent = nullptr);
+    bool CatchUpForOutput(const std::string& what, QWidget* parent) override
+    {
+        return CatchUpBeforeOutput(what, parent);
+    }
     // The title of the document's windows refreshed.
     void UpdateFrameTitles();
     // The main frame's task panel shows this document's kind.
