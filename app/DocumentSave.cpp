@@ -382,8 +382,29 @@ void CBaseFoodDocument::OnFileSaveToFile()
     SaveToFile(dialog.GetPathName());
 }
 
+namespace {
+
+// The saves under way (a save's questions and dialogs run the event loop).
+int g_savesRunning = 0;
+
+struct SaveRunning
+{
+    SaveRunning() { ++g_savesRunning; }
+    ~SaveRunning() { --g_savesRunning; }
+    SaveRunning(const SaveRunning&) = delete;
+    SaveRunning& operator=(const SaveRunning&) = delete;
+};
+
+} // namespace
+
+bool CBaseFoodDocument::IsAnySaveRunning()
+{
+    return g_savesRunning > 0;
+}
+
 bool CBaseFoodDocument::SaveItem()
 {
+    const SaveRunning running;
     if (m_item == nullptr)
         return false;
     if (m_diskDocument != 0 && !m_diskFile.empty())
@@ -845,6 +866,7 @@ int CBaseFoodDocument::RunSaveAsDialog(std::string& name, int& productKey, int& 
 
 int CBaseFoodDocument::SaveItemAs()
 {
+    const SaveRunning running;
     CUlvoApp* app = GetUlvoApp();
     if (app == nullptr || m_item == nullptr)
         return 0;
@@ -1246,6 +1268,13 @@ void CUlvoApp::CatchUpWithStoredItems()
         return;
     // A dialog up, or the user away: the windows catch up once it is gone,
     // or when the user comes back (a question waits for the user).
+    // A save under way says itself what it meets: the windows catch up
+    // once it is done.
+    if (CBaseFoodDocument::IsAnySaveRunning()) {
+        if (GetMainWidget() != nullptr)
+            QTimer::singleShot(300, GetMainWidget(), [this] { ScheduleCatchUpWithStoredItems(); });
+        return;
+    }
     const bool waitForUser = QApplication::activeModalWidget() != nullptr ||
                              QApplication::applicationState() != Qt::ApplicationActive;
     m_catchingUp = true;

@@ -159,6 +159,9 @@ public:
     // document to its file, a new item through Save As, any other to the
     // database; false when it was not saved (the reason shown).
     virtual bool SaveItem();
+    // Whether a save of any item window is under way (its questions run the
+    // event loop): what other copies stored is brought to the windows after.
+    static bool IsAnySaveRunning();
 
     // --- Saving (DocumentSave.cpp) ------------------------------------------------
     // Save (57603), Save As (57604) and Save to File (56017).
