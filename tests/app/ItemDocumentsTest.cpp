@@ -3475,6 +3475,71 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
     }
 }
 
+// A print, preview or export of a window (every one asks its document
+// first) shows a sub-recipe another copy stored since as it is stored now,
+// even where nothing brought the window up to date before.
+TEST_P(DocumentSaving, AnOutputOfAWindowReadsTheSubRecipeAnotherCopyStored)
+{
+    const long pasta = StoreFixtureRecipes(L"Pasta, Large");
+    ASSERT_GT(pasta, 0);
+    // A recipe that holds the pasta, stored by the import of a small file.
+    const std::string file = WriteFile(
+        "dinner.txt", "Recipe name,User code,Item name,Item user code,Item Ulvo code,Is Recipe,"
+                      "Quantity,Measure,Serving size,Serving size is number of servings,Volume unit,"
+                      "Volume amount,Volume gram weight,Notes,Ingredient statement,Creation date,"
+                      "Modified date\r\nDinner,DN1,|Pasta, Large|,,,T,100,g,\r\n");
+    ASSERT_TRUE(ImportTextFile(file, conn_, kImportReplace, true, nullptr));
+    const long dinner =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Dinner'");
+    ASSERT_GT(dinner, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(dinner), 1, 2));
+    ASSERT_NE(document, nullptr);
+    CFoodlistItem* shownPasta = document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0);
+    ASSERT_NE(shownPasta, nullptr);
+    ASSERT_NE(shownPasta->GetFood(), nullptr);
+    ASSERT_NE(shownPasta->GetFood()->GetFoodlist(), nullptr);
+    const double before =
+        shownPasta->GetFood()->GetFoodlist()->GetFoodlistItem(0)->GetAmountQuantity().GetValue();
+    // The other copy doubles the pasta's flour and says so in its name.
+    {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> theirs = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(pasta), 1, 2), false, conn_, status, nullptr);
+        ASSERT_NE(theirs, nullptr);
+        theirs->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(before * 2);
+        theirs->SetName("Pasta, Large, with more flour");
+        std::string error;
+        conn_->BeginTrans();
+        ASSERT_EQ(theirs->SaveToDB(conn_, error), 0) << error;
+        conn_->CommitTrans();
+    }
+    mfc::CDocument& asOutput = *document;
+    env_->messages.clear();
+    EXPECT_TRUE(asOutput.CatchUpForOutput("Print", nullptr));
+    shownPasta = document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0);
+    ASSERT_NE(shownPasta->GetFood(), nullptr);
+    // As a window opened now shows it (the amounts of a sub-recipe are
+    // those of its share in the recipe).
+    const auto firstAmount = [](CBaseFoodInterface& recipe) {
+        CBaseFoodInterface* sub = recipe.GetFoodlist()->GetFoodlistItem(0)->GetFood();
+        return sub != nullptr && sub->GetFoodlist() != nullptr
+                   ? sub->GetFoodlist()->GetFoodlistItem(0)->GetAmountQuantity().GetValue()
+                   : -1.0;
+    };
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> fresh =
+        factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(dinner), 1, 2), false, conn_, status, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->GetFood()->GetName(),
+              "Pasta, Large, with more flour");
+    EXPECT_DOUBLE_EQ(firstAmount(*document->GetBaseFood()), firstAmount(*fresh));
+    EXPECT_TRUE(env_->messages.empty()) << testing::PrintToString(env_->messages);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(CloseWindow(document));
+}
+
 TEST_P(DocumentSaving, ALabelsAuditTrailListsItsEntriesInOrder)
 {
     app_->GetPreferences()->ShowAuditTrail = 1;
