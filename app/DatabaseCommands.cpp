@@ -139,8 +139,10 @@ int CUlvoApp::ChangeConnectionFile()
             // The INI file receives it with the machine settings at exit.
             m_preferences->UsesUDLFileConnection = 1;
             m_preferences->UDLFilePathString = path;
-            // The held connection is the old database's.
+            // The held connection is the old database's, and so are its notices.
             m_sessionConnection.reset();
+            StopListeningForStoredItems();
+            ListenForStoredItems();
             MessageBox("The database connection has been changed.", mfc::MB_OK);
             return 1;
         }

@@ -105,7 +105,8 @@ void CDocPropertySheetView::OnSaveAs()
 
 void CDocPropertySheetView::OnPrintSheet()
 {
-    if (CanSave()) {
+    // The sheet prints what is stored, or the user was told it is behind.
+    if (CanSave() && (GetDocument() == nullptr || GetDocument()->CatchUpForOutput("Print", this))) {
         PrintSheet();
     }
 }

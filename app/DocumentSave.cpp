@@ -12,6 +12,7 @@
 #include "app/ItemSecurityGroups.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
+#include "database/DatabaseFileCheck.h"
 #include "exchange/XMLImportExport.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFood.h"
@@ -35,6 +36,7 @@
 #include "labelmodel/supplement/SupplementNutrientArray.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/NoticeListener.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/WaitCursor.h"
@@ -54,6 +56,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -253,6 +256,19 @@ void ReportDatabaseUnreachable(const CBaseFoodDocument& document, const std::str
     CErrorHandler& reporter = app->GetErrorHandler();
     reporter.ClearAll();
     reporter.SetFailedAction("save document");
+    // A server that answers and refuses the login when the session connects
+    // again (its password was changed elsewhere) is no server out of reach.
+    if (server && IsLoginRefused(details)) {
+        reporter.AddText(document.GetTypeName() + " \"" + document.GetItemName() +
+                         "\" was not saved: the database server refused this session's login when it "
+                         "connected again (the password of the login may have been changed since the "
+                         "program started).\nYour changes are still in this window. Keep them in a file with "
+                         "File > Save to File, then end the program and start it again with the login's "
+                         "password as it is now.");
+        reporter.AddDetails(details);
+        reporter.DisplayError(1);
+        return;
+    }
     reporter.AddText(document.GetTypeName() + " \"" + document.GetItemName() + "\" was not saved: " +
                      (server ? "the database server cannot be reached (it may be stopped, or the network "
                                "to it down)."
@@ -366,8 +382,29 @@ void CBaseFoodDocument::OnFileSaveToFile()
     SaveToFile(dialog.GetPathName());
 }
 
+namespace {
+
+// The saves under way (a save's questions and dialogs run the event loop).
+int g_savesRunning = 0;
+
+struct SaveRunning
+{
+    SaveRunning() { ++g_savesRunning; }
+    ~SaveRunning() { --g_savesRunning; }
+    SaveRunning(const SaveRunning&) = delete;
+    SaveRunning& operator=(const SaveRunning&) = delete;
+};
+
+} // namespace
+
+bool CBaseFoodDocument::IsAnySaveRunning()
+{
+    return g_savesRunning > 0;
+}
+
 bool CBaseFoodDocument::SaveItem()
 {
+    const SaveRunning running;
     if (m_item == nullptr)
         return false;
     if (m_diskDocument != 0 && !m_diskFile.empty())
@@ -829,6 +866,7 @@ int CBaseFoodDocument::RunSaveAsDialog(std::string& name, int& productKey, int& 
 
 int CBaseFoodDocument::SaveItemAs()
 {
+    const SaveRunning running;
     CUlvoApp* app = GetUlvoApp();
     if (app == nullptr || m_item == nullptr)
         return 0;
@@ -1140,6 +1178,188 @@ bool CBaseFoodDocument::BringShownItemsUpToDate(std::vector<std::string>* gone)
                 gone->push_back(name.empty() ? std::to_string(entry.first) : name);
             }
     return !behind || RefreshShownItems();
+}
+
+CBaseFoodDocument::StoredCatchUp CBaseFoodDocument::CatchUpWithStored(SYSTEMTIME* storedStamp)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (m_closing != 0 || app == nullptr || m_item == nullptr || m_diskDocument != 0)
+        return StoredCatchUp::Current;
+    const long own = m_item->GetKey();
+    const std::map<long, SYSTEMTIME> shown = GetShownItems();
+    std::vector<long> keys;
+    if (own > 0)
+        keys.push_back(own);
+    for (const auto& entry : shown)
+        keys.push_back(entry.first);
+    if (keys.empty())
+        return StoredCatchUp::Current;
+    std::map<long, SYSTEMTIME> stored;
+    try {
+        // Quietly: a server that is away is said by the next save, not by
+        // a look the user did not ask for.
+        _ConnectionPtr connection = daxLayer::GetConnection(0);
+        if (connection == nullptr)
+            return StoredCatchUp::Unread;
+        stored = StoredStamps(connection, keys);
+    } catch (...) {
+        return StoredCatchUp::Unread;
+    }
+    if (own > 0) {
+        const auto found = stored.find(own);
+        if (found != stored.end() &&
+            !SameStamp(AsLoaded(found->second), AsLoaded(m_item->GetModifyDate(false)))) {
+            if (storedStamp != nullptr)
+                *storedStamp = found->second;
+            if (IsModified() || HasPendingEdits())
+                return StoredCatchUp::Behind;
+            // Read whole, the items it shows are read with it.
+            return ReloadStoredItem() ? StoredCatchUp::Current : StoredCatchUp::Unread;
+        }
+    }
+    const bool behind = std::any_of(shown.begin(), shown.end(), [&](const auto& entry) {
+        const auto found = stored.find(entry.first);
+        return found == stored.end() || !SameStamp(AsLoaded(found->second), AsLoaded(entry.second));
+    });
+    if (!behind)
+        return StoredCatchUp::Current;
+    return RefreshShownItems() ? StoredCatchUp::Current : StoredCatchUp::Unread;
+}
+
+namespace {
+
+// Who stored the item last, as the database keeps it: "vm\bob with
+// korvana-db (an import)"; the kinds of writer it may be when it does not.
+std::string DescribeStoredWriter(long key)
+{
+    std::string login;
+    std::string writer;
+    try {
+        std::string error;
+        if (_ConnectionPtr connection = daxLayer::GetConnection(0))
+            CPersist::GetItemWriter(connection, key, login, writer, error);
+    } catch (...) {
+    }
+    if (login.empty())
+        return "Another user, another copy of the program or a tool";
+    return login + (writer.empty() ? std::string() : " with " + writer);
+}
+
+} // namespace
+
+bool CBaseFoodDocument::CatchUpBeforeOutput(const std::string& what, QWidget* parent)
+{
+    SYSTEMTIME stamp{};
+    const StoredCatchUp state = CatchUpWithStored(&stamp);
+    if (state != StoredCatchUp::Behind)
+        return true;
+    const std::string kind = Lowered(GetTypeName());
+    return mfc::AfxMessageBox(DescribeStoredWriter(m_item->GetKey()) + " stored the " + kind + " \"" +
+                                  GetItemName() +
+                                  "\" after this window loaded it, and this window holds "
+                                  "changes of its own that are not saved: it is behind the stored " +
+                                  kind + ".\n\n" + what + " what this window shows, with its changes?",
+                              mfc::MB_YESNO | mfc::MB_ICONQUESTION, parent) == mfc::IDYES;
+}
+
+void CUlvoApp::CatchUpWithStoredItems()
+{
+    if (m_connected != 1 || m_catchingUp)
+        return;
+    // A dialog up, or the user away: the windows catch up once it is gone,
+    // or when the user comes back (a question waits for the user).
+    // A save under way says itself what it meets: the windows catch up
+    // once it is done.
+    if (CBaseFoodDocument::IsAnySaveRunning()) {
+        if (GetMainWidget() != nullptr)
+            QTimer::singleShot(300, GetMainWidget(), [this] { ScheduleCatchUpWithStoredItems(); });
+        return;
+    }
+    const bool waitForUser = QApplication::activeModalWidget() != nullptr ||
+                             QApplication::applicationState() != Qt::ApplicationActive;
+    m_catchingUp = true;
+    struct Done
+    {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_catchingUp};
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        auto* item = dynamic_cast<CBaseFoodDocument*>(document);
+        if (item == nullptr || item->IsClosing() || item->IsDiskDocument() || item->GetBaseFood() == nullptr)
+            continue;
+        // Only where nothing of the user's can be lost, while a dialog is up.
+        if (waitForUser && (item->IsModified() || item->HasPendingEdits()))
+            continue;
+        SYSTEMTIME stored{};
+        if (item->CatchUpWithStored(&stored) != CBaseFoodDocument::StoredCatchUp::Behind)
+            continue;
+        const long key = item->GetBaseFood()->GetKey();
+        // A change of this program's own writers has had its question, and
+        // the same change is said once.
+        if (!DescribeItemChange(key, stored).empty() || SameStamp(item->GetBehindToldStamp(), stored))
+            continue;
+        item->SetBehindToldStamp(stored);
+        const std::string kind = Lowered(item->GetTypeName());
+        const int answer = mfc::AfxMessageBox(
+            DescribeStoredWriter(key) + " stored the " + kind + " \"" + item->GetItemName() +
+                "\" after this window loaded it, and this window holds changes of its own that are not "
+                "saved.\n\nClick Yes to show the " +
+                kind +
+                " as it is stored now (the changes made in this window are lost), or No to keep your "
+                "changes in this window: they cannot be saved over the stored " +
+                kind + ", only under a different name by using Save As.",
+            mfc::MB_YESNO | mfc::MB_ICONQUESTION);
+        if (answer == mfc::IDYES && !item->ReloadStoredItem())
+            mfc::AfxMessageBox("The " + kind + " \"" + item->GetItemName() +
+                                   "\" could not be read again from the database. Close its window and open "
+                                   "it again to see it as it is stored now; its save is refused until then.",
+                               mfc::MB_ICONWARNING);
+    }
+}
+
+void CUlvoApp::ScheduleCatchUpWithStoredItems()
+{
+    if (m_catchUpScheduled || GetMainWidget() == nullptr)
+        return;
+    m_catchUpScheduled = true;
+    // Notices come in bursts (a save of a recipe tells of each item it
+    // stored): one look after the burst.
+    QTimer::singleShot(150, GetMainWidget(), [this] {
+        m_catchUpScheduled = false;
+        ListenForStoredItems();
+        CatchUpWithStoredItems();
+    });
+}
+
+void CUlvoApp::ListenForStoredItems()
+{
+    if (m_connected != 1 || !ado::IsServerConnectionString(daxLayer::GetConnectionString(0))) {
+        m_storedItemsListener.reset();
+        return;
+    }
+    if (m_storedItemsListener != nullptr && m_storedItemsListener->IsListening())
+        return;
+    m_storedItemsListener.reset();
+    // A server that is away is tried again now and then, not at every look.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastListenAttempt != std::chrono::steady_clock::time_point{} &&
+        now - m_lastListenAttempt < std::chrono::seconds(30))
+        return;
+    m_lastListenAttempt = now;
+    try {
+        m_storedItemsListener = std::make_unique<ado::NoticeListener>(
+            daxLayer::GetConnectionString(0), QString::fromUtf8(CPersist::kItemsStoredChannel),
+            [this](const QString&) { ScheduleCatchUpWithStoredItems(); });
+        m_lastListenAttempt = {};
+    } catch (const std::exception&) {
+        // The windows still catch up whenever they are activated.
+    }
+}
+
+void CUlvoApp::StopListeningForStoredItems()
+{
+    m_storedItemsListener.reset();
+    m_lastListenAttempt = {};
 }
 
 void CUlvoApp::NoteItemsChanged(const std::vector<std::pair<long, SYSTEMTIME>>& items,

@@ -60,6 +60,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostInfo>
 #include <QIcon>
 #include <QLatin1String>
@@ -206,6 +207,14 @@ bool CUlvoApp::InitInstance()
     // Writers of this program that change stored items behind their windows.
     CPersist::SetItemsChangedObserver([this](const std::vector<std::pair<long, SYSTEMTIME>>& items,
                                              const std::string& what) { NoteItemsChanged(items, what); });
+    // The user coming back to the program from another (another copy, a
+    // tool) sees what is stored.
+    m_activationWatch = std::make_unique<QObject>();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, m_activationWatch.get(),
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             ScheduleCatchUpWithStoredItems();
+                     });
     InstallIconTheme();
     mfc::InstallTextLimitSignals();
     mfc::InstallAltLetterRule();
@@ -383,6 +392,7 @@ bool CUlvoApp::LoadNutrientContentClaimTables(_ConnectionPtr connection, std::st
 int CUlvoApp::ExitInstance()
 {
     CPersist::SetItemsChangedObserver({});
+    m_activationWatch.reset();
     RemoveHelp();
     ado::SetDamagedDatabaseHandler({});
     if (m_preferences != nullptr) {
@@ -444,6 +454,7 @@ int CUlvoApp::ExitInstance()
         m_classRegistered = 0;
     }
     m_connected = 0;
+    StopListeningForStoredItems();
     m_sessionConnection.reset();
     // The end the system asked for is over with the close.
     m_systemEnd.reset();
@@ -536,6 +547,8 @@ bool CUlvoApp::InitializeApplication()
     m_databaseVersion = version;
     if (connection->GetProvider() == ado::Provider::PostgreSQL)
         m_sessionConnection = connection;
+    // What other sessions store reaches the open windows.
+    ListenForStoredItems();
     CStartupProgress progress(GetSplash());
     LoadSharedLists(connection);
     if (m_startStopped)

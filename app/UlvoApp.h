@@ -8,6 +8,7 @@
 
 #include "foundation/types/MeasureInfo.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/NoticeListener.h"
 #include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinTypes.h"
@@ -19,6 +20,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +34,7 @@ class CProgressDlg;
 class CPreferences;
 class CSingleInstance;
 class CErrorHandler;
+class QObject;
 class QWidget;
 
 namespace mfc {
@@ -452,6 +455,20 @@ public:
     // was rolled back changed no stamp, and no window is touched.
     void NoteItemsChanged(const std::vector<std::pair<long, SYSTEMTIME>>& items, const std::string& what);
     void BringDocumentsUpToDate();
+    // What another copy of the program or a tool stored reaches the open
+    // windows: each catches up (CBaseFoodDocument::CatchUpWithStored); one
+    // with changes of its own over an item stored since is told, once per
+    // change, and asked whether to show the item as stored (Yes) or keep its
+    // changes (No). Run when a window or the program is activated, and on a
+    // database server whenever another session stores an item (the program
+    // listens for it); while a dialog is up or the user is away only the
+    // windows without changes catch up, the rest wait for the user.
+    void CatchUpWithStoredItems();
+    void ScheduleCatchUpWithStoredItems();
+    // On a database server: listens for the items other sessions store
+    // (again once the server is back after a restart); nothing on SQLite.
+    void ListenForStoredItems();
+    void StopListeningForStoredItems();
     // The open window whose item shows the stored item of the key below
     // itself (at any depth), named as its kind and name ("the recipe
     // \"Breakfast Box\""); empty when no open window shows it.
@@ -668,6 +685,13 @@ private:
     std::map<long, std::pair<std::string, SYSTEMTIME>> m_pendingItemChanges;
     std::map<long, std::pair<std::string, SYSTEMTIME>> m_itemChanges;
     bool m_itemChangesScheduled = false;
+    // CatchUpWithStoredItems and its notices.
+    std::unique_ptr<ado::NoticeListener> m_storedItemsListener;
+    std::chrono::steady_clock::time_point m_lastListenAttempt{};
+    bool m_catchUpScheduled = false;
+    bool m_catchingUp = false;
+    // Owns the connection to the program's activation.
+    std::unique_ptr<QObject> m_activationWatch;
     std::string m_udlPassword;
     int m_udlIntegrated = 0;
     bool m_udlLoginEntered = false;

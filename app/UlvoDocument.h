@@ -18,6 +18,7 @@
 #include <vector>
 
 class CBaseFoodInterface;
+class QWidget;
 
 class CUlvoDocument : public mfc::CDocument, public IUlvoItemDocument
 {
@@ -121,6 +122,35 @@ public:
     // The names of the items shown that no stored row holds any longer
     // (another copy or user deleted them): gone is filled when not null.
     bool BringShownItemsUpToDate(std::vector<std::string>* gone = nullptr);
+    // How the window stands against the database once it has caught up
+    // with what another copy of the program or a tool stored since it loaded.
+    enum class StoredCatchUp
+    {
+        Current, // it shows what is stored (already, or now)
+        Behind,  // its own item was stored since, and it holds changes of its own
+        Unread,  // the stored stamps or the items could not be read
+    };
+    // The items it shows that were stored since are read again, its own rows
+    // and edits kept; its own item, stored since, is read again whole when
+    // the window holds no changes of its own (no change is ever dropped
+    // here: a window with changes is Behind, storedStamp then the stamp of
+    // the stored item). An item deleted under the window is left to its
+    // save and close to say.
+    StoredCatchUp CatchUpWithStored(SYSTEMTIME* storedStamp = nullptr);
+    // The stored stamp of its own item the user was last told the window is
+    // behind of, so that the same change is said once.
+    const SYSTEMTIME& GetBehindToldStamp() const { return m_behindTold; }
+    void SetBehindToldStamp(const SYSTEMTIME& stamp) { m_behindTold = stamp; }
+    // Before a print, a preview or an export of a window: it catches up
+    // with what is stored; where it holds changes of its own over an item
+    // stored since, the user is told the window is behind and asked whether
+    // to go on with what it shows (what, in a few words: "Print").
+    // False when the user said No.
+    bool CatchUpBeforeOutput(const std::string& what, QWidget* parent = nullptr);
+    bool CatchUpForOutput(const std::string& what, QWidget* parent) override
+    {
+        return CatchUpBeforeOutput(what, parent);
+    }
     // The title of the document's windows refreshed.
     void UpdateFrameTitles();
     // The main frame's task panel shows this document's kind.
@@ -129,6 +159,9 @@ public:
     // document to its file, a new item through Save As, any other to the
     // database; false when it was not saved (the reason shown).
     virtual bool SaveItem();
+    // Whether a save of any item window is under way (its questions run the
+    // event loop): what other copies stored is brought to the windows after.
+    static bool IsAnySaveRunning();
 
     // --- Saving (DocumentSave.cpp) ------------------------------------------------
     // Save (57603), Save As (57604) and Save to File (56017).
@@ -173,6 +206,7 @@ public:
 private:
     std::unique_ptr<CBaseFoodInterface> m_item;
     std::string m_lockHolder;
+    SYSTEMTIME m_behindTold{};
     int m_keepOpen = 0;
     // The lock this document holds, to release it when it closes.
     bool m_holdsLock = false;

@@ -183,6 +183,10 @@ bool CUlvoMainFrame::LoadFrame(int resourceId)
     QObject::connect(MDIClient(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (window != nullptr)
             OnChildActivated();
+        // The window the user comes to shows what is stored now.
+        if (window != nullptr)
+            if (CUlvoApp* app = GetUlvoApp())
+                app->ScheduleCatchUpWithStoredItems();
     });
     // Ctrl+Tab and Ctrl+Shift+Tab go through the document windows from the
     // task panel too, as they do from inside a window.

@@ -3,6 +3,7 @@
 #include "dbadmin/DatabaseSecurity.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SecurityProvider.h"
 #include "platform/mfc/Controls.h"
@@ -633,10 +634,20 @@ void CDatabaseSecurityDialog::OnChangePassword()
     if (dialog.DoModal() != mfc::IDOK)
         return;
     std::string error;
-    if (Check(dbadmin::SetSQLLoginPassword(m_connection, user, "", dialog.m_password, error),
-              "change the password.", error))
-        mfc::AfxMessageBox("The password of \"" + user + "\" was changed.",
-                           mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+    if (!Check(dbadmin::SetSQLLoginPassword(m_connection, user, "", dialog.m_password, error),
+               "change the password.", error))
+        return;
+    // The session's own login: its connections log in with the new password
+    // when they connect again (after a restart of the server), not with the
+    // one the session began with, which the server no longer takes.
+    if (user == m_ownLogin) {
+        try {
+            ado::SetSessionPassword(*m_connection, win::Utf8ToWide(dialog.m_password));
+        } catch (const std::exception&) {
+        }
+    }
+    mfc::AfxMessageBox("The password of \"" + user + "\" was changed.", mfc::MB_OK | mfc::MB_ICONINFORMATION,
+                       this);
 }
 
 void CDatabaseSecurityDialog::OnRemoveUser()

@@ -364,6 +364,8 @@ CLabelViewBase::CLabelViewBase(bool mainView)
     });
     OnUpdateCommandUI(labelview::ID_PRINT_TO_PDF, always);
     OnCommand(labelview::ID_FILE_PRINT_PREVIEW, [this] {
+        if (!CatchUpForOutput("Preview"))
+            return;
         // The preview's Print goes to the program's printer, or to a PDF
         // file offered in the folder the last one was written to.
         QPrinter printer(QPrinter::HighResolution);
@@ -385,13 +387,18 @@ CLabelViewBase::CLabelViewBase(bool mainView)
     });
     OnUpdateCommandUI(labelview::ID_FILE_PRINT_PREVIEW, always);
     OnCommand(ID_EXPORT_ITEM, [this] {
+        if (!CatchUpForOutput("Export"))
+            return;
         CFileDialog dialog(false, "qvx", MakeValidFileName(GetDisplayItemName(), '_'), OFN_OVERWRITEPROMPT,
                            "Ulvo Data Files (*.qvx)|*.qvx|All Files (*.*)|*.*||", this);
         if (dialog.DoModal() == mfc::IDOK)
             ExportItemToFile(dialog.GetPathName());
     });
     OnUpdateCommandUI(ID_EXPORT_ITEM, always);
-    OnCommand(ID_PRINT_AS_VECTOR, [this] { PrintAsVector(); });
+    OnCommand(ID_PRINT_AS_VECTOR, [this] {
+        if (CatchUpForOutput("Print"))
+            PrintAsVector();
+    });
     OnUpdateCommandUI(ID_PRINT_AS_VECTOR, always);
 }
 
@@ -870,17 +877,22 @@ void CLabelViewBase::PaintPage(QPaintDevice& device, const QRect& exposed)
     }
 }
 
-void CLabelViewBase::BringShownItemsUpToDate()
+bool CLabelViewBase::CatchUpForOutput(const std::string& what)
 {
-    // A sub-recipe another copy of the program changed since the window
-    // loaded it prints as it is stored, not as it was.
-    if (auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument()))
-        document->BringShownItemsUpToDate();
+    // An item another copy of the program or a tool stored since the window
+    // loaded it is output as it is stored, not as it was; a window with
+    // changes of its own over it says it is behind.
+    mfc::CDocument* document = GetDocument();
+    if (document == nullptr || document->CatchUpForOutput(what, this))
+        return true;
+    m_printDeclined = true;
+    return false;
 }
 
 void CLabelViewBase::OnFilePrint()
 {
-    BringShownItemsUpToDate();
+    if (!CatchUpForOutput("Print"))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     mfc::UseAppPrinter(printer);
     printer.setDocName(QString::fromStdString(GetDisplayItemName()));
@@ -931,6 +943,8 @@ bool CLabelViewBase::ConfirmPageFaults(gdi::CDC& dc)
 
 bool CLabelViewBase::ConfirmPanelExport(const std::string& question)
 {
+    if (!CatchUpForOutput(question.rfind("Copy", 0) == 0 ? "Copy" : "Export"))
+        return false;
     // Only the panel's picture or text carries its captions and values, and
     // only the statement's its names.
     if (m_selected == nullptr || !m_handler)
@@ -947,7 +961,9 @@ bool CLabelViewBase::ConfirmPanelExport(const std::string& question)
 
 bool CLabelViewBase::PrintToPdf(const std::string& path)
 {
-    BringShownItemsUpToDate();
+    m_printDeclined = false;
+    if (!CatchUpForOutput("Print"))
+        return false;
     if (!m_handler || m_handler->GetPageMetrics() == nullptr)
         return false;
     // The PDF page is the current printer's paper with its printable area, so
@@ -1171,7 +1187,10 @@ CLabelProxyView::CLabelProxyView() : CLabelViewBase(false)
     });
     OnUpdateCommandUI(labelview::ID_FILE_SAVE, [](mfc::CCmdUI* ui) { ui->Enable(true); });
     // Export Analysis writes the analysis of the recipe the label shows.
-    OnCommand(::ID_EXPORT_ANALYSIS, [this] { ExportAnalysis(GetDisplayItem()); });
+    OnCommand(::ID_EXPORT_ANALYSIS, [this] {
+        if (CatchUpForOutput("Export"))
+            ExportAnalysis(GetDisplayItem());
+    });
     OnUpdateCommandUI(::ID_EXPORT_ANALYSIS,
                       [this](mfc::CCmdUI* ui) { ui->Enable(GetDisplayItem() != nullptr); });
     // The statement dialogs of the recipe, as the program's own commands

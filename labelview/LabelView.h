@@ -123,9 +123,11 @@ public:
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView) override;
     void OnFilePrint() override;
-    // The items the window's document shows read again where another copy
-    // of the program stored them since (before a print).
-    void BringShownItemsUpToDate();
+    // Before a print, a preview or an export (what, in a word: "Print"):
+    // the document reads what another copy of the program or a tool stored
+    // since, or says the window is behind; false (the output declined) when
+    // the user chose not to make it.
+    bool CatchUpForOutput(const std::string& what);
 
     // CUlvoView
     void UpdateFrameTitle(mfc::CView* view) override;

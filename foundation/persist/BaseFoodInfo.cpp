@@ -169,8 +169,17 @@ std::string GetItemWriterName()
     return g_writerName;
 }
 
+void NoticeItemStored(const _ConnectionPtr& connection, long key)
+{
+    if (!connection || connection->GetProvider() != ado::Provider::PostgreSQL)
+        return;
+    connection->Query(L"SELECT pg_notify(?, ?)",
+                      {Variant::FromUtf8(kItemsStoredChannel), Variant::FromUtf8(std::to_string(key))});
+}
+
 void StampItemWriter(const _ConnectionPtr& connection, long key, const std::string& what)
 {
+    NoticeItemStored(connection, key);
     if (!connection || !StoresWriters(connection))
         return;
     const std::string writer = GetItemWriterName() + (what.empty() ? std::string() : " (" + what + ")");

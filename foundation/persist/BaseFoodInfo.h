@@ -58,6 +58,15 @@ std::string GetItemWriterName();
 // it; a database without the columns is passed over. Inside the writer's
 // transaction; failures leave as exceptions.
 void StampItemWriter(const _ConnectionPtr& connection, long key, const std::string& what);
+// The channel on which a database server tells every session listening of
+// the items another session stored: the payload is the item's key.
+inline constexpr const char* kItemsStoredChannel = "korvana_items";
+// Tells, on a database server, every session that listens that the item of
+// the key was stored (or deleted): sent with the writer's transaction, so
+// heard once it commits and never when it rolls back. StampItemWriter sends
+// it; a writer that removes an item sends it itself. Nothing on SQLite,
+// whose windows look at what is stored when they are activated.
+void NoticeItemStored(const _ConnectionPtr& connection, long key);
 // Who wrote the item's last change and with what, as StampItemWriter stored
 // them; both empty for a change stored before they were, or by a writer
 // that does not store them. 1 on failure.

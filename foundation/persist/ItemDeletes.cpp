@@ -2,6 +2,7 @@
 
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ScopedTransaction.h"
 #include "platform/win/TextConversion.h"
@@ -166,6 +167,8 @@ int DeleteBaseFood(_ConnectionPtr connection, long key, std::string& error)
             daxLayer::DeleteFromTable(connection, key, L"LabelPageLayout", L"PrimaryKey");
             DeleteNutrientRows(connection, key);
             daxLayer::DeleteFromTable(connection, key, L"BaseFoodName", L"PrimaryKey");
+            // The windows of other copies that show the item learn it is gone.
+            NoticeItemStored(connection, key);
             return 0;
         });
     });

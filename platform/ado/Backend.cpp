@@ -879,6 +879,72 @@ Physical::WaitLimit Physical::Bound(long seconds)
     return WaitLimit(*this, seconds);
 }
 
+namespace {
+
+std::mutex g_sessionPasswordsMutex;
+std::map<std::wstring, std::wstring>& SessionPasswords()
+{
+    static std::map<std::wstring, std::wstring> passwords;
+    return passwords;
+}
+
+} // namespace
+
+std::optional<std::wstring> SessionPassword(const std::wstring& connectionString)
+{
+    const std::lock_guard<std::mutex> guard(g_sessionPasswordsMutex);
+    const auto found = SessionPasswords().find(connectionString);
+    if (found == SessionPasswords().end())
+        return std::nullopt;
+    return found->second;
+}
+
+void SetServerParameters(QSqlDatabase& db, const ConnectionString& cs, const std::wstring& connectionString)
+{
+    QString server = Q(cs.GetOr(L"server", L""));
+    QString port = Q(cs.GetOr(L"port", L""));
+    if (server.startsWith(u'/')) {
+        // A socket folder with a port after its last colon: the port
+        // names the socket file in it (.s.PGSQL.PORT).
+        const qsizetype colon = server.lastIndexOf(u':');
+        const QString tail = colon > 0 ? server.mid(colon + 1) : QString();
+        bool number = false;
+        tail.toInt(&number);
+        if (number && !tail.isEmpty()) {
+            port = tail;
+            server.truncate(colon);
+        }
+    } else if (server.contains(u':')) {
+        port = server.section(u':', 1);
+        server = server.section(u':', 0, 0);
+    }
+    if (!server.isEmpty())
+        db.setHostName(server);
+    if (!port.isEmpty()) {
+        // A port that is no number would reach the driver as 0, and the
+        // server's words would name a port nobody wrote.
+        bool number = false;
+        const int value = port.toInt(&number);
+        if (!number || value < 1 || value > 65535) {
+            throw ComError(E_FAIL,
+                           L"The port \"" + W(port) + L"\" is not a port number (a number from 1 to 65535).",
+                           ErrorKind::Connection);
+        }
+        db.setPort(value);
+    }
+    db.setDatabaseName(Q(cs.GetOr(L"database", L"")));
+    const QString integrated = Q(cs.GetOr(L"integrated security", L""));
+    if (integrated.isEmpty() || integrated.compare(u"false", Qt::CaseInsensitive) == 0 ||
+        integrated == u"no") {
+        db.setUserName(Q(cs.GetOr(L"user id", L"")));
+        db.setPassword(Q(cs.GetOr(L"password", L"")));
+    }
+    // A password changed in this session wins over the one the session
+    // began with, from the string or from libpq's environment and file.
+    if (const std::optional<std::wstring> password = SessionPassword(connectionString))
+        db.setPassword(Q(*password));
+}
+
 Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registry& registry,
                    std::shared_ptr<StatementThread> thread)
     : provider_(cs.GetProvider()), key_(std::move(registryKey))
@@ -940,45 +1006,12 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
         readOnly_ = readOnly_ || readAmongOthers;
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
-        QString server = Q(cs.GetOr(L"server", L""));
-        QString port = Q(cs.GetOr(L"port", L""));
-        if (server.startsWith(u'/')) {
-            // A socket folder with a port after its last colon: the port
-            // names the socket file in it (.s.PGSQL.PORT).
-            const qsizetype colon = server.lastIndexOf(u':');
-            const QString tail = colon > 0 ? server.mid(colon + 1) : QString();
-            bool number = false;
-            tail.toInt(&number);
-            if (number && !tail.isEmpty()) {
-                port = tail;
-                server.truncate(colon);
-            }
-        } else if (server.contains(u':')) {
-            port = server.section(u':', 1);
-            server = server.section(u':', 0, 0);
-        }
-        if (!server.isEmpty())
-            db.setHostName(server);
-        if (!port.isEmpty()) {
-            // A port that is no number would reach the driver as 0, and the
-            // server's words would name a port nobody wrote.
-            bool number = false;
-            const int value = port.toInt(&number);
-            if (!number || value < 1 || value > 65535) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name_);
-                throw ComError(
-                    E_FAIL, L"The port \"" + W(port) + L"\" is not a port number (a number from 1 to 65535).",
-                    ErrorKind::Connection);
-            }
-            db.setPort(value);
-        }
-        db.setDatabaseName(Q(cs.GetOr(L"database", L"")));
-        const QString integrated = Q(cs.GetOr(L"integrated security", L""));
-        if (integrated.isEmpty() || integrated.compare(u"false", Qt::CaseInsensitive) == 0 ||
-            integrated == u"no") {
-            db.setUserName(Q(cs.GetOr(L"user id", L"")));
-            db.setPassword(Q(cs.GetOr(L"password", L"")));
+        try {
+            SetServerParameters(db, cs, key_);
+        } catch (const ComError&) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw;
         }
         try {
             OpenServer(db);
@@ -1030,6 +1063,10 @@ void Physical::OpenServer(QSqlDatabase& db)
 {
     if (registry_->Silent(key_))
         throw SilentServerError();
+    // The server may have been left with the old password while the session
+    // ran: a connection made again logs in with the one set since.
+    if (const std::optional<std::wstring> password = SessionPassword(key_))
+        db.setPassword(Q(*password));
     db.setConnectOptions(PostgresConnectOptions());
     // libpq's connect_timeout ends a handshake or a login that gets no
     // answer, but not the driver's set-up statements that follow inside the
@@ -1852,6 +1889,13 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
 } // namespace ado::detail
 
 namespace ado {
+
+void SetSessionPassword(Connection& connection, const std::wstring& password)
+{
+    const std::wstring key = connection.PhysicalConnection().Key();
+    const std::lock_guard<std::mutex> guard(detail::g_sessionPasswordsMutex);
+    detail::SessionPasswords()[key] = password;
+}
 
 void LimitEveryWaitUntil(std::chrono::steady_clock::time_point deadline)
 {

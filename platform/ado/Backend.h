@@ -89,6 +89,8 @@ public:
     Physical& operator=(const Physical&) = delete;
 
     Provider GetProvider() const { return provider_; }
+    // The connection string the registry keeps the connection under.
+    const std::wstring& Key() const { return key_; }
     // On the statement thread only, when there is one.
     QSqlDatabase Database() const;
     bool IsOpen();
@@ -252,6 +254,14 @@ private:
 };
 
 // The connections of one thread.
+// The password this session's user set for the login of the connection
+// string (SetSessionPassword), if any.
+std::optional<std::wstring> SessionPassword(const std::wstring& connectionString);
+// The server, port, database and login of a PostgreSQL connection string on
+// the driver's connection, with the password the session set for it; throws
+// (ErrorKind::Connection) on a port that is no number.
+void SetServerParameters(QSqlDatabase& db, const ConnectionString& cs, const std::wstring& connectionString);
+
 struct Registry
 {
     std::map<std::wstring, std::weak_ptr<Physical>> connections;

@@ -59,6 +59,13 @@ std::optional<std::wstring> FirstFailureInTransaction(const Connection& connecti
 // whichever connection object sharing it began it. False on a closed object.
 bool IsInTransaction(const Connection& connection);
 
+// The login of the database connection under this object was given a new
+// password in this session (its user changed it): the connections of the
+// same settings that open from now on, and those that connect again after
+// the server ended them (a restart), log in with it in place of the password
+// the settings or libpq's environment give, for as long as the program runs.
+void SetSessionPassword(Connection& connection, const std::wstring& password);
+
 // Whether the connection string reaches a database server (PostgreSQL)
 // rather than a database file: what a failure to reach it is called.
 bool IsServerConnectionString(const std::wstring& connectionString);

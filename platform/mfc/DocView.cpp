@@ -282,7 +282,16 @@ CPrintInfo& CPrintInfo::operator=(const CPrintInfo& other)
 bool PrintView(CView* view, QPrinter* printer, CPrintInfo& info)
 {
     info.m_pPrinter = printer;
-    if (view == nullptr || printer == nullptr || !view->OnPreparePrinting(&info)) {
+    if (view == nullptr || printer == nullptr) {
+        return false;
+    }
+    // What is printed is what is stored, or the user was told the window is
+    // behind it (a preview caught up once, before its first pass).
+    if (CDocument* document = view->GetDocument();
+        document != nullptr && !info.m_bPreview && !document->CatchUpForOutput("Print", view)) {
+        return false;
+    }
+    if (!view->OnPreparePrinting(&info)) {
         return false;
     }
     // A PDF file is written beside the one it replaces: a job that cannot

@@ -54,6 +54,11 @@ public:
     // True when the document may be closed (saved or not needed); the base
     // answers true.
     virtual bool SaveModified() { return true; }
+    // Before a print, a preview or an export of one of its views (what, in
+    // a word: "Print"): a document that shows stored data reads what is
+    // stored now, or says it is behind; false when the output is not to be
+    // made. The base answers true.
+    virtual bool CatchUpForOutput(const std::string& /*what*/, QWidget* /*parent*/) { return true; }
 
     const std::string& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const std::string& title) { m_strTitle = title; }

@@ -29,6 +29,12 @@ bool RunPrintPreview(CView* view, CPrintInfo& info)
     if (view == nullptr) {
         return false;
     }
+    // The preview shows what is stored, or the user was told the window is
+    // behind it.
+    if (CDocument* document = view->GetDocument();
+        document != nullptr && !document->CatchUpForOutput("Preview", view)) {
+        return false;
+    }
     info.m_bPreview = true;
     QPrinter printer(QPrinter::ScreenResolution);
     // The preview shows the paper the job will print on, and its Print goes

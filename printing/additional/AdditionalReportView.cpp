@@ -516,6 +516,10 @@ void CAdditionalReportView::OnFilePrint()
 {
     if (!m_data.Report || m_data.Report->GetReport() == nullptr || m_data.Report->GetViewer() == nullptr)
         return;
+    // What is stored now is printed (the document's update rebuilds the
+    // report), or the user was told the window is behind it.
+    if (GetDocument() != nullptr && !GetDocument()->CatchUpForOutput("Print", this))
+        return;
     // The card's panel is the label's: a caption it prints without its value
     // is asked about as the label window asks, before a printer or file is
     // chosen.

@@ -116,7 +116,10 @@ void FitColumnsToTexts(CXTPReportControl& control)
 CRecipeReportView::CRecipeReportView() : CRecipeItemsReportView(std::make_unique<CRecipeReportHandler>())
 {
     BeginMessageMap();
-    OnCommand(ID_EXPORT_ANALYSIS, [this] { ExportAnalysisCommand(); });
+    OnCommand(ID_EXPORT_ANALYSIS, [this] {
+        if (CatchUpForOutput("Export"))
+            ExportAnalysisCommand();
+    });
     OnUpdateCommandUI(ID_EXPORT_ANALYSIS, [](mfc::CCmdUI* ui) { ui->Enable(true); });
 }
 

@@ -252,18 +252,42 @@ void CReportControlView::RegisterCommands()
     OnUpdateCommandUI(ID_REPORT_EXPAND_ALL, always);
     OnCommand(ID_REPORT_COLLAPSE_ALL, [this] { GetReportControl()->CollapseAll(); });
     OnUpdateCommandUI(ID_REPORT_COLLAPSE_ALL, always);
-    OnCommand(ID_REPORT_PRINT_PREVIEW, [this] { PrintPreview(); });
+    // Every output of the report is made of what is stored, or the user was
+    // told that the window is behind it (another copy of the program or a
+    // tool stored an item it shows).
+    OnCommand(ID_REPORT_PRINT_PREVIEW, [this] {
+        if (CatchUpForOutput("Preview"))
+            PrintPreview();
+    });
     OnUpdateCommandUI(ID_REPORT_PRINT_PREVIEW, always);
     for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT}) {
-        OnCommand(id, [this] { PrintReport(); });
+        OnCommand(id, [this] {
+            if (CatchUpForOutput("Print"))
+                PrintReport();
+        });
         OnUpdateCommandUI(id, always);
     }
-    OnCommand(ID_REPORT_PRINT_TO_PDF, [this] { PrintReportToPDF(); });
+    OnCommand(ID_REPORT_PRINT_TO_PDF, [this] {
+        if (CatchUpForOutput("Print"))
+            PrintReportToPDF();
+    });
     OnUpdateCommandUI(ID_REPORT_PRINT_TO_PDF, always);
-    OnCommand(ID_EXPORT_REPORT_TO_FILE, [this] { ExportReportToFileCommand(); });
+    OnCommand(ID_EXPORT_REPORT_TO_FILE, [this] {
+        if (CatchUpForOutput("Export"))
+            ExportReportToFileCommand();
+    });
     OnUpdateCommandUI(ID_EXPORT_REPORT_TO_FILE, always);
-    OnCommand(ID_EXPORT_REPORT_TO_CLIPBOARD, [this] { ExportReportToClipboard(); });
+    OnCommand(ID_EXPORT_REPORT_TO_CLIPBOARD, [this] {
+        if (CatchUpForOutput("Copy"))
+            ExportReportToClipboard();
+    });
     OnUpdateCommandUI(ID_EXPORT_REPORT_TO_CLIPBOARD, always);
+}
+
+bool CReportControlView::CatchUpForOutput(const std::string& what)
+{
+    mfc::CDocument* document = GetDocument();
+    return document == nullptr || document->CatchUpForOutput(what, this);
 }
 
 void CReportControlView::ExportReportToFileCommand()

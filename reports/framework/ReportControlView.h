@@ -68,6 +68,9 @@ public:
     virtual int PrintPageContent(gdi::CDC& dc, mfc::CPrintInfo& info, const RECT& rect);
     virtual void PrintPage(gdi::CDC& dc, mfc::CPrintInfo& info, const RECT& rect);
     virtual bool PrintPreview();
+    // The document catches up with what is stored before an output (what,
+    // in a word: "Print"); false when the user chose not to make it.
+    bool CatchUpForOutput(const std::string& what);
     virtual void UpdateDockingPanes() {}
 
     // The print steps on a device context of the printer (or of a page

@@ -46,6 +46,7 @@
 #include "foundation/persist/SearchAndReplace.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/LongVector.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
@@ -91,6 +92,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -3279,6 +3281,263 @@ TEST_P(DocumentSaving, ASaveReloadsTheOtherUnchangedDocuments)
     EXPECT_EQ(ingredient->GetItemName(), "Butter, salted");
     EXPECT_EQ(pasta->GetItemName(), "Pasta, being edited");
     EXPECT_TRUE(pasta->IsModified());
+}
+
+// Another copy of the program (or a tool) stores an ingredient with Fish and
+// Eggs and a typed statement name: the open windows show what is stored
+// without being opened again. On SQLite a window shows it once it is
+// activated; on a database server at once, from the server's notice.
+// Windows without changes of their own read the item again silently; one
+// with changes keeps them: over an item it shows the items are read again
+// under its edit, over its own item it is told (once) that it is behind.
+TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopening)
+{
+    const bool server = GetParam() == Backend::PostgreSQL;
+    CBaseFoodInterfaceFactory factory;
+    const auto load = [&](long key, int type) {
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(key), 1, type), false, conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        return food;
+    };
+    const auto store = [&](CBaseFoodInterface& food) {
+        std::string error;
+        conn_->BeginTrans();
+        EXPECT_EQ(food.SaveToDB(conn_, error), 0) << error;
+        conn_->CommitTrans();
+    };
+    // Honey, a user's ingredient, in the Granola Bar of the fixture.
+    const long sugar = MakerFoodKey(19335);
+    ASSERT_GT(sugar, 0);
+    {
+        std::unique_ptr<CBaseFoodInterface> honey = load(sugar, 1);
+        ASSERT_NE(honey, nullptr);
+        honey->SetKey(-1);
+        honey->SetName("Honey");
+        honey->SetUlvoCode(0);
+        honey->SetUSDACode(0);
+        store(*honey);
+    }
+    const long honey =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND Description = 'Honey'");
+    ASSERT_GT(honey, 0);
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/breakfast-box.txt"), conn_,
+                               kImportReplace, true, nullptr));
+    const long bar =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Granola Bar'");
+    ASSERT_GT(bar, 0);
+    const auto allergens = [](CBaseFoodInterface& food) {
+        std::string text;
+        food.GetAllergenStatementText(text, 1, false, false);
+        return text;
+    };
+    const auto statement = [](CBaseFoodInterface& food) {
+        std::string text;
+        food.GetIngredientStatementText(text, 1, false, true, false, false);
+        return text;
+    };
+    // The user comes back to the window: another window first, then it.
+    const auto comeBackTo = [&](CBaseFoodDocument* document, CBaseFoodDocument* other) {
+        QMdiArea* area = app_->GetMainWindow()->MDIClient();
+        area->setActiveSubWindow(FrameOf(other));
+        area->setActiveSubWindow(FrameOf(document));
+    };
+    if (QWidget* main = app_->GetMainWidget()) {
+        main->show();
+        main->activateWindow();
+        (void)QTest::qWaitFor([] { return QApplication::applicationState() == Qt::ApplicationActive; }, 2000);
+    }
+    ASSERT_EQ(QApplication::applicationState(), Qt::ApplicationActive);
+
+    // The other copy's save: Fish and Eggs ticked, a statement name typed.
+    const auto otherCopyStoresHoney = [&](const std::string& name) {
+        std::unique_ptr<CBaseFoodInterface> theirs = load(honey, 1);
+        ASSERT_NE(theirs, nullptr);
+        theirs->SetGroupFlag(402, true);
+        theirs->SetGroupFlag(403, true);
+        // The statement is stored first, under a key of its own, as the
+        // statement editor stores it; the food's save links it.
+        CIngredientStatementInfo info = theirs->GetIngredientStatementInfo();
+        info.SetLanguageData(1, true, name, "");
+        std::string error;
+        ASSERT_EQ(info.SaveToDB(conn_, error), 0) << error;
+        theirs->SetIngredientStatementInfo(info);
+        store(*theirs);
+    };
+    struct Case
+    {
+        const char* name;
+        bool editedRecipe;
+    };
+    for (const Case& c : {Case{"the recipe's window unchanged", false}, Case{"the recipe edited", true}}) {
+        SCOPED_TRACE(c.name);
+        CBaseFoodDocument* recipe = app_->OpenDocumentByKey(CItemKey(static_cast<int>(bar), 1, 2));
+        ASSERT_NE(recipe, nullptr);
+        CBaseFoodDocument* other = app_->OpenDocumentByKey(CItemKey(static_cast<int>(sugar), 1, 1));
+        ASSERT_NE(other, nullptr);
+        CBaseFoodInterface& shown = *recipe->GetBaseFood();
+        if (c.editedRecipe) {
+            shown.SetName("Granola Bar, being edited");
+            recipe->SetModifiedFlag(true);
+        }
+        // The looks the windows' opening asked for are over.
+        QTest::qWait(300);
+        const std::string before = allergens(shown);
+        ASSERT_EQ(before.find("Fish"), std::string::npos) << before;
+        env_->messages.clear();
+        const std::string typed = std::string("Wildflower honey ") + (c.editedRecipe ? "2" : "1");
+        otherCopyStoresHoney(typed);
+        if (!server) {
+            // Nothing tells a database file's readers until they look.
+            QTest::qWait(300);
+            EXPECT_EQ(allergens(shown), before);
+            comeBackTo(recipe, other);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allergens(shown).find("Fish") != std::string::npos; }, 5000))
+            << allergens(shown);
+        EXPECT_NE(allergens(shown).find("Eggs"), std::string::npos) << allergens(shown);
+        EXPECT_NE(statement(shown).find(typed), std::string::npos) << statement(shown);
+        std::unique_ptr<CBaseFoodInterface> stored = load(bar, 2);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(allergens(shown), allergens(*stored));
+        // The window's own edit stays, and no question was needed.
+        EXPECT_EQ(recipe->IsModified(), c.editedRecipe);
+        EXPECT_EQ(shown.GetName(), c.editedRecipe ? "Granola Bar, being edited" : "Granola Bar");
+        EXPECT_TRUE(env_->messages.empty()) << testing::PrintToString(env_->messages);
+        // Back to how the honey was.
+        std::unique_ptr<CBaseFoodInterface> plain = load(honey, 1);
+        ASSERT_NE(plain, nullptr);
+        plain->SetGroupFlag(402, false);
+        plain->SetGroupFlag(403, false);
+        store(*plain);
+        env_->messageAnswer = mfc::IDNO;
+        EXPECT_TRUE(CloseWindow(other));
+        EXPECT_TRUE(CloseWindow(recipe));
+    }
+
+    // The honey's own window: unchanged it reads the stored item silently;
+    // with changes of its own it is told it is behind, once, and No keeps
+    // the changes.
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "the honey's window edited" : "the honey's window unchanged");
+        CBaseFoodDocument* own = app_->OpenDocumentByKey(CItemKey(static_cast<int>(honey), 1, 1));
+        ASSERT_NE(own, nullptr);
+        CBaseFoodDocument* other = app_->OpenDocumentByKey(CItemKey(static_cast<int>(sugar), 1, 1));
+        ASSERT_NE(other, nullptr);
+        if (edited) {
+            own->GetBaseFood()->SetName("Honey, being edited");
+            own->SetModifiedFlag(true);
+        }
+        QTest::qWait(300);
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDNO;
+        otherCopyStoresHoney("Raw honey");
+        if (!server)
+            comeBackTo(own, other);
+        if (!edited) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return own->GetBaseFood()->GetGroupFlag(403); }, 5000));
+            EXPECT_TRUE(own->GetBaseFood()->GetGroupFlag(402));
+            EXPECT_EQ(own->GetBaseFood()->GetIngredientStatementInfo().GetAltName(1), "Raw honey");
+            EXPECT_FALSE(own->IsModified());
+            EXPECT_TRUE(env_->messages.empty()) << testing::PrintToString(env_->messages);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !env_->messages.empty(); }, 5000));
+            ASSERT_EQ(env_->messages.size(), 1u) << testing::PrintToString(env_->messages);
+            EXPECT_NE(env_->messages.front().find("stored the ingredient \"Honey, being edited\" after this "
+                                                  "window loaded it"),
+                      std::string::npos)
+                << env_->messages.front();
+            EXPECT_NE(env_->messages.front().find("Save As"), std::string::npos) << env_->messages.front();
+            EXPECT_EQ(own->GetItemName(), "Honey, being edited");
+            EXPECT_TRUE(own->IsModified());
+            EXPECT_FALSE(own->GetBaseFood()->GetGroupFlag(403));
+            // Coming back again says nothing more of the same change.
+            comeBackTo(own, other);
+            QTest::qWait(400);
+            EXPECT_EQ(env_->messages.size(), 1u) << testing::PrintToString(env_->messages);
+            // A print of the window says it is behind; No prints nothing.
+            env_->messages.clear();
+            EXPECT_FALSE(own->CatchUpBeforeOutput("Print"));
+            ASSERT_EQ(env_->messages.size(), 1u);
+            EXPECT_NE(env_->messages.front().find("it is behind the stored ingredient"), std::string::npos)
+                << env_->messages.front();
+        }
+        std::unique_ptr<CBaseFoodInterface> plain = load(honey, 1);
+        ASSERT_NE(plain, nullptr);
+        plain->SetGroupFlag(402, false);
+        plain->SetGroupFlag(403, false);
+        store(*plain);
+        QTest::qWait(300);
+        env_->messageAnswer = mfc::IDNO;
+        EXPECT_TRUE(CloseWindow(other));
+        EXPECT_TRUE(CloseWindow(own));
+    }
+}
+
+// A print, preview or export of a window (every one asks its document
+// first) shows a sub-recipe another copy stored since as it is stored now,
+// even where nothing brought the window up to date before.
+TEST_P(DocumentSaving, AnOutputOfAWindowReadsTheSubRecipeAnotherCopyStored)
+{
+    const long pasta = StoreFixtureRecipes(L"Pasta, Large");
+    ASSERT_GT(pasta, 0);
+    // A recipe that holds the pasta, stored by the import of a small file.
+    const std::string file = WriteFile(
+        "dinner.txt", "Recipe name,User code,Item name,Item user code,Item Ulvo code,Is Recipe,"
+                      "Quantity,Measure,Serving size,Serving size is number of servings,Volume unit,"
+                      "Volume amount,Volume gram weight,Notes,Ingredient statement,Creation date,"
+                      "Modified date\r\nDinner,DN1,|Pasta, Large|,,,T,100,g,\r\n");
+    ASSERT_TRUE(ImportTextFile(file, conn_, kImportReplace, true, nullptr));
+    const long dinner =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Dinner'");
+    ASSERT_GT(dinner, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(dinner), 1, 2));
+    ASSERT_NE(document, nullptr);
+    CFoodlistItem* shownPasta = document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0);
+    ASSERT_NE(shownPasta, nullptr);
+    ASSERT_NE(shownPasta->GetFood(), nullptr);
+    ASSERT_NE(shownPasta->GetFood()->GetFoodlist(), nullptr);
+    const double before =
+        shownPasta->GetFood()->GetFoodlist()->GetFoodlistItem(0)->GetAmountQuantity().GetValue();
+    // The other copy doubles the pasta's flour and says so in its name.
+    {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> theirs = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(pasta), 1, 2), false, conn_, status, nullptr);
+        ASSERT_NE(theirs, nullptr);
+        theirs->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(before * 2);
+        theirs->SetName("Pasta, Large, with more flour");
+        std::string error;
+        conn_->BeginTrans();
+        ASSERT_EQ(theirs->SaveToDB(conn_, error), 0) << error;
+        conn_->CommitTrans();
+    }
+    mfc::CDocument& asOutput = *document;
+    env_->messages.clear();
+    EXPECT_TRUE(asOutput.CatchUpForOutput("Print", nullptr));
+    shownPasta = document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0);
+    ASSERT_NE(shownPasta->GetFood(), nullptr);
+    // As a window opened now shows it (the amounts of a sub-recipe are
+    // those of its share in the recipe).
+    const auto firstAmount = [](CBaseFoodInterface& recipe) {
+        CBaseFoodInterface* sub = recipe.GetFoodlist()->GetFoodlistItem(0)->GetFood();
+        return sub != nullptr && sub->GetFoodlist() != nullptr
+                   ? sub->GetFoodlist()->GetFoodlistItem(0)->GetAmountQuantity().GetValue()
+                   : -1.0;
+    };
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> fresh =
+        factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(dinner), 1, 2), false, conn_, status, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->GetFood()->GetName(),
+              "Pasta, Large, with more flour");
+    EXPECT_DOUBLE_EQ(firstAmount(*document->GetBaseFood()), firstAmount(*fresh));
+    EXPECT_TRUE(env_->messages.empty()) << testing::PrintToString(env_->messages);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(CloseWindow(document));
 }
 
 TEST_P(DocumentSaving, ALabelsAuditTrailListsItsEntriesInOrder)

@@ -1,5 +1,7 @@
 #include "dbadmin/DatabaseSecurityDialog.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/SecurityProvider.h"
+#include "platform/ado/SqlDialect.h"
 
 #include "dbadmin/DatabaseSecurity.h"
 #include "foundation/services/ApplicationServices.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -400,5 +403,80 @@ TEST_P(UsersAndRolesDialog, EnterInAListClosesTheDialogAndOpensNothing)
 }
 
 KORVANA_ON_BOTH_BACKENDS(UsersAndRolesDialog);
+
+// A user changes their own password in Users and Roles; the server then ends
+// the session (a restart does): the session connects again with the new
+// password, not with the one it began with, which the server now refuses,
+// and so does every connection the program opens after with its settings.
+// Only a database server keeps passwords.
+class OwnPasswordChange : public UsersAndRolesDialog
+{
+};
+
+TEST_P(OwnPasswordChange, TheSessionConnectsAgainWithTheNewPassword)
+{
+    try {
+        conn_->Execute(L"CREATE ROLE korvana_password_logins NOLOGIN");
+    } catch (const ado::ComError&) {
+        // made by an earlier test: the test server asks its members for their password
+    }
+    const std::string login = Made(Name("pwuser"));
+    std::string error;
+    ASSERT_EQ(dbadmin::CreateSQLUserLogin(conn_, login, "0ld-Secret", error), 0) << error;
+    conn_->Execute(L"GRANT korvana_password_logins TO " + ado::sql::QuoteIdentifier(korvana::test::W(login)));
+    // The program's settings for the login, with the password it started with.
+    QStringList parts = QString::fromStdWString(Database().ConnectionString()).split(u';');
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [](const QString& part) {
+                                   return part.startsWith(QStringLiteral("User ID="), Qt::CaseInsensitive) ||
+                                          part.startsWith(QStringLiteral("Password="), Qt::CaseInsensitive);
+                               }),
+                parts.end());
+    parts << QStringLiteral("User ID=") + QString::fromStdString(login)
+          << QStringLiteral("Password=0ld-Secret");
+    const std::wstring settings = parts.join(u';').toStdWString();
+    _ConnectionPtr session = ado::Connection::Create();
+    ASSERT_NO_THROW(session->Open(settings));
+    {
+        CDatabaseSecurityDialog dialog(session);
+        steps = {[&](mfc::CDialog& shown) {
+            auto* users = Find<QListWidget>(&shown, "IDC_SECURITY_USERS");
+            const auto found = users->findItems(QString::fromStdString(login), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << login;
+            users->setCurrentItem(found.front());
+            steps.push_back([&](mfc::CDialog& change) {
+                auto* current = change.findChild<QLineEdit*>(QStringLiteral("IDC_SECURITY_CURRENT_PASSWORD"));
+                ASSERT_NE(current, nullptr);
+                QTest::keyClicks(current, QStringLiteral("0ld-Secret"));
+                Fill("", "n3w-Secret", "n3w-Secret")(change);
+            });
+            QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_PASSWORD"), Qt::LeftButton);
+        }};
+        dialog.DoModal();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(messages, std::vector<std::string>{"The password of \"" + login + "\" was changed."});
+    // The server ends the session, as a restart does.
+    conn_->Query(L"SELECT pg_terminate_backend(pid) AS N FROM pg_stat_activity WHERE usename = ?",
+                 {ado::Variant::FromUtf8(login)});
+    for (int i = 0; i < 50 && !ado::IsConnectionLost(*session); ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(ado::IsConnectionLost(*session));
+    try {
+        _RecordsetPtr rs = session->Query(L"SELECT CAST(session_user AS TEXT) AS U");
+        EXPECT_EQ(rs->GetValue(L"U").String(), korvana::test::W(login));
+    } catch (const ado::ComError& failure) {
+        ADD_FAILURE() << "the session did not connect again: "
+                      << win::WideToUtf8(failure.Description().value_or(L""));
+    }
+    // A connection of the same settings opened later in the session logs in too.
+    session->Close();
+    _ConnectionPtr later = ado::Connection::Create();
+    EXPECT_NO_THROW(later->Open(settings));
+    later->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, OwnPasswordChange, ::testing::Values(korvana::test::Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
 
 } // namespace
