@@ -1858,6 +1858,199 @@ TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
     document->GetBaseFood()->SetUserCode(std::string());
 }
 
+// A new item and a Save As copy are locked by the transaction that stores
+// them: another user's writer that keeps locks (Database > Delete, an
+// import replacing the item) meets the lock even while the "saved
+// successfully" box is still up, and the window's item stays as saved.
+// Every kind that stores new items, with a writer that deletes and one that
+// replaces.
+TEST_P(DocumentSaving, ANewItemOrCopyIsLockedByTheTransactionThatStoresIt)
+{
+    enum class Writer
+    {
+        Delete,
+        Replace,
+    };
+    enum class Kind
+    {
+        NewIngredient,
+        NewRecipe,
+        RecipeSaveAs,
+        IngredientSaveAs,
+    };
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    // Another user's writer, on a connection of its own: it writes only an
+    // item whose lock it can take, as every writer of the program does.
+    const auto otherWriter = [&](Writer writer, long key, int dataType) {
+        _ConnectionPtr other = Connect();
+        CLockedRecordInfo request;
+        request.Key = key;
+        request.DataType = dataType;
+        request.UserName = kOtherUser;
+        EXPECT_EQ(CPersist::LockItem(other, request, true), 0) << request.ErrorText;
+        if (!CPersist::HoldsLock(request, kOtherUser, std::string()))
+            return false;
+        std::string error;
+        other->BeginTrans();
+        if (writer == Writer::Delete) {
+            EXPECT_EQ(dataType == 2 ? CPersist::DeleteRecipe(other, key, error)
+                                    : CPersist::DeleteIngredient(other, key, error),
+                      0)
+                << error;
+        } else {
+            other->Execute(L"UPDATE BaseFoodName SET Description = 'Replaced' WHERE PrimaryKey = ?",
+                           {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+        }
+        other->CommitTrans();
+        CLockedRecordInfo release = request;
+        release.UserName = kOtherUser;
+        EXPECT_EQ(CPersist::LockItem(other, release, false), 0) << release.ErrorText;
+        return true;
+    };
+    for (const Kind kind :
+         {Kind::NewIngredient, Kind::NewRecipe, Kind::RecipeSaveAs, Kind::IngredientSaveAs}) {
+        for (const Writer writer : {Writer::Delete, Writer::Replace}) {
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", writer " +
+                         std::to_string(static_cast<int>(writer)));
+            const bool recipe = kind == Kind::NewRecipe || kind == Kind::RecipeSaveAs;
+            const int dataType = recipe ? 2 : 1;
+            CBaseFoodDocument* document = nullptr;
+            long original = -1;
+            if (kind == Kind::RecipeSaveAs) {
+                document = OpenRecipe(L"Apple butter");
+                original = recipeKey_;
+                app_->GetPreferences()->ShowAuditTrail = 0;
+            } else if (kind == Kind::IngredientSaveAs) {
+                document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+                original = butter;
+            } else {
+                env_->dialogAction = [](mfc::CDialog& dialog) {
+                    dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Syrup Mix");
+                    dialog.OnOK();
+                };
+                mfc::RouteCommand(app_->GetMainWindow(),
+                                  recipe ? shell::ID_NEW_RECIPE : shell::ID_NEW_INGREDIENT);
+                ASSERT_EQ(OpenDocuments().size(), 1u);
+                document = OpenDocuments().front();
+                if (!recipe) {
+                    EXPECT_TRUE(document->GetBaseFood()->SetNutrientListWeight(100));
+                }
+            }
+            ASSERT_NE(document, nullptr);
+            AnswerDialogs("Stored", "Syrup Mix");
+            // While the saved box is up, the other user's writer tries the new item.
+            bool wrote = true;
+            long atTheBox = -1;
+            bool originalLockedAtTheBox = true;
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                env_->messages.push_back(request.text);
+                if (request.text.find("saved successfully") != std::string::npos) {
+                    atTheBox = document->GetBaseFood()->GetKey();
+                    if (original > 0)
+                        originalLockedAtTheBox = IsLocked(original);
+                    wrote = otherWriter(writer, atTheBox, dataType);
+                }
+                return mfc::IDYES; // the maker's food's question
+            });
+            env_->messages.clear();
+            const bool saved = kind == Kind::NewIngredient || kind == Kind::NewRecipe
+                                   ? document->SaveItem()
+                                   : document->SaveItemAs() == 1;
+            mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+                env_->messages.push_back(request.text);
+                return env_->messageAnswer;
+            });
+            EXPECT_TRUE(saved) << testing::PrintToString(env_->messages)
+                               << (env_->errors.empty() ? std::string()
+                                                        : env_->errors.back().message + " " +
+                                                              env_->errors.back().details);
+            const long key = document->GetBaseFood()->GetKey();
+            EXPECT_EQ(atTheBox, key);
+            EXPECT_FALSE(wrote);
+            EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Syrup Mix' AND "
+                                L"PrimaryKey = " +
+                                std::to_wstring(key)),
+                      1);
+            // The copy's lock took the original's place in the same step.
+            if (original > 0) {
+                EXPECT_FALSE(originalLockedAtTheBox);
+            }
+            CLockedRecordInfo holder;
+            holder.Key = key;
+            bool locked = false;
+            ASSERT_EQ(CPersist::GetItemLock(conn_, holder, locked), 0);
+            EXPECT_TRUE(locked);
+            EXPECT_TRUE(CPersist::HoldsLock(holder, app_->GetLogonUserName(), app_->GetLockSession()));
+            EXPECT_FALSE(document->IsModified());
+            env_->messageAnswer = mfc::IDNO;
+            EXPECT_TRUE(CloseWindow(document));
+            EXPECT_FALSE(IsLocked(key));
+            std::string error;
+            conn_->BeginTrans();
+            EXPECT_EQ(recipe ? CPersist::DeleteRecipe(conn_, key, error)
+                             : CPersist::DeleteIngredient(conn_, key, error),
+                      0)
+                << error;
+            conn_->CommitTrans();
+            ASSERT_TRUE(OpenDocuments().empty());
+        }
+    }
+}
+
+// A window whose item a writer that keeps no locks deleted behind it says
+// so as it closes, naming what it can, and offers to store it again: Yes
+// stores what the window shows as a new item under its name, No closes and
+// leaves it deleted, Cancel keeps the window.
+TEST_P(DocumentSaving, AWindowWhoseItemWasDeletedBehindItOffersToStoreItAgain)
+{
+    for (const int answer : {mfc::IDCANCEL, mfc::IDNO, mfc::IDYES}) {
+        SCOPED_TRACE("answer " + std::to_string(answer));
+        CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+        ASSERT_NE(document, nullptr);
+        app_->GetPreferences()->ShowAuditTrail = 0;
+        const long key = recipeKey_;
+        std::string error;
+        conn_->BeginTrans();
+        ASSERT_EQ(CPersist::DeleteRecipe(conn_, key, error), 0) << error;
+        conn_->CommitTrans();
+        env_->messages.clear();
+        env_->messageAnswer = answer;
+        const bool closed = CloseWindow(document);
+        ASSERT_FALSE(env_->messages.empty());
+        EXPECT_EQ(
+            env_->messages.front().find("The recipe \"Apple butter\" was deleted from the database after "
+                                        "this window loaded it"),
+            0u)
+            << env_->messages.front();
+        EXPECT_NE(env_->messages.front().find("store it again"), std::string::npos);
+        EXPECT_EQ(closed, answer != mfc::IDCANCEL);
+        const long storedAgain = QueryLong(
+            L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+        if (answer == mfc::IDYES) {
+            ASSERT_GT(storedAgain, 0);
+            EXPECT_NE(storedAgain, key);
+            EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
+                                std::to_wstring(storedAgain)),
+                      3);
+            EXPECT_EQ(env_->messages.back(), "Recipe saved successfully.");
+            EXPECT_FALSE(IsLocked(storedAgain));
+            conn_->BeginTrans();
+            EXPECT_EQ(CPersist::DeleteRecipe(conn_, storedAgain, error), 0) << error;
+            conn_->CommitTrans();
+        } else {
+            EXPECT_EQ(storedAgain, -1);
+        }
+        if (!closed) {
+            env_->messageAnswer = mfc::IDNO;
+            EXPECT_TRUE(CloseWindow(document));
+        }
+        // No lock stays behind for the key that is gone.
+        EXPECT_FALSE(IsLocked(key));
+        ASSERT_TRUE(OpenDocuments().empty());
+    }
+}
+
 TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)
 {
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
