@@ -726,6 +726,60 @@ TEST_P(ItemDocuments, TheLockOfACopyThatEndedIsFreedWithALineSaid)
     EXPECT_FALSE(IsLocked(key));
 }
 
+// A start by the same user while another copy of theirs runs is handed to
+// that copy (one copy per user): the copy frees, as a start does, the locks
+// a killed copy of the user left, and says so with the line every user who
+// meets such a lock is told. The locks of a copy that goes on stay.
+TEST_P(ItemDocuments, AStartHandedToTheRunningCopyFreesTheLocksOfTheUsersKilledCopy)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    const long other = StoreFixtureRecipes(L"Pasta, Large");
+    ASSERT_GT(key, 0);
+    ASSERT_GT(other, 0);
+    const std::string host = win::GetWorkstationName();
+    const std::string login = app_->GetCurrentUserName(conn_);
+    QProcess killed;
+    QProcess running;
+    for (QProcess* copy : {&killed, &running}) {
+        copy->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        ASSERT_TRUE(copy->waitForStarted());
+    }
+    const struct End
+    {
+        QProcess& copy;
+        ~End()
+        {
+            copy.kill();
+            copy.waitForFinished();
+        }
+    } endRunning{running};
+    for (const auto& [item, copy] : {std::pair{key, &killed}, std::pair{other, &running}})
+        conn_->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) "
+            L"VALUES (?, ?, ?, 2, ?, ?)",
+            {ado::Variant::FromI4(static_cast<std::int32_t>(item)),
+             ado::Variant::FromUtf8(app_->GetLogonUserName()), ado::Variant::FromUtf8(host),
+             ado::Variant::FromUtf8(win::ProgramRunIdOf(static_cast<long>(copy->processId()))),
+             ado::Variant::FromUtf8(login)});
+    killed.kill();
+    killed.waitForFinished();
+    env_->messages.clear();
+    app_->OnStartedAgain();
+    QTRY_VERIFY_WITH_TIMEOUT(!env_->messages.empty(), 5000);
+    EXPECT_EQ(env_->messages, std::vector<std::string>{login + "'s copy ended without closing \"Apple "
+                                                               "butter\": the item is free again."});
+    EXPECT_FALSE(IsLocked(key));
+    EXPECT_TRUE(IsLocked(other));
+    // Nothing more to free: a further start says nothing.
+    env_->messages.clear();
+    app_->OnStartedAgain();
+    QTest::qWait(100);
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_TRUE(IsLocked(other));
+    conn_->Execute(L"DELETE FROM Locking WHERE PrimaryKey = ?",
+                   {ado::Variant::FromI4(static_cast<std::int32_t>(other))});
+}
+
 TEST_P(ItemDocuments, SecurityRefusesOrOpensReadOnly)
 {
     const long key = StoreFixtureRecipes(L"Apple butter");
@@ -1962,9 +2016,9 @@ TEST_P(DocumentSaving, ANewItemOrCopyIsLockedByTheTransactionThatStoresIt)
                 return env_->messageAnswer;
             });
             EXPECT_TRUE(saved) << testing::PrintToString(env_->messages)
-                               << (env_->errors.empty() ? std::string()
-                                                        : env_->errors.back().message + " " +
-                                                              env_->errors.back().details);
+                               << (env_->errors.empty()
+                                       ? std::string()
+                                       : env_->errors.back().message + " " + env_->errors.back().details);
             const long key = document->GetBaseFood()->GetKey();
             EXPECT_EQ(atTheBox, key);
             EXPECT_FALSE(wrote);
@@ -2617,8 +2671,32 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
                 // What the writer stored stands.
                 EXPECT_EQ(stored(recipeKey_), theirs);
                 EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(conn_)), "");
-                const bool refusedSave =
-                    stale && (path == SavePath::Save || (path == SavePath::CloseYes && edited));
+                // A window whose recipe is gone offers to store it again:
+                // answered Yes as the close is, it stores what it shows
+                // under a new key, and closes.
+                const bool storedAgain = writer == Writer::DeleteByTool && path == SavePath::CloseYes;
+                if (storedAgain) {
+                    EXPECT_TRUE(contains(env_->messages, named.at(writer)))
+                        << testing::PrintToString(env_->messages);
+                    EXPECT_FALSE(open);
+                    const long again = QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 "
+                                                 L"AND Description = 'Apple butter'");
+                    ASSERT_GT(again, 0);
+                    EXPECT_NE(again, recipeKey_);
+                    _RecordsetPtr rs = conn_->Query(L"SELECT Quantity FROM RecipeItem WHERE RecipeKey = ? "
+                                                    L"AND ItemName = 'Apples, raw, with skin'",
+                                                    {ado::Variant::FromI4(static_cast<std::int32_t>(again))});
+                    ASSERT_FALSE(rs->GetEndOfFile());
+                    double first = 0;
+                    daxLayer::GetField(rs, L"Quantity", first, 0.0);
+                    EXPECT_DOUBLE_EQ(first, edited ? 3 : 2);
+                    std::string error;
+                    conn_->BeginTrans();
+                    EXPECT_EQ(CPersist::DeleteRecipe(conn_, again, error), 0) << error;
+                    conn_->CommitTrans();
+                }
+                const bool refusedSave = stale && !storedAgain &&
+                                         (path == SavePath::Save || (path == SavePath::CloseYes && edited));
                 if (refusedSave) {
                     EXPECT_TRUE(contains(env_->messages, named.at(writer)))
                         << testing::PrintToString(env_->messages);
