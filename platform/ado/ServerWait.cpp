@@ -1,10 +1,13 @@
 #include "platform/ado/ServerWait.h"
 
+#include "platform/ado/ConnectionState.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -250,8 +253,15 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         state.limitSeconds = limitSeconds;
         state.announce = state.elapsedSeconds >= kAnnounceWaitAfterSeconds;
         state.server = server;
+        if (server && limitSeconds > 0)
+            state.answeredLimitSeconds =
+                std::max(0.0, limitSeconds - static_cast<double>(GetWaitLimits().graceSeconds));
         lock.unlock();
         s.Describe(state, start);
+        // A database file another program holds is waited for as long as
+        // the file's wait lasts, and no longer.
+        if (state.cause == WaitState::Cause::FileHeld && state.limitSeconds <= 0)
+            state.limitSeconds = static_cast<double>(FileWaitSeconds());
         t_presented = true;
         try {
             presenter->KeepPainting(state);

@@ -28,6 +28,11 @@ struct WaitState
     // The most the wait may last in all (it then fails with its reason); 0
     // when no limit is known, as for a long query on a database file.
     double limitSeconds = 0;
+    // Where a server that answers ends the statement itself (its statement
+    // timeout, within limitSeconds, which leaves a silent server the time
+    // to be cancelled); 0 where that is not known. A wait for what another
+    // session holds gives up there.
+    double answeredLimitSeconds = 0;
     // Whether the wait has lasted long enough to be shown to the user.
     bool announce = false;
     // Whether a database server is waited for, not a database file.
