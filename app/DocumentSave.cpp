@@ -35,6 +35,7 @@
 #include "labelmodel/supplement/SupplementNutrientArray.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/WaitCursor.h"
@@ -616,6 +617,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     // Opening the transaction is the first thing a label's save asks of the
     // server (it has no security groups to check), so a server that went
     // away is met here and said as for every other kind.
+    ado::TakeLastWaitHolder(); // a holder of an earlier wait is none of this save's
     try {
         connection->BeginTrans();
     } catch (const std::exception& failure) {
@@ -756,6 +758,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         }
     }
     if (!committed) {
+        const std::string heldBy = win::WideToUtf8(ado::TakeLastWaitHolder());
         m_item->SetModifyDate(loadedStamp);
         try {
             connection->RollbackTrans();
@@ -796,12 +799,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 // The end the system asked for gave the wait up: no limit ran
                 // out, and the window is going, so there is no saving again.
                 const bool givenUp = ado::IsGivingUpLockWaits();
+                // The session that held the row, as the server named it
+                // while the save waited.
+                const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
                 if (givenUp && holder == HeldBy::Session)
-                    text += ": the program was asked to end while another session held the item.";
+                    text += ": the program was asked to end while " + session + " held the item.";
                 else if (givenUp && holder == HeldBy::Program)
                     text += ": the program was asked to end while another program held the database file.";
                 else if (holder == HeldBy::Session)
-                    text += ": another session held the item for longer than the save may wait (" + limit +
+                    text += ": " + session + " held the item for longer than the save may wait (" + limit +
                             "). Save again once it has let go.";
                 else if (holder == HeldBy::Program)
                     text += ": another program held the database file for longer than the save may wait. "
@@ -810,16 +816,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                     text += !said.empty()     ? ": " + said
                             : details.empty() ? "; the database gave no reason for it."
                                               : "; the details below say why.";
-                if (holder != HeldBy::Nobody && !said.empty())
-                    text += "\nThe database said: " + said + (said.back() == '.' ? "" : ".");
                 reporter.AddText(text + (givenUp && holder != HeldBy::Nobody
                                              ? std::string("\nNothing of it was written.")
                                              : std::string("\nNothing of it was written; your changes are "
                                                            "still in this window.")));
-                // The database's words the message says after a holder's
-                // sentence are not said again in its details.
-                if (holder == HeldBy::Nobody || said != details)
-                    reporter.AddDetails(details);
+                // The database's words are not the reason: after a
+                // holder's sentence they are the details, once.
+                if (holder != HeldBy::Nobody && !said.empty() && details.find(said) == std::string::npos)
+                    reporter.AddDetails(said);
+                reporter.AddDetails(details);
             }
             if (result == 2)
                 reporter.AddDetails(details);

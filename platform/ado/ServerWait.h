@@ -72,6 +72,14 @@ public:
 void SetWaitPresenter(std::shared_ptr<WaitPresenter> presenter);
 std::shared_ptr<WaitPresenter> GetWaitPresenter();
 
+// Who held up the last wait of the calling thread that another session on
+// the server held (WaitState::holder's words: the session of the login
+// "bob" (psql, process 4242)), and from then on nobody; empty when no wait
+// since the last call was held so, or the server could not say by whom. A
+// writer takes it before it begins, and again when a statement of its gave
+// up, to name the holder in its own sentence.
+std::wstring TakeLastWaitHolder();
+
 // Seconds a wait lasts before it is announced.
 inline constexpr double kAnnounceWaitAfterSeconds = 1.0;
 

@@ -24,6 +24,7 @@
 #include "app/MainMenus.h"
 #include "app/ReportViewCommands.h"
 #include "app/ReportsGroups.h"
+#include "app/ServerWaitWindow.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
@@ -110,6 +111,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -3764,12 +3766,21 @@ protected:
     {
         ado::SetWaitLimits({kept_.connectSeconds, 1, kept_.graceSeconds});
     }
+    void SetUp() override
+    {
+        // As the program waits: off its thread, the holder looked at (for
+        // the connections opened from here on).
+        wait_.emplace();
+        DocumentSaving::SetUp();
+    }
     void TearDown() override
     {
         DocumentSaving::TearDown();
+        wait_.reset();
         ado::SetWaitLimits(kept_);
     }
     const ado::WaitLimits kept_ = ado::GetWaitLimits();
+    std::optional<CServerWaitInstallation> wait_;
 };
 
 // A save that waited on what another holds (the item's row, which another
@@ -3789,11 +3800,17 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     // of one thread to one database share their session).
     std::atomic<bool> holding = false;
     std::atomic<bool> release = false;
+    std::atomic<long> holderPid = 0;
+    const std::string login = app_->GetCurrentUserName(conn_);
     std::thread holder([&, text = Database().ConnectionString(), key = recipeKey_] {
         try {
             _ConnectionPtr other = ado::Connection::Create();
             other->Open(text);
             if (server) {
+                _RecordsetPtr pid = other->Query(L"SELECT pg_backend_pid() AS N");
+                std::int64_t n = 0;
+                pid->GetValue(L"N").ToInt64(n);
+                holderPid = static_cast<long>(n);
                 other->BeginTrans();
                 other
                     ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
@@ -3834,7 +3851,8 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     {
         env_->errors.clear();
         std::thread end([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Once the wait has looked at its holder (after 0.3 s).
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
             ado::GiveUpLockWaits();
         });
         mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
@@ -3843,12 +3861,18 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
         ASSERT_EQ(env_->errors.size(), 1u);
         const std::string said = env_->errors.front().message;
         EXPECT_EQ(said.rfind(server ? "Recipe \"Apple butter\" was not saved: the program was asked to end "
-                                      "while another session held the item."
+                                      "while the session of the login \"" +
+                                          login + "\" ("
                                     : "Recipe \"Apple butter\" was not saved: the program was asked to end "
                                       "while another program held the database file.",
                              0),
                   0u)
             << said;
+        if (server) {
+            EXPECT_NE(said.find("process " + std::to_string(holderPid) + ") held the item."),
+                      std::string::npos)
+                << said;
+        }
         for (const char* untrue : {"for longer than the save may wait", "Save again", "still in this window"})
             EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << " in: " << said;
         EXPECT_TRUE(document->IsModified());
@@ -3858,24 +3882,34 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     release = true;
     ASSERT_EQ(env_->errors.size(), 1u);
     const CErrorMessage& shown = env_->errors.front();
+    // The holder named in the sentence, as the waiting window named it:
+    // its login, its program and its process (before: "another session").
     const std::string sentence =
         server
-            ? "Recipe \"Apple butter\" was not saved: another session held the item for longer than the save "
-              "may wait (1 s). Save again once it has let go.\nThe database said: "
+            ? "Recipe \"Apple butter\" was not saved: the session of the login \"" + login + "\" ("
             : "Recipe \"Apple butter\" was not saved: another program is using the database file just now.";
     EXPECT_EQ(shown.message.rfind(sentence, 0), 0u) << shown.message;
-    // The server's words after the sentence; SQLite's in the details.
-    EXPECT_NE(
-        (server ? shown.message : shown.details).find(server ? "statement timeout" : "database is locked"),
-        std::string::npos)
-        << shown.message << "\n"
-        << shown.details;
+    if (server) {
+        EXPECT_NE(
+            shown.message.find("process " + std::to_string(holderPid) +
+                               ") held the item for longer than the save may wait (1 s). Save again once "
+                               "it has let go.\nNothing of it was written; your changes are still in this "
+                               "window."),
+            std::string::npos)
+            << shown.message;
+    }
+    // The database's words are no part of the reason: they are the
+    // details, once.
+    const std::string words = server ? "statement timeout" : "database is locked";
+    EXPECT_EQ(shown.message.find(words), std::string::npos) << shown.message;
+    EXPECT_EQ(shown.message.find("The database said"), std::string::npos) << shown.message;
+    const std::size_t first = shown.details.find(words);
+    EXPECT_NE(first, std::string::npos) << shown.details;
+    if (first != std::string::npos) {
+        EXPECT_EQ(shown.details.find(words, first + 1), std::string::npos) << shown.details;
+    }
     EXPECT_NE(shown.message.find("your changes are still in this window"), std::string::npos)
         << shown.message;
-    // What the message says of the server's words is not said again below.
-    if (server) {
-        EXPECT_EQ(shown.details.find("statement timeout"), std::string::npos) << shown.details;
-    }
     for (const std::string& text : {shown.message, shown.details})
         for (const char* layer :
              {"dax ", "CPersist", "::", "ADO Errors", "-2147467259", "unspecified reason"})
