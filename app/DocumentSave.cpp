@@ -326,7 +326,7 @@ void CBaseFoodDocument::TellReadOnly() const
     std::string text =
         LoadResourceString(m_lockHolder.empty() ? IDS_READ_ONLY_NO_ACCESS : IDS_READ_ONLY_IN_USE);
     if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, m_lockHolder);
+        text.replace(at, 2, m_lockHolderWords);
     mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);
 }
 
@@ -417,8 +417,8 @@ bool CBaseFoodDocument::SaveModified()
             m_lockHolder.empty()
                 ? title + " was opened read-only, and cannot be saved as you do not have sufficient access "
                           "permissions to this item."
-                : title + " was opened read-only because it is in use by another user (" + m_lockHolder +
-                      "): your changes cannot be saved to it.";
+                : title + " was opened read-only because it is in use by " + m_lockHolderWords +
+                      ": your changes cannot be saved to it.";
         const int answer = mfc::AfxMessageBox(reason + "\nClick Yes to save under a different name, or No to "
                                                        "close the item discarding your changes.",
                                               mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
@@ -691,7 +691,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             if (CPersist::LockItem(connection, take, true) != 0)
                 throw std::runtime_error(take.ErrorText);
             if (!CPersist::HoldsLock(take, app->GetLogonUserName(), app->GetLockSession())) {
-                lockedBy = CPersist::LockHolderName(take);
+                lockedBy = CPersist::DescribeLockHolder(take);
                 result = 1;
             } else {
                 tookLock = true;
@@ -755,6 +755,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             m_holdsLock = true;
             m_lockedKey = m_item->GetItemKey();
             m_lockHolder.clear();
+            m_lockHolderWords.clear();
         }
     }
     if (!committed) {
@@ -770,9 +771,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             // A lock left on the key the item was to be stored under.
             mfc::AfxMessageBox(
                 GetTypeName() + " \"" + GetItemName() +
-                    "\" was not saved: the key it was to be "
-                    "stored under is marked as in use by " +
-                    CPersist::DescribeOtherHolder(lockedBy).substr(13) +
+                    "\" was not saved: the key it was to be stored under is marked as in use by " + lockedBy +
                     ".\nNothing of it was written; your changes are still in this window. Save "
                     "again.",
                 mfc::MB_ICONWARNING);

@@ -181,6 +181,8 @@ public:
 private:
     std::unique_ptr<CBaseFoodInterface> m_item;
     std::string m_lockHolder;
+    // The holder in words: another user, or another copy of the program.
+    std::string m_lockHolderWords;
     int m_keepOpen = 0;
     // A Save As that stores a deleted item again under its name, without
     // asking a name.

@@ -782,6 +782,69 @@ TEST_P(ItemDocuments, AStartHandedToTheRunningCopyFreesTheLocksOfTheUsersKilledC
                    {ado::Variant::FromI4(static_cast<std::int32_t>(other))});
 }
 
+// A lock of another copy of the program under this user is said as that
+// copy's, not as another user's (on SQLite every copy of the login is "vm\root"),
+// wherever a holder is named: the open question, the read-only close and
+// every writer's refusal.
+TEST_P(ItemDocuments, AnotherCopyOfTheSameUserIsNamedAsACopyNotAsAnotherUser)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(key, 0);
+    QProcess copy;
+    copy.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(copy.waitForStarted());
+    const struct End
+    {
+        QProcess& copy;
+        ~End()
+        {
+            copy.kill();
+            copy.waitForFinished();
+        }
+    } end{copy};
+    const std::string run = win::ProgramRunIdOf(static_cast<long>(copy.processId()));
+    const struct
+    {
+        std::string user;
+        std::string run;
+        std::string login;
+        std::string words;
+    } holders[] = {
+        {app_->GetLogonUserName(), run, "vm\\root", "another copy of the program of vm\\root"},
+        {kOtherUser, "elsewhere|boot|1|1", "kuser1", "another user (kuser1)"},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.words);
+        conn_->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) "
+            L"VALUES (?, ?, ?, 2, ?, ?)",
+            {ado::Variant::FromI4(static_cast<std::int32_t>(key)), ado::Variant::FromUtf8(holder.user),
+             ado::Variant::FromUtf8(win::GetWorkstationName()), ado::Variant::FromUtf8(holder.run),
+             ado::Variant::FromUtf8(holder.login)});
+        std::string words;
+        ASSERT_EQ(CPersist::GetOtherHolder(conn_, key, words), 0);
+        EXPECT_EQ(words, holder.words);
+        EXPECT_EQ(CPersist::DescribeOtherHolder(words), "it is in use by " + holder.words);
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDYES;
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(env_->messages, std::vector<std::string>{"This record is in use by " + holder.words +
+                                                           "\nIf you open you will not be able to save any "
+                                                           "changes made.\nDo you want to open it anyway?"});
+        document->SetModifiedFlag(true);
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDNO;
+        EXPECT_TRUE(CloseWindow(document));
+        ASSERT_FALSE(env_->messages.empty());
+        EXPECT_NE(env_->messages.front().find("read-only because it is in use by " + holder.words + ":"),
+                  std::string::npos)
+            << env_->messages.front();
+        conn_->Execute(L"DELETE FROM Locking WHERE PrimaryKey = ?",
+                       {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+    }
+}
+
 TEST_P(ItemDocuments, SecurityRefusesOrOpensReadOnly)
 {
     const long key = StoreFixtureRecipes(L"Apple butter");
