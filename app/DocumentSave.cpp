@@ -1008,8 +1008,53 @@ int CBaseFoodDocument::OfferToStoreAgain(_ConnectionPtr connection, bool closing
         return 0;
     const std::string kind = Lowered(GetTypeName());
     const std::string named = "The " + kind + " \"" + GetItemName() + "\"";
-    const std::string gone = named + " was deleted from the database after this window loaded it (" +
-                             ChangeWords(*app, m_item->GetKey(), changedAt, changedBy, changedWith) + ")";
+    // A delete leaves nothing of who made it; an item of the same name and
+    // kind stored in its place (an import that replaced it) names its
+    // writer and its time, and the item then cannot come back under its name.
+    SYSTEMTIME at = changedAt;
+    std::string by = changedBy;
+    std::string with = changedWith;
+    bool replaced = false;
+    if (by.empty() && with.empty()) {
+        try {
+            _RecordsetPtr rs = connection->Query(
+                L"SELECT PrimaryKey, ModifyDate FROM BaseFoodName WHERE Description = ? AND Type = ? AND "
+                L"PrimaryKey <> ?",
+                {ado::Variant::FromUtf8(GetItemName()),
+                 ado::Variant::FromI4(static_cast<std::int32_t>(m_item->GetItemDataType())),
+                 ado::Variant::FromI4(static_cast<std::int32_t>(m_item->GetKey()))});
+            if (!rs->GetEndOfFile()) {
+                long other = 0;
+                daxLayer::GetField(rs, L"PrimaryKey", other, 0L);
+                daxLayer::GetField(rs, L"ModifyDate", at);
+                std::string unread;
+                CPersist::GetItemWriter(connection, other, by, with, unread);
+                replaced = true;
+            }
+        } catch (const std::exception&) {
+            // Unread, the sentence goes without who.
+        }
+    }
+    const std::string gone =
+        named + " was deleted from the database after this window loaded it" +
+        (replaced ? ", and another " + kind + " of the same name was stored in its place (" +
+                        ChangeWords(*app, -1, at, by, with) + ")"
+                  : " (" + ChangeWords(*app, m_item->GetKey(), at, by, with) + ")");
+    if (replaced) {
+        // Its name is the other item's now: the window's item can only be
+        // stored under another name.
+        const int answer = mfc::AfxMessageBox(
+            gone +
+                (closing ? ": only this window still shows it."
+                         : ", and cannot be saved over: nothing was written.") +
+                "\nDo you want to store what this window shows as a new " + kind + " under another name?",
+            (closing ? mfc::MB_YESNOCANCEL : mfc::MB_YESNO) | mfc::MB_ICONWARNING);
+        if (answer == mfc::IDCANCEL)
+            return mfc::IDCANCEL;
+        if (answer != mfc::IDYES)
+            return mfc::IDNO;
+        return SaveItemAs() == 1 ? mfc::IDYES : mfc::IDCANCEL;
+    }
     const int answer = mfc::AfxMessageBox(
         closing
             ? gone + ": only this window still shows it.\nDo you want to store it again, as a new " + kind +

@@ -2168,6 +2168,40 @@ TEST_P(DocumentSaving, AWindowWhoseItemWasDeletedBehindItOffersToStoreItAgain)
         EXPECT_FALSE(IsLocked(key));
         ASSERT_TRUE(OpenDocuments().empty());
     }
+
+    // Deleted, and another recipe of its name stored in its place (an import
+    // that replaced it): the question names who stored that one, and the
+    // window's recipe can come back only under another name.
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    const long key = recipeKey_;
+    std::string error;
+    conn_->BeginTrans();
+    ASSERT_EQ(CPersist::DeleteRecipe(conn_, key, error), 0) << error;
+    conn_->CommitTrans();
+    const long replacement = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(replacement, 0);
+    ASSERT_NE(replacement, key);
+    std::string login;
+    std::string writer;
+    ASSERT_EQ(CPersist::GetItemWriter(conn_, replacement, login, writer, error), 0) << error;
+    ASSERT_FALSE(login.empty());
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_TRUE(CloseWindow(document));
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(
+        env_->messages.front().find("The recipe \"Apple butter\" was deleted from the database after this "
+                                    "window loaded it, and another recipe of the same name was stored in "
+                                    "its place (by " +
+                                    login + (writer.empty() ? "" : " with " + writer) + " at "),
+        0u)
+        << env_->messages.front();
+    EXPECT_NE(env_->messages.front().find("as a new recipe under another name?"), std::string::npos)
+        << env_->messages.front();
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter'"), 1);
+    EXPECT_FALSE(IsLocked(key));
 }
 
 TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)
