@@ -37,6 +37,7 @@
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/NoticeListener.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/SystemEnd.h"
 #include "platform/mfc/WaitCursor.h"
@@ -341,7 +342,7 @@ void CBaseFoodDocument::TellReadOnly() const
     std::string text =
         LoadResourceString(m_lockHolder.empty() ? IDS_READ_ONLY_NO_ACCESS : IDS_READ_ONLY_IN_USE);
     if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, m_lockHolder);
+        text.replace(at, 2, m_lockHolderWords);
     mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);
 }
 
@@ -420,6 +421,26 @@ bool CBaseFoodDocument::SaveModified()
     // could store half-made work: the changes are named and left.
     if (mfc::IsEndingForTheSystem())
         return true;
+    // An item another writer deleted behind the window (one that keeps no
+    // locks, or while the lock was gone) is said before the window goes,
+    // with the offer to store it again: otherwise what the window shows is
+    // lost without a word.
+    if (m_item != nullptr && m_newItem == 0 && m_diskDocument == 0 && m_item->GetKey() > 0) {
+        CUlvoApp* app = GetUlvoApp();
+        _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+        SYSTEMTIME stamp{};
+        std::string description;
+        std::string error;
+        if (connection != nullptr &&
+            CPersist::GetBaseFoodModifyDate(connection, m_item->GetKey(), stamp, description, error) == 0 &&
+            error.find("No key found") != std::string::npos) {
+            if (!CommitPendingEdits())
+                return false;
+            return OfferToStoreAgain(connection, true, stamp, std::string(), std::string()) != mfc::IDCANCEL;
+        }
+        if (app != nullptr)
+            app->GetErrorHandler().ClearAll();
+    }
     // Typing not yet taken is a change the user may lose: it asks too.
     if (!IsModified() && !HasPendingEdits())
         return true;
@@ -433,8 +454,8 @@ bool CBaseFoodDocument::SaveModified()
             m_lockHolder.empty()
                 ? title + " was opened read-only, and cannot be saved as you do not have sufficient access "
                           "permissions to this item."
-                : title + " was opened read-only because it is in use by another user (" + m_lockHolder +
-                      "): your changes cannot be saved to it.";
+                : title + " was opened read-only because it is in use by " + m_lockHolderWords +
+                      ": your changes cannot be saved to it.";
         const int answer = mfc::AfxMessageBox(reason + "\nClick Yes to save under a different name, or No to "
                                                        "close the item discarding your changes.",
                                               mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
@@ -625,9 +646,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     std::string changedBy;
     std::string changedWith;
     SYSTEMTIME savedStamp{};
+    // The lock the store's transaction took (and the copy's original's it
+    // gave up), or the holder that kept it from the new item.
+    bool tookLock = false;
+    bool releasedOld = false;
+    std::string lockedBy;
     // Opening the transaction is the first thing a label's save asks of the
     // server (it has no security groups to check), so a server that went
     // away is met here and said as for every other kind.
+    ado::TakeLastWaitHolder(); // a holder of an earlier wait is none of this save's
     try {
         connection->BeginTrans();
     } catch (const std::exception& failure) {
@@ -684,6 +711,39 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         if (!changedElsewhere && result == 0 && m_item->GetKey() > 0 &&
             CPersist::ReadModifyDateForSave(connection, m_item->GetKey(), savedStamp, found, error) != 0)
             throw std::runtime_error(error);
+        // A new item (or a copy) is locked by the transaction that stores
+        // it, and the lock of the item it was copied from goes with it:
+        // between the store and a lock taken afterwards, another user's
+        // Delete, Search and Replace or import could reach it while the
+        // saved box is up, and the window would show as saved an item that
+        // is gone.
+        if (!changedElsewhere && result == 0 && m_item->GetKey() > 0 &&
+            (!m_holdsLock || m_lockedKey.GetKey() != m_item->GetKey())) {
+            CLockedRecordInfo take;
+            take.Key = m_item->GetKey();
+            take.DataType = m_item->GetItemDataType();
+            take.UserName = app->GetLogonUserName();
+            take.Session = app->GetLockSession();
+            take.LoginName = app->GetCurrentUserName(connection);
+            if (CPersist::LockItem(connection, take, true) != 0)
+                throw std::runtime_error(take.ErrorText);
+            if (!CPersist::HoldsLock(take, app->GetLogonUserName(), app->GetLockSession())) {
+                lockedBy = CPersist::DescribeLockHolder(take);
+                result = 1;
+            } else {
+                tookLock = true;
+                if (m_holdsLock && m_lockedKey.GetKey() > 0 && m_newItem == 0) {
+                    CLockedRecordInfo release;
+                    release.Key = m_lockedKey.GetKey();
+                    release.DataType = m_lockedKey.GetDataType();
+                    release.UserName = app->GetLogonUserName();
+                    release.Session = app->GetLockSession();
+                    if (CPersist::LockItem(connection, release, false) != 0)
+                        throw std::runtime_error(release.ErrorText);
+                    releasedOld = true;
+                }
+            }
+        }
     } catch (const std::exception& failure) {
         error += failure.what();
         result = 1;
@@ -699,21 +759,19 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     if (changedElsewhere) {
         connection->RollbackTrans();
         putItemBack();
+        if (deletedElsewhere) {
+            const int answer = OfferToStoreAgain(connection, false, changedAt, changedBy, changedWith);
+            return answer == mfc::IDYES ? 1 : 0;
+        }
         const std::string kind = Lowered(GetTypeName());
         const std::string named = "The " + kind + " \"" + GetItemName() + "\"";
         mfc::AfxMessageBox(
-            deletedElsewhere
-                ? named + " was deleted from the database after this window loaded it (" +
-                      ChangeWords(*app, m_item->GetKey(), changedAt, changedBy, changedWith) +
-                      "), and cannot be saved: nothing was written.\nYour changes are still in this window; "
-                      "you can save them as a new " +
-                      kind + " by using Save As."
-                : named + " was changed after this window loaded it (" +
-                      ChangeWords(*app, m_item->GetKey(), changedAt, changedBy, changedWith) +
-                      "), and cannot be saved over that change: nothing was written.\nYour changes are still "
-                      "in this window; you can save them under a different name by using Save As, or close "
-                      "this window and open the " +
-                      kind + " again.",
+            named + " was changed after this window loaded it (" +
+                ChangeWords(*app, m_item->GetKey(), changedAt, changedBy, changedWith) +
+                "), and cannot be saved over that change: nothing was written.\nYour changes are still "
+                "in this window; you can save them under a different name by using Save As, or close "
+                "this window and open the " +
+                kind + " again.",
             mfc::MB_ICONWARNING);
         return 0;
     }
@@ -726,9 +784,19 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             error += failure.what();
         }
     }
-    if (committed)
+    if (committed) {
         m_item->SetModifyDate(savedStamp); // as it reads back: the next save compares with it
+        if (tookLock || releasedOld)
+            m_holdsLock = false;
+        if (tookLock) {
+            m_holdsLock = true;
+            m_lockedKey = m_item->GetItemKey();
+            m_lockHolder.clear();
+            m_lockHolderWords.clear();
+        }
+    }
     if (!committed) {
+        const std::string heldBy = win::WideToUtf8(ado::TakeLastWaitHolder());
         m_item->SetModifyDate(loadedStamp);
         try {
             connection->RollbackTrans();
@@ -736,6 +804,16 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             // The transaction is gone with the failure already.
         }
         putItemBack();
+        if (!lockedBy.empty()) {
+            // A lock left on the key the item was to be stored under.
+            mfc::AfxMessageBox(
+                GetTypeName() + " \"" + GetItemName() +
+                    "\" was not saved: the key it was to be stored under is marked as in use by " + lockedBy +
+                    ".\nNothing of it was written; your changes are still in this window. Save "
+                    "again.",
+                mfc::MB_ICONWARNING);
+            return 0;
+        }
         const auto firstFailure = ado::FirstFailureInTransaction(*connection);
         if (IsDatabaseOutOfReach(*connection, firstFailure ? win::WideToUtf8(*firstFailure) : error)) {
             ReportDatabaseUnreachable(*this, error + " " + TraceADOErrors(connection));
@@ -757,12 +835,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 // The end the system asked for gave the wait up: no limit ran
                 // out, and the window is going, so there is no saving again.
                 const bool givenUp = ado::IsGivingUpLockWaits();
+                // The session that held the row, as the server named it
+                // while the save waited.
+                const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
                 if (givenUp && holder == HeldBy::Session)
-                    text += ": the program was asked to end while another session held the item.";
+                    text += ": the program was asked to end while " + session + " held the item.";
                 else if (givenUp && holder == HeldBy::Program)
                     text += ": the program was asked to end while another program held the database file.";
                 else if (holder == HeldBy::Session)
-                    text += ": another session held the item for longer than the save may wait (" + limit +
+                    text += ": " + session + " held the item for longer than the save may wait (" + limit +
                             "). Save again once it has let go.";
                 else if (holder == HeldBy::Program)
                     text += ": another program held the database file for longer than the save may wait. "
@@ -771,16 +852,15 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                     text += !said.empty()     ? ": " + said
                             : details.empty() ? "; the database gave no reason for it."
                                               : "; the details below say why.";
-                if (holder != HeldBy::Nobody && !said.empty())
-                    text += "\nThe database said: " + said + (said.back() == '.' ? "" : ".");
                 reporter.AddText(text + (givenUp && holder != HeldBy::Nobody
                                              ? std::string("\nNothing of it was written.")
                                              : std::string("\nNothing of it was written; your changes are "
                                                            "still in this window.")));
-                // The database's words the message says after a holder's
-                // sentence are not said again in its details.
-                if (holder == HeldBy::Nobody || said != details)
-                    reporter.AddDetails(details);
+                // The database's words are not the reason: after a
+                // holder's sentence they are the details, once.
+                if (holder != HeldBy::Nobody && !said.empty() && details.find(said) == std::string::npos)
+                    reporter.AddDetails(said);
+                reporter.AddDetails(details);
             }
             if (result == 2)
                 reporter.AddDetails(details);
@@ -897,7 +977,9 @@ int CBaseFoodDocument::SaveItemAs()
     int productKey = kept.productKey;
     int supplierKey = kept.supplierKey;
     long newKey = -1;
-    if (RunSaveAsDialog(name, productKey, supplierKey, newKey) != mfc::IDOK)
+    if (m_storingAgain)
+        newKey = -1; // under its own name, which the deleted item no longer holds
+    else if (RunSaveAsDialog(name, productKey, supplierKey, newKey) != mfc::IDOK)
         return 0;
     // Asked once the new name is given: a Save As that is cancelled has
     // cleared nothing, and the user hears of the code when it goes.
@@ -929,25 +1011,9 @@ int CBaseFoodDocument::SaveItemAs()
     if (auto* options = dynamic_cast<CLabelOptionStore*>(m_item->GetLabelOption()))
         options->GetSupplementElementArray().AssignNewKeys();
 
+    // The store's transaction takes the copy's lock and gives the
+    // original's up (see SaveToDatabase).
     if (SaveToDatabase(1) == 1) {
-        // The copy's lock is taken before the old one is given up, so that no
-        // other user can slip in between.
-        const CItemKey oldKey = m_lockedKey;
-        const bool heldOld = m_holdsLock && !keptNew;
-        const CItemKey newItemKey = m_item->GetItemKey();
-        m_lockHolder.clear();
-        m_holdsLock = false;
-        CheckRecordLock(true, &newItemKey);
-        if (heldOld && oldKey.GetKey() != newItemKey.GetKey()) {
-            _ConnectionPtr lockConnection = app->OpenDatabaseConnection(0);
-            CLockedRecordInfo request;
-            request.Key = oldKey.GetKey();
-            request.DataType = oldKey.GetDataType();
-            request.UserName = app->GetLogonUserName();
-            request.Session = app->GetLockSession();
-            if (lockConnection != nullptr)
-                CPersist::LockItem(lockConnection, request, false);
-        }
         NotifyMainFrame();
         return 1;
     }
@@ -970,6 +1036,87 @@ int CBaseFoodDocument::SaveItemAs()
     }
     m_readOnly = keptReadOnly;
     return 0;
+}
+
+int CBaseFoodDocument::OfferToStoreAgain(_ConnectionPtr connection, bool closing, const SYSTEMTIME& changedAt,
+                                         const std::string& changedBy, const std::string& changedWith)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr || m_item == nullptr || connection == nullptr)
+        return 0;
+    const std::string kind = Lowered(GetTypeName());
+    const std::string named = "The " + kind + " \"" + GetItemName() + "\"";
+    // A delete leaves nothing of who made it; an item of the same name and
+    // kind stored in its place (an import that replaced it) names its
+    // writer and its time, and the item then cannot come back under its name.
+    SYSTEMTIME at = changedAt;
+    std::string by = changedBy;
+    std::string with = changedWith;
+    bool replaced = false;
+    if (by.empty() && with.empty()) {
+        try {
+            _RecordsetPtr rs = connection->Query(
+                L"SELECT PrimaryKey, ModifyDate FROM BaseFoodName WHERE Description = ? AND Type = ? AND "
+                L"PrimaryKey <> ?",
+                {ado::Variant::FromUtf8(GetItemName()),
+                 ado::Variant::FromI4(static_cast<std::int32_t>(m_item->GetItemDataType())),
+                 ado::Variant::FromI4(static_cast<std::int32_t>(m_item->GetKey()))});
+            if (!rs->GetEndOfFile()) {
+                long other = 0;
+                daxLayer::GetField(rs, L"PrimaryKey", other, 0L);
+                daxLayer::GetField(rs, L"ModifyDate", at);
+                std::string unread;
+                CPersist::GetItemWriter(connection, other, by, with, unread);
+                replaced = true;
+            }
+        } catch (const std::exception&) {
+            // Unread, the sentence goes without who.
+        }
+    }
+    const std::string gone =
+        named + " was deleted from the database after this window loaded it" +
+        (replaced ? ", and another " + kind + " of the same name was stored in its place (" +
+                        ChangeWords(*app, -1, at, by, with) + ")"
+                  : " (" + ChangeWords(*app, m_item->GetKey(), at, by, with) + ")");
+    if (replaced) {
+        // Its name is the other item's now: the window's item can only be
+        // stored under another name.
+        const int answer = mfc::AfxMessageBox(
+            gone +
+                (closing ? ": only this window still shows it."
+                         : ", and cannot be saved over: nothing was written.") +
+                "\nDo you want to store what this window shows as a new " + kind + " under another name?",
+            (closing ? mfc::MB_YESNOCANCEL : mfc::MB_YESNO) | mfc::MB_ICONWARNING);
+        if (answer == mfc::IDCANCEL)
+            return mfc::IDCANCEL;
+        if (answer != mfc::IDYES)
+            return mfc::IDNO;
+        return SaveItemAs() == 1 ? mfc::IDYES : mfc::IDCANCEL;
+    }
+    const int answer = mfc::AfxMessageBox(
+        closing
+            ? gone + ": only this window still shows it.\nDo you want to store it again, as a new " + kind +
+                  " with what this window shows? Click No to close the window and leave it deleted."
+            : gone +
+                  ", and cannot be saved over: nothing was written.\nDo you want to store it again, as "
+                  "a new " +
+                  kind + " with what this window shows? Click No to keep your changes in this window.",
+        (closing ? mfc::MB_YESNOCANCEL : mfc::MB_YESNO) | mfc::MB_ICONWARNING);
+    if (answer == mfc::IDCANCEL)
+        return mfc::IDCANCEL;
+    if (answer != mfc::IDYES)
+        return mfc::IDNO;
+    m_storingAgain = true;
+    int stored = 0;
+    try {
+        stored = SaveItemAs();
+    } catch (...) {
+        m_storingAgain = false;
+        throw;
+    }
+    m_storingAgain = false;
+    // Not stored: the reason was said, and the window stays with the changes.
+    return stored == 1 ? mfc::IDYES : mfc::IDCANCEL;
 }
 
 // ---- Save to File -----------------------------------------------------------------------------

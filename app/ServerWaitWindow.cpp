@@ -39,6 +39,18 @@ QString CServerWaitPresenter::TitleText(const ado::WaitState& state)
                         : QStringLiteral("Waiting for the database\u2026");
 }
 
+double CServerWaitPresenter::GiveUpSeconds(const ado::WaitState& state)
+{
+    // A server that answers ends the statement at its own timeout: the wait
+    // for another session's row, or for the server's work, gives up there,
+    // not at the outer limit that is kept for a server gone silent.
+    using Cause = ado::WaitState::Cause;
+    if ((state.cause == Cause::RowHeld || state.cause == Cause::ServerWorking) &&
+        state.answeredLimitSeconds > 0)
+        return state.answeredLimitSeconds;
+    return state.limitSeconds;
+}
+
 QString CServerWaitPresenter::MessageText(const ado::WaitState& state)
 {
     using Cause = ado::WaitState::Cause;
@@ -76,10 +88,10 @@ QString CServerWaitPresenter::MessageText(const ado::WaitState& state)
                          .arg(what);
         break;
     }
-    if (state.limitSeconds > 0) {
-        const int left = std::max(1, static_cast<int>(std::ceil(state.limitSeconds - state.elapsedSeconds)));
+    if (const double limit = GiveUpSeconds(state); limit > 0) {
+        const int left = std::max(1, static_cast<int>(std::ceil(limit - state.elapsedSeconds)));
         text +=
-            (state.cause == Cause::RowHeld
+            (state.cause == Cause::RowHeld || state.cause == Cause::FileHeld
                  ? QStringLiteral("\nIf it is not let go, the program stops waiting within %1 s and says so; "
                                   "your windows keep their changes.")
                  : QStringLiteral("\nIf it does not answer, the program stops waiting within %1 s and says "
@@ -129,10 +141,14 @@ void CServerWaitPresenter::KeepPainting(const ado::WaitState& state)
         if (!m_window)
             ShowWindow(state);
         m_message->setText(MessageText(state));
-        if (state.limitSeconds > 0) {
-            m_progress->setRange(0, static_cast<int>(state.limitSeconds * 10));
+        if (const double limit = GiveUpSeconds(state); limit > 0) {
+            m_progress->setRange(0, static_cast<int>(limit * 10));
             m_progress->setValue(
                 std::min(m_progress->maximum(), static_cast<int>(state.elapsedSeconds * 10)));
+            if (m_progress->isHidden()) {
+                m_progress->setVisible(true);
+                m_window->adjustSize();
+            }
         } else {
             m_progress->setVisible(false);
         }

@@ -37,6 +37,9 @@ public:
     // The texts the window shows, from the state of a wait.
     static QString TitleText(const ado::WaitState& state);
     static QString MessageText(const ado::WaitState& state);
+    // Within how many seconds of its start the wait gives up, as the window
+    // says it and its bar runs; 0 when not known.
+    static double GiveUpSeconds(const ado::WaitState& state);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -291,7 +291,7 @@ bool CUlvoApp::CheckSingleInstance()
                                mfc::MB_OK | mfc::MB_ICONINFORMATION);
         return true;
     }
-    m_classRegistered = m_instance->Listen([this] { ActivateMainWindow(); },
+    m_classRegistered = m_instance->Listen([this] { OnStartedAgain(); },
                                            [this] {
                                                QWidget* modal = QApplication::activeModalWidget();
                                                return GetMainWidget() == nullptr && modal != nullptr
@@ -301,6 +301,21 @@ bool CUlvoApp::CheckSingleInstance()
                             ? 1
                             : 0;
     return false;
+}
+
+void CUlvoApp::OnStartedAgain()
+{
+    ActivateMainWindow();
+    // The start the user made is this copy's: what a start frees (the locks
+    // of this workstation's copies that have ended, a killed copy of the
+    // same user's among them) is freed here, with the same line, once the
+    // socket's answer has gone.
+    if (GetMainWidget() == nullptr || IsConnected() == 0)
+        return;
+    QTimer::singleShot(0, GetMainWidget(), [this] {
+        if (IsConnected() != 0 && m_shuttingDown == 0)
+            ClearUnusedRecordLocks(1);
+    });
 }
 
 void CUlvoApp::ActivateMainWindow()

@@ -97,6 +97,9 @@ public:
     virtual bool LoadProductTables() { return true; }
     // The main window comes forward (restored when minimised).
     void ActivateMainWindow();
+    // Another start of the program that found this copy running: it comes
+    // forward, and frees what a start frees.
+    void OnStartedAgain();
 
     // --- Database connection and start-up loading -----------------------------
     virtual bool InitializeApplication();

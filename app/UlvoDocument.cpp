@@ -298,8 +298,9 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
     if (result == 0 && !CPersist::HoldsLock(request, me, app->GetLockSession())) {
         m_readOnly = 1;
         m_lockHolder = CPersist::LockHolderName(request);
-        const std::string question = "This record is in use by another user (" + m_lockHolder +
-                                     ")\nIf you open you will not be able to save any changes made.\n"
+        m_lockHolderWords = CPersist::DescribeLockHolder(request);
+        const std::string question = "This record is in use by " + m_lockHolderWords +
+                                     "\nIf you open you will not be able to save any changes made.\n"
                                      "Do you want to open it anyway?";
         return mfc::AfxMessageBox(question, mfc::MB_YESNO | mfc::MB_ICONQUESTION) == mfc::IDYES ? 1 : 0;
     }

@@ -191,6 +191,14 @@ public:
     // 1 when saved. A failure puts the item's key, name, codes, owner, groups
     // and lock back as they were.
     virtual int SaveItemAs();
+    // When another writer deleted the stored item behind this window (the
+    // lock kept out only those that keep locks): asks, naming who where the
+    // database knows it, whether to store the window's item again as a new
+    // item under its name. IDYES when it was stored again, IDNO when the
+    // user left it gone, IDCANCEL to stay; 0 when the item is stored (or is
+    // no stored item). closing: asked as the window closes.
+    int OfferToStoreAgain(_ConnectionPtr connection, bool closing, const SYSTEMTIME& changedAt,
+                          const std::string& changedBy, const std::string& changedWith);
     // The Save As dialog (the application's when installed); IDOK with the
     // new name and key (-1: a new key at save time).
     virtual int RunSaveAsDialog(std::string& name, int& productKey, int& supplierKey, long& newKey);
@@ -207,7 +215,12 @@ private:
     std::unique_ptr<CBaseFoodInterface> m_item;
     std::string m_lockHolder;
     SYSTEMTIME m_behindTold{};
+    // The holder in words: another user, or another copy of the program.
+    std::string m_lockHolderWords;
     int m_keepOpen = 0;
+    // A Save As that stores a deleted item again under its name, without
+    // asking a name.
+    bool m_storingAgain = false;
     // The lock this document holds, to release it when it closes.
     bool m_holdsLock = false;
     CItemKey m_lockedKey;

@@ -181,7 +181,7 @@ std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int data
     // (one left behind); without them, it is taken for a window's.
     if (CPersist::HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
         return openItem ? std::string() : "it is open in a window";
-    return CPersist::DescribeOtherHolder(CPersist::LockHolderName(lock));
+    return CPersist::DescribeOtherHolder(CPersist::DescribeLockHolder(lock));
 }
 
 CImportCallbacks CImportCallbacks::Install(CImportCallbacks callbacks)

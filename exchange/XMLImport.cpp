@@ -750,8 +750,8 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         return kElementFailed;
     }
     if (!CPersist::HoldsLock(take, lock.UserName, lock.Session)) {
-        Fail(description + " : Update failed; it is in use by another user (" +
-             CPersist::LockHolderName(take) + ").");
+        Fail(description + " : Update failed; " +
+             CPersist::DescribeOtherHolder(CPersist::DescribeLockHolder(take)) + ".");
         return kElementFailed;
     }
     for (const CLockedRecordInfo* met : {&probe, &take})

@@ -116,9 +116,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_BUN, "BUN (mg/dl), 75"},
     {IDS_COLUMN_CREATININE, "Creatinine (mg/dl), 100"},
     {IDS_COLUMN_MEDICATIONS, "Medications, 150"},
-    {IDS_READ_ONLY_IN_USE,
-     "This record is in use by another user (%1), and cannot be saved.\nYou can save the "
-     "record to a different name by using Save As."},
+    {IDS_READ_ONLY_IN_USE, "This record is in use by %1, and cannot be saved.\nYou can save the "
+                           "record to a different name by using Save As."},
     {IDS_FOODLIST_FKEYS_LEGEND,
      "F1 - Help             F2 - Preview           F3 - More Search    F4 - Name Only        "
      "F5 - Nutrient Search\r\nF6 - User Code    F7 - Recipe Only    F8 - Name/Code     "

@@ -151,13 +151,20 @@ int GetOtherHolder(_ConnectionPtr connection, long key, std::string& holder, std
     if (freed != nullptr)
         *freed = lock.FreedHolder;
     if (locked && !HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
-        holder = LockHolderName(lock);
+        holder = DescribeLockHolder(lock);
     return 0;
+}
+
+std::string DescribeLockHolder(const CLockedRecordInfo& holder)
+{
+    if (!holder.UserName.empty() && holder.UserName == GetLogonUserName())
+        return "another copy of the program of " + LockHolderName(holder);
+    return "another user (" + LockHolderName(holder) + ")";
 }
 
 std::string DescribeOtherHolder(const std::string& holder)
 {
-    return "it is in use by another user (" + holder + ")";
+    return "it is in use by " + holder;
 }
 
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked)

@@ -31,15 +31,21 @@ std::string LockHolderName(const CLockedRecordInfo& holder);
 // ended (request.FreedHolder), or a start-up's release the locks it freed
 // (request.FreedItems, when itemName is empty); empty when it freed none.
 std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::string& itemName);
+// Who holds a lock that is not this run's, in words: "another user
+// (name)", or, for a copy of the program under this workstation's user,
+// "another copy of the program of name" (it is no other user), the name as
+// LockHolderName gives it.
+std::string DescribeLockHolder(const CLockedRecordInfo& holder);
 // The rule every writer of stored items keeps against a held lock: who
 // holds the item when it is not this run of the program (another user, or
-// another copy even under the same user), by the name LockHolderName gives;
-// empty when it is free or held by a window of this run, which the writer's
-// own observer brings up to date. The lock of a holder that has ended is
-// freed first (freed, when given, then names that holder). 1 on failure.
+// another copy even under the same user), in the words DescribeLockHolder
+// gives; empty when it is free or held by a window of this run, which the
+// writer's own observer brings up to date. The lock of a holder that has
+// ended is freed first (freed, when given, then names that holder). 1 on
+// failure.
 int GetOtherHolder(_ConnectionPtr connection, long key, std::string& holder, std::string* freed = nullptr);
 // The words a writer refuses an item with that GetOtherHolder found held:
-// "it is in use by another user (holder)".
+// "it is in use by another user (name)".
 std::string DescribeOtherHolder(const std::string& holder);
 // Whether the item is locked; when it is, UserName, Session and LoginName
 // become the holder's. The lock of a holder that has ended is freed and no

@@ -54,7 +54,8 @@ struct CReplacementPlace
     bool replaceable = true;
     std::string blockingMeasure; // when not replaceable: the measure no weight converts
     // When not replaceable: who holds the recipe (or the person the meal is
-    // of) open elsewhere, by the name a lock shows (CPersist::GetOtherHolder).
+    // of) open elsewhere, in the words a lock's holder is named with
+    // (CPersist::GetOtherHolder: "another user (kua)").
     std::string heldBy;
 };
 

@@ -194,6 +194,26 @@ std::atomic<bool> g_givingUpLockWaits{false};
 // "database is locked".
 constexpr auto kFileBusyWait = std::chrono::seconds(10);
 
+} // namespace
+
+} // namespace ado::detail
+
+namespace ado {
+
+long FileWaitSeconds()
+{
+    // A statement's command timeout shorter than the file's wait bounds it.
+    const long commandSeconds = GetWaitLimits().commandSeconds;
+    const long file = static_cast<long>(detail::kFileBusyWait.count());
+    return commandSeconds > 0 ? std::min(file, commandSeconds) : file;
+}
+
+} // namespace ado
+
+namespace ado::detail {
+
+namespace {
+
 // SQLite's wait for a file another holds, as its own busy timeout waits, but
 // given up at once when the system asked the program to end, and at the
 // close's limit. Called on the thread that runs the statement, again and
@@ -210,12 +230,7 @@ int WaitWhileFileBusy(void* statementThread, int count)
         first = now;
     if (g_givingUpLockWaits.load())
         return 0;
-    // A statement's command timeout shorter than the file's wait bounds it.
-    const long commandSeconds = GetWaitLimits().commandSeconds;
-    Clock::time_point deadline =
-        first + (commandSeconds > 0
-                     ? std::min<Clock::duration>(kFileBusyWait, std::chrono::seconds(commandSeconds))
-                     : Clock::duration(kFileBusyWait));
+    Clock::time_point deadline = first + std::chrono::seconds(FileWaitSeconds());
     if (const Clock::rep every = g_everyWaitUntil.load(); every != 0)
         deadline = std::min(deadline, Clock::time_point(Clock::duration(every)));
     if (now >= deadline)

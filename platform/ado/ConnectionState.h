@@ -29,6 +29,10 @@ WaitLimits GetWaitLimits();
 // For the connections and commands made from then on; the tests of a server
 // that stops answering shorten them so as not to wait for minutes.
 void SetWaitLimits(const WaitLimits& limits);
+// How long a statement on a database file waits for the file another
+// connection or program holds before it gives up ("database is locked"):
+// ten seconds, or the command timeout when that is shorter.
+long FileWaitSeconds();
 
 // The program's close. LimitEveryWaitUntil: every wait on the database, those
 // under way and those to come, ends by the deadline whatever its own limit

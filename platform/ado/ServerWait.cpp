@@ -1,10 +1,13 @@
 #include "platform/ado/ServerWait.h"
 
+#include "platform/ado/ConnectionState.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +35,8 @@ constexpr auto kQuietStart = std::chrono::milliseconds(100);
 // once, when the outermost ends, that the wait is over.
 thread_local int t_waits = 0;
 thread_local bool t_presented = false;
+// See TakeLastWaitHolder.
+thread_local std::wstring t_lastHolder;
 
 using Clock = std::chrono::steady_clock;
 
@@ -104,6 +109,11 @@ std::shared_ptr<WaitPresenter> GetWaitPresenter()
     return t_presenter;
 }
 
+std::wstring TakeLastWaitHolder()
+{
+    return std::exchange(t_lastHolder, std::wstring());
+}
+
 namespace detail {
 
 struct StatementThread::State
@@ -155,6 +165,17 @@ struct StatementThread::State
         }
         state.cause = cause;
         state.holder = holder;
+    }
+    // The session that held the wait up, as the last look found it; empty
+    // when none did.
+    std::wstring HeldBy()
+    {
+        const std::lock_guard lock(look);
+        if (finding && finding->done) {
+            cause = finding->cause;
+            holder = finding->holder;
+        }
+        return cause == WaitState::Cause::RowHeld ? holder : std::wstring();
     }
     void Forget()
     {
@@ -250,8 +271,15 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         state.limitSeconds = limitSeconds;
         state.announce = state.elapsedSeconds >= kAnnounceWaitAfterSeconds;
         state.server = server;
+        if (server && limitSeconds > 0)
+            state.answeredLimitSeconds =
+                std::max(0.0, limitSeconds - static_cast<double>(GetWaitLimits().graceSeconds));
         lock.unlock();
         s.Describe(state, start);
+        // A database file another program holds is waited for as long as
+        // the file's wait lasts, and no longer.
+        if (state.cause == WaitState::Cause::FileHeld && state.limitSeconds <= 0)
+            state.limitSeconds = static_cast<double>(FileWaitSeconds());
         t_presented = true;
         try {
             presenter->KeepPainting(state);
@@ -262,6 +290,8 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         lock.lock();
     }
     lock.unlock();
+    if (std::wstring held = s.HeldBy(); !held.empty())
+        t_lastHolder = std::move(held);
     if (--t_waits == 0 && t_presented) {
         t_presented = false;
         try {

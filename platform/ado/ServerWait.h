@@ -28,6 +28,11 @@ struct WaitState
     // The most the wait may last in all (it then fails with its reason); 0
     // when no limit is known, as for a long query on a database file.
     double limitSeconds = 0;
+    // Where a server that answers ends the statement itself (its statement
+    // timeout, within limitSeconds, which leaves a silent server the time
+    // to be cancelled); 0 where that is not known. A wait for what another
+    // session holds gives up there.
+    double answeredLimitSeconds = 0;
     // Whether the wait has lasted long enough to be shown to the user.
     bool announce = false;
     // Whether a database server is waited for, not a database file.
@@ -66,6 +71,14 @@ public:
 // connections the thread opens from then on run their statements off it.
 void SetWaitPresenter(std::shared_ptr<WaitPresenter> presenter);
 std::shared_ptr<WaitPresenter> GetWaitPresenter();
+
+// Who held up the last wait of the calling thread that another session on
+// the server held (WaitState::holder's words: the session of the login
+// "bob" (psql, process 4242)), and from then on nobody; empty when no wait
+// since the last call was held so, or the server could not say by whom. A
+// writer takes it before it begins, and again when a statement of its gave
+// up, to name the holder in its own sentence.
+std::wstring TakeLastWaitHolder();
 
 // Seconds a wait lasts before it is announced.
 inline constexpr double kAnnounceWaitAfterSeconds = 1.0;

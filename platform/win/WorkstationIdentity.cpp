@@ -74,6 +74,21 @@ std::string ProcessStart(long pid)
     return field;
 }
 
+// Whether the process has ended but its parent has not yet taken its exit
+// status (a zombie, or one being torn down): it still answers kill() and
+// keeps its stat line, but runs no more, and holds nothing.
+bool ProcessHasEnded(long pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(line.substr(close + 1));
+    std::string state;
+    return fields >> state && (state == "Z" || state == "X" || state == "x");
+}
+
 std::vector<std::string> RunIdParts(const std::string& runId)
 {
     std::vector<std::string> parts;
@@ -120,6 +135,8 @@ std::optional<bool> IsProgramRunAlive(const std::string& runId)
     }
     if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
         return false;
+    if (ProcessHasEnded(pid))
+        return false; // killed, and not yet reaped by whoever started it
     const std::string start = ProcessStart(pid);
     // A process the system will not describe is taken to be the run.
     return start.empty() || start == parts[3];

@@ -24,6 +24,7 @@
 #include "app/MainMenus.h"
 #include "app/ReportViewCommands.h"
 #include "app/ReportsGroups.h"
+#include "app/ServerWaitWindow.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
@@ -112,6 +113,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -726,6 +728,123 @@ TEST_P(ItemDocuments, TheLockOfACopyThatEndedIsFreedWithALineSaid)
     EXPECT_TRUE(IsLocked(key));
     EXPECT_TRUE(CloseWindow(document));
     EXPECT_FALSE(IsLocked(key));
+}
+
+// A start by the same user while another copy of theirs runs is handed to
+// that copy (one copy per user): the copy frees, as a start does, the locks
+// a killed copy of the user left, and says so with the line every user who
+// meets such a lock is told. The locks of a copy that goes on stay.
+TEST_P(ItemDocuments, AStartHandedToTheRunningCopyFreesTheLocksOfTheUsersKilledCopy)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    const long other = StoreFixtureRecipes(L"Pasta, Large");
+    ASSERT_GT(key, 0);
+    ASSERT_GT(other, 0);
+    const std::string host = win::GetWorkstationName();
+    const std::string login = app_->GetCurrentUserName(conn_);
+    QProcess killed;
+    QProcess running;
+    for (QProcess* copy : {&killed, &running}) {
+        copy->start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        ASSERT_TRUE(copy->waitForStarted());
+    }
+    const struct End
+    {
+        QProcess& copy;
+        ~End()
+        {
+            copy.kill();
+            copy.waitForFinished();
+        }
+    } endRunning{running};
+    for (const auto& [item, copy] : {std::pair{key, &killed}, std::pair{other, &running}})
+        conn_->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) "
+            L"VALUES (?, ?, ?, 2, ?, ?)",
+            {ado::Variant::FromI4(static_cast<std::int32_t>(item)),
+             ado::Variant::FromUtf8(app_->GetLogonUserName()), ado::Variant::FromUtf8(host),
+             ado::Variant::FromUtf8(win::ProgramRunIdOf(static_cast<long>(copy->processId()))),
+             ado::Variant::FromUtf8(login)});
+    killed.kill();
+    killed.waitForFinished();
+    env_->messages.clear();
+    app_->OnStartedAgain();
+    QTRY_VERIFY_WITH_TIMEOUT(!env_->messages.empty(), 5000);
+    EXPECT_EQ(env_->messages, std::vector<std::string>{login + "'s copy ended without closing \"Apple "
+                                                               "butter\": the item is free again."});
+    EXPECT_FALSE(IsLocked(key));
+    EXPECT_TRUE(IsLocked(other));
+    // Nothing more to free: a further start says nothing.
+    env_->messages.clear();
+    app_->OnStartedAgain();
+    QTest::qWait(100);
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_TRUE(IsLocked(other));
+    conn_->Execute(L"DELETE FROM Locking WHERE PrimaryKey = ?",
+                   {ado::Variant::FromI4(static_cast<std::int32_t>(other))});
+}
+
+// A lock of another copy of the program under this user is said as that
+// copy's, not as another user's (on SQLite every copy of the login is "vm\root"),
+// wherever a holder is named: the open question, the read-only close and
+// every writer's refusal.
+TEST_P(ItemDocuments, AnotherCopyOfTheSameUserIsNamedAsACopyNotAsAnotherUser)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(key, 0);
+    QProcess copy;
+    copy.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(copy.waitForStarted());
+    const struct End
+    {
+        QProcess& copy;
+        ~End()
+        {
+            copy.kill();
+            copy.waitForFinished();
+        }
+    } end{copy};
+    const std::string run = win::ProgramRunIdOf(static_cast<long>(copy.processId()));
+    const struct
+    {
+        std::string user;
+        std::string run;
+        std::string login;
+        std::string words;
+    } holders[] = {
+        {app_->GetLogonUserName(), run, "vm\\root", "another copy of the program of vm\\root"},
+        {kOtherUser, "elsewhere|boot|1|1", "kuser1", "another user (kuser1)"},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.words);
+        conn_->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) "
+            L"VALUES (?, ?, ?, 2, ?, ?)",
+            {ado::Variant::FromI4(static_cast<std::int32_t>(key)), ado::Variant::FromUtf8(holder.user),
+             ado::Variant::FromUtf8(win::GetWorkstationName()), ado::Variant::FromUtf8(holder.run),
+             ado::Variant::FromUtf8(holder.login)});
+        std::string words;
+        ASSERT_EQ(CPersist::GetOtherHolder(conn_, key, words), 0);
+        EXPECT_EQ(words, holder.words);
+        EXPECT_EQ(CPersist::DescribeOtherHolder(words), "it is in use by " + holder.words);
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDYES;
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(env_->messages, std::vector<std::string>{"This record is in use by " + holder.words +
+                                                           "\nIf you open you will not be able to save any "
+                                                           "changes made.\nDo you want to open it anyway?"});
+        document->SetModifiedFlag(true);
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDNO;
+        EXPECT_TRUE(CloseWindow(document));
+        ASSERT_FALSE(env_->messages.empty());
+        EXPECT_NE(env_->messages.front().find("read-only because it is in use by " + holder.words + ":"),
+                  std::string::npos)
+            << env_->messages.front();
+        conn_->Execute(L"DELETE FROM Locking WHERE PrimaryKey = ?",
+                       {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+    }
 }
 
 TEST_P(ItemDocuments, SecurityRefusesOrOpensReadOnly)
@@ -1860,6 +1979,233 @@ TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
     document->GetBaseFood()->SetUserCode(std::string());
 }
 
+// A new item and a Save As copy are locked by the transaction that stores
+// them: another user's writer that keeps locks (Database > Delete, an
+// import replacing the item) meets the lock even while the "saved
+// successfully" box is still up, and the window's item stays as saved.
+// Every kind that stores new items, with a writer that deletes and one that
+// replaces.
+TEST_P(DocumentSaving, ANewItemOrCopyIsLockedByTheTransactionThatStoresIt)
+{
+    enum class Writer
+    {
+        Delete,
+        Replace,
+    };
+    enum class Kind
+    {
+        NewIngredient,
+        NewRecipe,
+        RecipeSaveAs,
+        IngredientSaveAs,
+    };
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    // Another user's writer, on a connection of its own: it writes only an
+    // item whose lock it can take, as every writer of the program does.
+    const auto otherWriter = [&](Writer writer, long key, int dataType) {
+        _ConnectionPtr other = Connect();
+        CLockedRecordInfo request;
+        request.Key = key;
+        request.DataType = dataType;
+        request.UserName = kOtherUser;
+        EXPECT_EQ(CPersist::LockItem(other, request, true), 0) << request.ErrorText;
+        if (!CPersist::HoldsLock(request, kOtherUser, std::string()))
+            return false;
+        std::string error;
+        other->BeginTrans();
+        if (writer == Writer::Delete) {
+            EXPECT_EQ(dataType == 2 ? CPersist::DeleteRecipe(other, key, error)
+                                    : CPersist::DeleteIngredient(other, key, error),
+                      0)
+                << error;
+        } else {
+            other->Execute(L"UPDATE BaseFoodName SET Description = 'Replaced' WHERE PrimaryKey = ?",
+                           {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+        }
+        other->CommitTrans();
+        CLockedRecordInfo release = request;
+        release.UserName = kOtherUser;
+        EXPECT_EQ(CPersist::LockItem(other, release, false), 0) << release.ErrorText;
+        return true;
+    };
+    for (const Kind kind :
+         {Kind::NewIngredient, Kind::NewRecipe, Kind::RecipeSaveAs, Kind::IngredientSaveAs}) {
+        for (const Writer writer : {Writer::Delete, Writer::Replace}) {
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", writer " +
+                         std::to_string(static_cast<int>(writer)));
+            const bool recipe = kind == Kind::NewRecipe || kind == Kind::RecipeSaveAs;
+            const int dataType = recipe ? 2 : 1;
+            CBaseFoodDocument* document = nullptr;
+            long original = -1;
+            if (kind == Kind::RecipeSaveAs) {
+                document = OpenRecipe(L"Apple butter");
+                original = recipeKey_;
+                app_->GetPreferences()->ShowAuditTrail = 0;
+            } else if (kind == Kind::IngredientSaveAs) {
+                document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+                original = butter;
+            } else {
+                env_->dialogAction = [](mfc::CDialog& dialog) {
+                    dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Syrup Mix");
+                    dialog.OnOK();
+                };
+                mfc::RouteCommand(app_->GetMainWindow(),
+                                  recipe ? shell::ID_NEW_RECIPE : shell::ID_NEW_INGREDIENT);
+                ASSERT_EQ(OpenDocuments().size(), 1u);
+                document = OpenDocuments().front();
+                if (!recipe) {
+                    EXPECT_TRUE(document->GetBaseFood()->SetNutrientListWeight(100));
+                }
+            }
+            ASSERT_NE(document, nullptr);
+            AnswerDialogs("Stored", "Syrup Mix");
+            // While the saved box is up, the other user's writer tries the new item.
+            bool wrote = true;
+            long atTheBox = -1;
+            bool originalLockedAtTheBox = true;
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                env_->messages.push_back(request.text);
+                if (request.text.find("saved successfully") != std::string::npos) {
+                    atTheBox = document->GetBaseFood()->GetKey();
+                    if (original > 0)
+                        originalLockedAtTheBox = IsLocked(original);
+                    wrote = otherWriter(writer, atTheBox, dataType);
+                }
+                return mfc::IDYES; // the maker's food's question
+            });
+            env_->messages.clear();
+            const bool saved = kind == Kind::NewIngredient || kind == Kind::NewRecipe
+                                   ? document->SaveItem()
+                                   : document->SaveItemAs() == 1;
+            mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+                env_->messages.push_back(request.text);
+                return env_->messageAnswer;
+            });
+            EXPECT_TRUE(saved) << testing::PrintToString(env_->messages)
+                               << (env_->errors.empty()
+                                       ? std::string()
+                                       : env_->errors.back().message + " " + env_->errors.back().details);
+            const long key = document->GetBaseFood()->GetKey();
+            EXPECT_EQ(atTheBox, key);
+            EXPECT_FALSE(wrote);
+            EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Syrup Mix' AND "
+                                L"PrimaryKey = " +
+                                std::to_wstring(key)),
+                      1);
+            // The copy's lock took the original's place in the same step.
+            if (original > 0) {
+                EXPECT_FALSE(originalLockedAtTheBox);
+            }
+            CLockedRecordInfo holder;
+            holder.Key = key;
+            bool locked = false;
+            ASSERT_EQ(CPersist::GetItemLock(conn_, holder, locked), 0);
+            EXPECT_TRUE(locked);
+            EXPECT_TRUE(CPersist::HoldsLock(holder, app_->GetLogonUserName(), app_->GetLockSession()));
+            EXPECT_FALSE(document->IsModified());
+            env_->messageAnswer = mfc::IDNO;
+            EXPECT_TRUE(CloseWindow(document));
+            EXPECT_FALSE(IsLocked(key));
+            std::string error;
+            conn_->BeginTrans();
+            EXPECT_EQ(recipe ? CPersist::DeleteRecipe(conn_, key, error)
+                             : CPersist::DeleteIngredient(conn_, key, error),
+                      0)
+                << error;
+            conn_->CommitTrans();
+            ASSERT_TRUE(OpenDocuments().empty());
+        }
+    }
+}
+
+// A window whose item a writer that keeps no locks deleted behind it says
+// so as it closes, naming what it can, and offers to store it again: Yes
+// stores what the window shows as a new item under its name, No closes and
+// leaves it deleted, Cancel keeps the window.
+TEST_P(DocumentSaving, AWindowWhoseItemWasDeletedBehindItOffersToStoreItAgain)
+{
+    for (const int answer : {mfc::IDCANCEL, mfc::IDNO, mfc::IDYES}) {
+        SCOPED_TRACE("answer " + std::to_string(answer));
+        CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+        ASSERT_NE(document, nullptr);
+        app_->GetPreferences()->ShowAuditTrail = 0;
+        const long key = recipeKey_;
+        std::string error;
+        conn_->BeginTrans();
+        ASSERT_EQ(CPersist::DeleteRecipe(conn_, key, error), 0) << error;
+        conn_->CommitTrans();
+        env_->messages.clear();
+        env_->messageAnswer = answer;
+        const bool closed = CloseWindow(document);
+        ASSERT_FALSE(env_->messages.empty());
+        EXPECT_EQ(
+            env_->messages.front().find("The recipe \"Apple butter\" was deleted from the database after "
+                                        "this window loaded it"),
+            0u)
+            << env_->messages.front();
+        EXPECT_NE(env_->messages.front().find("store it again"), std::string::npos);
+        EXPECT_EQ(closed, answer != mfc::IDCANCEL);
+        const long storedAgain = QueryLong(
+            L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+        if (answer == mfc::IDYES) {
+            ASSERT_GT(storedAgain, 0);
+            EXPECT_NE(storedAgain, key);
+            EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
+                                std::to_wstring(storedAgain)),
+                      3);
+            EXPECT_EQ(env_->messages.back(), "Recipe saved successfully.");
+            EXPECT_FALSE(IsLocked(storedAgain));
+            conn_->BeginTrans();
+            EXPECT_EQ(CPersist::DeleteRecipe(conn_, storedAgain, error), 0) << error;
+            conn_->CommitTrans();
+        } else {
+            EXPECT_EQ(storedAgain, -1);
+        }
+        if (!closed) {
+            env_->messageAnswer = mfc::IDNO;
+            EXPECT_TRUE(CloseWindow(document));
+        }
+        // No lock stays behind for the key that is gone.
+        EXPECT_FALSE(IsLocked(key));
+        ASSERT_TRUE(OpenDocuments().empty());
+    }
+
+    // Deleted, and another recipe of its name stored in its place (an import
+    // that replaced it): the question names who stored that one, and the
+    // window's recipe can come back only under another name.
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    const long key = recipeKey_;
+    std::string error;
+    conn_->BeginTrans();
+    ASSERT_EQ(CPersist::DeleteRecipe(conn_, key, error), 0) << error;
+    conn_->CommitTrans();
+    const long replacement = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(replacement, 0);
+    ASSERT_NE(replacement, key);
+    std::string login;
+    std::string writer;
+    ASSERT_EQ(CPersist::GetItemWriter(conn_, replacement, login, writer, error), 0) << error;
+    ASSERT_FALSE(login.empty());
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_TRUE(CloseWindow(document));
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(
+        env_->messages.front().find("The recipe \"Apple butter\" was deleted from the database after this "
+                                    "window loaded it, and another recipe of the same name was stored in "
+                                    "its place (by " +
+                                    login + (writer.empty() ? "" : " with " + writer) + " at "),
+        0u)
+        << env_->messages.front();
+    EXPECT_NE(env_->messages.front().find("as a new recipe under another name?"), std::string::npos)
+        << env_->messages.front();
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter'"), 1);
+    EXPECT_FALSE(IsLocked(key));
+}
+
 TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)
 {
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
@@ -2426,8 +2772,32 @@ TEST_P(DocumentSaving, NoSaveOfAWindowUndoesWhatAnotherWriterStoredBehindIt)
                 // What the writer stored stands.
                 EXPECT_EQ(stored(recipeKey_), theirs);
                 EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(conn_)), "");
-                const bool refusedSave =
-                    stale && (path == SavePath::Save || (path == SavePath::CloseYes && edited));
+                // A window whose recipe is gone offers to store it again:
+                // answered Yes as the close is, it stores what it shows
+                // under a new key, and closes.
+                const bool storedAgain = writer == Writer::DeleteByTool && path == SavePath::CloseYes;
+                if (storedAgain) {
+                    EXPECT_TRUE(contains(env_->messages, named.at(writer)))
+                        << testing::PrintToString(env_->messages);
+                    EXPECT_FALSE(open);
+                    const long again = QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 "
+                                                 L"AND Description = 'Apple butter'");
+                    ASSERT_GT(again, 0);
+                    EXPECT_NE(again, recipeKey_);
+                    _RecordsetPtr rs = conn_->Query(L"SELECT Quantity FROM RecipeItem WHERE RecipeKey = ? "
+                                                    L"AND ItemName = 'Apples, raw, with skin'",
+                                                    {ado::Variant::FromI4(static_cast<std::int32_t>(again))});
+                    ASSERT_FALSE(rs->GetEndOfFile());
+                    double first = 0;
+                    daxLayer::GetField(rs, L"Quantity", first, 0.0);
+                    EXPECT_DOUBLE_EQ(first, edited ? 3 : 2);
+                    std::string error;
+                    conn_->BeginTrans();
+                    EXPECT_EQ(CPersist::DeleteRecipe(conn_, again, error), 0) << error;
+                    conn_->CommitTrans();
+                }
+                const bool refusedSave = stale && !storedAgain &&
+                                         (path == SavePath::Save || (path == SavePath::CloseYes && edited));
                 if (refusedSave) {
                     EXPECT_TRUE(contains(env_->messages, named.at(writer)))
                         << testing::PrintToString(env_->messages);
@@ -3752,12 +4122,21 @@ protected:
     {
         ado::SetWaitLimits({kept_.connectSeconds, 1, kept_.graceSeconds});
     }
+    void SetUp() override
+    {
+        // As the program waits: off its thread, the holder looked at (for
+        // the connections opened from here on).
+        wait_.emplace();
+        DocumentSaving::SetUp();
+    }
     void TearDown() override
     {
         DocumentSaving::TearDown();
+        wait_.reset();
         ado::SetWaitLimits(kept_);
     }
     const ado::WaitLimits kept_ = ado::GetWaitLimits();
+    std::optional<CServerWaitInstallation> wait_;
 };
 
 // A save that waited on what another holds (the item's row, which another
@@ -3777,11 +4156,17 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     // of one thread to one database share their session).
     std::atomic<bool> holding = false;
     std::atomic<bool> release = false;
+    std::atomic<long> holderPid = 0;
+    const std::string login = app_->GetCurrentUserName(conn_);
     std::thread holder([&, text = Database().ConnectionString(), key = recipeKey_] {
         try {
             _ConnectionPtr other = ado::Connection::Create();
             other->Open(text);
             if (server) {
+                _RecordsetPtr pid = other->Query(L"SELECT pg_backend_pid() AS N");
+                std::int64_t n = 0;
+                pid->GetValue(L"N").ToInt64(n);
+                holderPid = static_cast<long>(n);
                 other->BeginTrans();
                 other
                     ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
@@ -3822,7 +4207,8 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     {
         env_->errors.clear();
         std::thread end([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // Once the wait has looked at its holder (after 0.3 s).
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
             ado::GiveUpLockWaits();
         });
         mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
@@ -3831,12 +4217,18 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
         ASSERT_EQ(env_->errors.size(), 1u);
         const std::string said = env_->errors.front().message;
         EXPECT_EQ(said.rfind(server ? "Recipe \"Apple butter\" was not saved: the program was asked to end "
-                                      "while another session held the item."
+                                      "while the session of the login \"" +
+                                          login + "\" ("
                                     : "Recipe \"Apple butter\" was not saved: the program was asked to end "
                                       "while another program held the database file.",
                              0),
                   0u)
             << said;
+        if (server) {
+            EXPECT_NE(said.find("process " + std::to_string(holderPid) + ") held the item."),
+                      std::string::npos)
+                << said;
+        }
         for (const char* untrue : {"for longer than the save may wait", "Save again", "still in this window"})
             EXPECT_EQ(said.find(untrue), std::string::npos) << untrue << " in: " << said;
         EXPECT_TRUE(document->IsModified());
@@ -3846,24 +4238,34 @@ TEST_P(ShortWaitSaving, ASaveThatWaitedOnAHolderSaysWhoHeldItInOneSentence)
     release = true;
     ASSERT_EQ(env_->errors.size(), 1u);
     const CErrorMessage& shown = env_->errors.front();
+    // The holder named in the sentence, as the waiting window named it:
+    // its login, its program and its process (before: "another session").
     const std::string sentence =
         server
-            ? "Recipe \"Apple butter\" was not saved: another session held the item for longer than the save "
-              "may wait (1 s). Save again once it has let go.\nThe database said: "
+            ? "Recipe \"Apple butter\" was not saved: the session of the login \"" + login + "\" ("
             : "Recipe \"Apple butter\" was not saved: another program is using the database file just now.";
     EXPECT_EQ(shown.message.rfind(sentence, 0), 0u) << shown.message;
-    // The server's words after the sentence; SQLite's in the details.
-    EXPECT_NE(
-        (server ? shown.message : shown.details).find(server ? "statement timeout" : "database is locked"),
-        std::string::npos)
-        << shown.message << "\n"
-        << shown.details;
+    if (server) {
+        EXPECT_NE(
+            shown.message.find("process " + std::to_string(holderPid) +
+                               ") held the item for longer than the save may wait (1 s). Save again once "
+                               "it has let go.\nNothing of it was written; your changes are still in this "
+                               "window."),
+            std::string::npos)
+            << shown.message;
+    }
+    // The database's words are no part of the reason: they are the
+    // details, once.
+    const std::string words = server ? "statement timeout" : "database is locked";
+    EXPECT_EQ(shown.message.find(words), std::string::npos) << shown.message;
+    EXPECT_EQ(shown.message.find("The database said"), std::string::npos) << shown.message;
+    const std::size_t first = shown.details.find(words);
+    EXPECT_NE(first, std::string::npos) << shown.details;
+    if (first != std::string::npos) {
+        EXPECT_EQ(shown.details.find(words, first + 1), std::string::npos) << shown.details;
+    }
     EXPECT_NE(shown.message.find("your changes are still in this window"), std::string::npos)
         << shown.message;
-    // What the message says of the server's words is not said again below.
-    if (server) {
-        EXPECT_EQ(shown.details.find("statement timeout"), std::string::npos) << shown.details;
-    }
     for (const std::string& text : {shown.message, shown.details})
         for (const char* layer :
              {"dax ", "CPersist", "::", "ADO Errors", "-2147467259", "unspecified reason"})

@@ -51,6 +51,8 @@ ado::WaitState State(double elapsed, double limit, bool server, bool announce, C
                      const std::wstring& holder = {})
 {
     ado::WaitState state;
+    // A server's statement ends at its timeout, 3 s of grace inside the limit.
+    state.answeredLimitSeconds = server && limit > 3 ? limit - 3 : 0;
     state.cause = cause;
     state.holder = holder;
     state.what = L"to store the changes";
@@ -87,19 +89,23 @@ TEST(ServerWaitWindow, SaysWhatIsWaitedForAndHowLongItMayStillTake)
          "Waiting for the database server\u2026",
          "The database server answers, but another session holds what this needs: the session of the login "
          "\"bob\" (psql, process 4242). The program has waited 3 s for it to let go.\n"
-         "If it is not let go, the program stops waiting within 20 s and says so; your windows keep their "
+         "If it is not let go, the program stops waiting within 17 s and says so; your windows keep their "
          "changes."},
-        {State(3.2, 23, true, true, Cause::RowHeld), "Waiting for the database server\u2026",
-         "The database server answers, but another session holds what this needs. The program has waited 3 s "
-         "for it to let go.\nIf it is not let go, the program stops waiting within 20 s and says "
+        // The server ends the statement at its 20 s timeout: after 8 s, 12 s
+        // more (it promised 15 s, against the outer limit of a silent server).
+        {State(8.1, 23, true, true, Cause::RowHeld), "Waiting for the database server\u2026",
+         "The database server answers, but another session holds what this needs. The program has waited 8 s "
+         "for it to let go.\nIf it is not let go, the program stops waiting within 12 s and says "
          "so; your windows keep their changes."},
         {State(2.5, 23, true, true, Cause::ServerWorking), "Waiting for the database server\u2026",
          "The database server is still at work on it (2 s). The program waits for it to store the changes.\n"
-         "If it does not answer, the program stops waiting within 21 s and says so; your windows keep their "
+         "If it does not answer, the program stops waiting within 18 s and says so; your windows keep their "
          "changes."},
-        {State(4.9, 0, false, true, Cause::FileHeld), "Waiting for the database\u2026",
+        // The database file's wait has its limit too (it said none).
+        {State(4.9, 10, false, true, Cause::FileHeld), "Waiting for the database\u2026",
          "Another program holds the database file (it is writing to it). The program has waited 4 s for it "
-         "to let go."},
+         "to let go.\nIf it is not let go, the program stops waiting within 6 s and says so; your windows "
+         "keep their changes."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CServerWaitPresenter::TitleText(c.state).toStdString(), c.title);

@@ -17,10 +17,12 @@
 #include <QStringList>
 #include <QSysInfo>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -465,6 +467,24 @@ TEST_P(ItemProceduresTest, AStartFreesOnlyTheLocksOfRunsThatHaveEnded)
     EXPECT_EQ(win::IsProgramRunAlive(childRun), true);
     child.kill();
     child.waitForFinished();
+    // A copy killed whose parent has not yet taken its end (a zombie) still
+    // answers as a process, but runs no more.
+    const pid_t zombie = fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string zombieRun = win::ProgramRunIdOf(static_cast<long>(zombie));
+    kill(zombie, SIGKILL);
+    for (int i = 0; i < 200 && win::IsProgramRunAlive(zombieRun) != false; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const struct Reap
+    {
+        pid_t pid;
+        ~Reap() { waitpid(pid, nullptr, 0); }
+    } reap{zombie};
+    EXPECT_EQ(kill(zombie, 0), 0); // not reaped yet
     const std::string boot = live.substr(host.size() + 1, live.find('|', host.size() + 1) - host.size() - 1);
     const struct
     {
@@ -476,6 +496,7 @@ TEST_P(ItemProceduresTest, AStartFreesOnlyTheLocksOfRunsThatHaveEnded)
     } locks[] = {
         {2000120, "this run, going on", live, "host\\ann", true},
         {2000121, "a process that has ended", childRun, "host\\ann", false},
+        {2000127, "a process killed and not yet reaped", zombieRun, "host\\ann", false},
         {2000122, "a later process under the same id",
          host + "|" + boot + "|" + std::to_string(getpid()) + "|1", "host\\ann", false},
         {2000123, "a run before the machine restarted", host + "|another-boot|1|1", "host\\bob", false},

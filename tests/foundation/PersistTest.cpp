@@ -667,10 +667,11 @@ TEST_P(SearchAndReplaceTest, LeavesWholeARecipeAnotherUserOrCopyHoldsOpen)
         std::string user;
         std::string session;
         const char* login;
-        const char* heldBy; // empty: replaced
+        std::string heldBy; // empty: replaced
     } holders[] = {
-        {"another user's copy", "host\\kua", "elsewhere|boot|1|1", "kua", "kua"},
-        {"another copy of this user", me, "elsewhere|boot|2|1", "", me.c_str()},
+        {"another user's copy", "host\\kua", "elsewhere|boot|1|1", "kua", "another user (kua)"},
+        // Not another user: the same login's other copy.
+        {"another copy of this user", me, "elsewhere|boot|2|1", "", "another copy of the program of " + me},
         {"this run's own window", me, run, "", ""},
     };
     for (const auto& holder : holders) {
@@ -685,7 +686,7 @@ TEST_P(SearchAndReplaceTest, LeavesWholeARecipeAnotherUserOrCopyHoldsOpen)
             L"(2000001, ?, 'elsewhere', ?, ?)",
             {ado::Variant::FromUtf8(holder.user), ado::Variant::FromUtf8(holder.session),
              ado::Variant::FromUtf8(holder.login)});
-        const bool held = *holder.heldBy != '\0';
+        const bool held = !holder.heldBy.empty();
         std::string error;
         std::vector<CPersist::CReplacementPlace> asked;
         ASSERT_EQ(CPersist::GetReplacementPlaces(conn_, Item(1001, 1), Item(1002, 1), 2, 0, asked, error), 0)

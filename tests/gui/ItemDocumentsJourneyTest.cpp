@@ -16,6 +16,8 @@
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/Frames.h"
@@ -26,6 +28,7 @@
 #include "searchui/SearchCommands.h"
 #include "searchui/SelectBaseFoodDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -372,6 +375,157 @@ TEST_F(ItemDocumentsJourney, ClosingAChangedReadOnlyCopyNamesWhoHoldsIt)
                        L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, "
                        L"changed by a reader'"),
               0);
+}
+
+// The entry of the menu whose text reads so without its "&" and keys.
+QAction* FindEntry(QMenu* menu, const QString& plain)
+{
+    if (menu == nullptr)
+        return nullptr;
+    for (QAction* action : menu->actions()) {
+        QString text = action->text().section(u'\t', 0, 0);
+        text.remove(u'&');
+        if (text == plain)
+            return action;
+    }
+    return nullptr;
+}
+
+// A new ingredient, a new recipe and a recipe's Save As, stored through the
+// File menu: while "... saved successfully." is on screen another user's
+// Database > Delete (or an import replacing the item) tries the new item,
+// and meets its lock, which the store's transaction took. Before, Locking
+// held nothing then: the item was deleted under the window, which showed it
+// as saved.
+TEST_F(ItemDocumentsJourney, AJustSavedItemIsLockedWhileItsSavedBoxIsUp)
+{
+    Start(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(recipe, 0);
+    const std::wstring text = daxLayer::GetConnectionString(0);
+    enum class Kind
+    {
+        NewIngredient,
+        NewRecipe,
+        RecipeSaveAs
+    };
+    for (const Kind kind : {Kind::NewIngredient, Kind::NewRecipe, Kind::RecipeSaveAs}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const bool recipeKind = kind != Kind::NewIngredient;
+        env.dialogAction = [](mfc::CDialog& dialog) {
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_NEW_ITEM_NAME"))) {
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Syrup Mix"));
+            }
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+        };
+        CBaseFoodDocument* document = nullptr;
+        if (kind == Kind::RecipeSaveAs) {
+            document = app.OpenDocumentByKey(CItemKey(static_cast<int>(recipe), 1, 2));
+        } else {
+            CXTPControl* newButton = frame->GetCommandBars()->FindControl(0, shell::ID_FILE_NEW);
+            ASSERT_NE(newButton, nullptr);
+            QMenu* newMenu = newButton->GetCommandBar()->GetMenu();
+            emit newMenu->aboutToShow();
+            QAction* entry = FindEntry(newMenu, recipeKind ? QStringLiteral("Recipe...")
+                                                           : QStringLiteral("Ingredient..."));
+            ASSERT_NE(entry, nullptr);
+            entry->trigger();
+            ASSERT_EQ(frame->GetChildFrames().size(), 1u);
+            document = dynamic_cast<CBaseFoodDocument*>(
+                frame->GetChildFrames().front()->GetActiveView()->GetDocument());
+            // A food needs its weight to be stored.
+            if (!recipeKind && document != nullptr) {
+                EXPECT_TRUE(document->GetBaseFood()->SetNutrientListWeight(100));
+            }
+        }
+        ASSERT_NE(document, nullptr);
+        QTest::qWait(100);
+
+        // The real message boxes from here on; the other user acts when
+        // the saved box is up.
+        mfc::SetMessageBoxHandler({});
+        bool otherWrote = true;
+        bool sawSavedBox = false;
+        long keyAtTheBox = -1;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                if (box == nullptr || !box->isVisible())
+                    continue;
+                if (box->text().endsWith(QStringLiteral("saved successfully.")) && !sawSavedBox) {
+                    sawSavedBox = true;
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                    keyAtTheBox = document->GetBaseFood()->GetKey();
+                    _ConnectionPtr other = ado::Connection::Create();
+                    other->Open(text);
+                    CLockedRecordInfo take;
+                    take.Key = keyAtTheBox;
+                    take.DataType = recipeKind ? 2 : 1;
+                    take.UserName = "otherhost\\other";
+                    take.Session = "otherhost|boot|1|1";
+                    EXPECT_EQ(CPersist::LockItem(other, take, true), 0) << take.ErrorText;
+                    otherWrote = CPersist::HoldsLock(take, "otherhost\\other", "otherhost|boot|1|1");
+                    if (otherWrote) {
+                        std::string error;
+                        other->BeginTrans();
+                        if (recipeKind)
+                            CPersist::DeleteRecipe(other, keyAtTheBox, error);
+                        else
+                            CPersist::DeleteIngredient(other, keyAtTheBox, error);
+                        other->CommitTrans();
+                    }
+                    SaveShot(box, QStringLiteral("saved-box-locked-%1").arg(static_cast<int>(kind)));
+                }
+                QAbstractButton* button = box->button(QMessageBox::Ok);
+                if (button == nullptr)
+                    button = box->button(QMessageBox::Yes);
+                ASSERT_NE(button, nullptr);
+                button->click();
+                return;
+            }
+        });
+        look.start(50);
+        QAction* save =
+            FindEntry(OpenMenu(frame, QStringLiteral("&File")),
+                      kind == Kind::RecipeSaveAs ? QStringLiteral("Save As...") : QStringLiteral("Save"));
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        QTest::qWait(200);
+        look.stop();
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            env.messages.push_back(request.text);
+            return env.messageAnswer;
+        });
+        EXPECT_TRUE(sawSavedBox);
+        const long key = document->GetBaseFood()->GetKey();
+        EXPECT_EQ(keyAtTheBox, key);
+        EXPECT_FALSE(otherWrote);
+        EXPECT_EQ(
+            QueryKey(connection, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Syrup Mix' "
+                                 L"AND PrimaryKey = " +
+                                     std::to_wstring(key)),
+            1);
+        // Closed: it asks nothing, the item stays, and its lock goes.
+        env.messages.clear();
+        auto* child = dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(child->close());
+        QTest::qWait(100);
+        EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+        EXPECT_EQ(QueryKey(connection,
+                           L"SELECT COUNT(*) AS N FROM Locking WHERE PrimaryKey = " + std::to_wstring(key)),
+                  0);
+        std::string error;
+        connection->BeginTrans();
+        if (recipeKind)
+            CPersist::DeleteRecipe(connection, key, error);
+        else
+            CPersist::DeleteIngredient(connection, key, error);
+        connection->CommitTrans();
+    }
 }
 
 } // namespace

@@ -196,10 +196,17 @@ TEST_P(OffThreadStatements, AWaitOfMoreThanASecondIsAnnouncedWhileTheWaitingThre
     EXPECT_GE(announced->state.elapsedSeconds, kAnnounceWaitAfterSeconds);
     EXPECT_LE(announced->state.elapsedSeconds, kAnnounceWaitAfterSeconds + 0.3);
     EXPECT_EQ(announced->state.what, sqlite ? L"to store the changes" : L"to answer a query");
-    // A database file sets no limit of its own on a statement; a server's
-    // is the command timeout and the grace the server has to cancel it.
+    // A database file another program holds is waited for as long as the
+    // file's wait lasts, and the window says so; a server's limit is the
+    // command timeout and the grace the server has to cancel it, and a
+    // server that answers ends the statement at the command timeout.
+    if (sqlite) {
+        EXPECT_EQ(announced->state.cause, WaitState::Cause::FileHeld);
+    }
     EXPECT_EQ(announced->state.limitSeconds,
-              sqlite ? 0.0 : static_cast<double>(commandTimeout + GetWaitLimits().graceSeconds));
+              sqlite ? static_cast<double>(FileWaitSeconds())
+                     : static_cast<double>(commandTimeout + GetWaitLimits().graceSeconds));
+    EXPECT_EQ(announced->state.answeredLimitSeconds, sqlite ? 0.0 : static_cast<double>(commandTimeout));
     // Called throughout: no gap between two calls as long as half a second.
     for (std::size_t i = 1; i < calls.size(); ++i)
         EXPECT_LE(calls[i].state.elapsedSeconds - calls[i - 1].state.elapsedSeconds, 0.5) << i;

@@ -125,8 +125,9 @@ TEST_P(DeleteAndRefine, DeleteAsksAndSkipsLockedAndUsedItems)
 }
 
 // Deleting is refused for an item that is open anywhere; only a lock of this
-// run of the program is "another window". Another copy of the program, even
-// under the same user, and another login are named by their login.
+// run of the program is "another window". Another copy of the program under
+// the same user is said as that, not as another user; both are named by
+// their login.
 TEST_P(DeleteAndRefine, DeleteNeedsFullAccessAndNamesTheHolderOfTheLock)
 {
     const std::string me = searchui::GetLogonUserName();
@@ -144,7 +145,7 @@ TEST_P(DeleteAndRefine, DeleteNeedsFullAccessAndNamesTheHolderOfTheLock)
     } locks[] = {
         {2000020, L"Open in this run", me, win::GetProgramRunId(), "korvana_me", window},
         {2000023, L"Open in another copy", me, "host|boot|101|5", "korvana_me_too",
-         "This record is in use by another user (korvana_me_too), and cannot be deleted.  "},
+         "This record is in use by another copy of the program of korvana_me_too, and cannot be deleted.  "},
         {2000024, L"Open under another login", "host\\bob", "host|boot|102|7", "korvana_bob",
          "This record is in use by another user (korvana_bob), and cannot be deleted.  "},
     };
