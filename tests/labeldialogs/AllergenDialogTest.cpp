@@ -243,10 +243,12 @@ TEST_P(AllergenDialogTest, SetAsDefaultStoresTheRecipesAllergensAndCancelLeavesT
 }
 
 // Every way the allergen window puts its statements out (Print, Export to
-// a file, Export to the clipboard): a stored French sentence no one is known
-// to have typed, built for milk while the recipe now holds eggs, is marked
-// under the statement and each way asks once before it goes; No puts
-// nothing out, Yes goes on. Typed by the user, it is neither marked nor asked.
+// a file, Export to the clipboard), for every writer of the French sentence:
+// a stored one no one is known to have typed, built for milk while the
+// recipe now holds eggs, and one the user typed that leaves the eggs out, are
+// marked under the statement and each way asks once before it goes; No puts
+// nothing out, Yes goes on. A typed sentence that names the eggs in French
+// is neither marked nor asked.
 TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
 {
     mfc::CWinApp app; // the printer's settings, in memory
@@ -285,16 +287,30 @@ TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
         {"Export to Clipboard", "IDC_EXPORT_TO_CLIPBOARD", "Export anyway?",
          [&] { return QApplication::clipboard()->text() != marker; }},
     };
+    const struct
+    {
+        const char* name;
+        std::string french;
+        bool typed;
+        std::string fault; // how the French sentence's fault begins, or none
+    } writers[] = {
+        {"of unknown origin, built for milk", builtForMilk, false,
+         "The French allergen statement of \"Dressing\" prints \"" + builtForMilk + "\""},
+        {"typed without the eggs", "Contient du lait.", true,
+         "The French allergen statement of \"Dressing\" prints \"Contient du lait.\", which does not name "
+         "Eggs (\u0152ufs), which the recipe holds"},
+        {"typed, naming the eggs", "Contient des oeufs.", true, ""},
+    };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        for (const bool typed : {false, true}) {
-            SCOPED_TRACE(typed ? "typed by the user" : "of unknown origin");
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(writer.name);
             for (const int answer : {mfc::IDNO, mfc::IDYES}) {
                 SCOPED_TRACE(answer == mfc::IDYES ? "Yes" : "No");
                 CAllergenStatementInfo stored;
                 stored.SetAllergenStatement("Contains eggs.", 1);
-                stored.SetAllergenStatement(builtForMilk, 2);
-                if (typed)
+                stored.SetAllergenStatement(writer.french, 2);
+                if (writer.typed)
                     stored.SetOrigins(2, CASData::kTypedText, CASData::kOriginUnknown);
                 recipe_->SetAllergenStatementInfo(stored);
                 recipe_->SetUseStaticAllergenStatement(true);
@@ -316,18 +332,18 @@ TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
                     });
                 DialogScript script(steps);
                 RunAllergenStatement(*recipe_, services_, "Dressing");
-                if (typed) {
+                if (writer.fault.empty()) {
                     EXPECT_TRUE(mark.isEmpty()) << mark.toStdString();
                     EXPECT_EQ(questions_, std::vector<std::string>{});
                     EXPECT_TRUE(way.wentOut());
                     continue;
                 }
-                EXPECT_TRUE(mark.contains(QString::fromStdString(builtForMilk))) << mark.toStdString();
+                EXPECT_TRUE(mark.contains(QString::fromStdString(writer.fault))) << mark.toStdString();
                 ASSERT_EQ(questions_.size(), 1u);
                 EXPECT_EQ(
                     questions_[0].rfind("The allergen statement prints what the recipe's allergens do not "
-                                        "give now:\nThe French allergen statement of \"Dressing\" prints \"" +
-                                            builtForMilk + "\"",
+                                        "give now:\n" +
+                                            writer.fault,
                                         0),
                     0u)
                     << questions_[0];
