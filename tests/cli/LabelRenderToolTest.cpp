@@ -899,20 +899,20 @@ TEST_P(TunaAndSoupStatements, EveryWayOutOfTheToolNamesAStatementThatLeavesOutTh
         {"read from a file without fish", "Contains soy.", CASData::kOriginUnknown, "Contains soy.", true},
         {"typed naming the tuna", "Contains tuna, soy.", CASData::kTypedText, "Contains tuna, soy.", false},
     };
+    std::unique_ptr<CRecipe> recipe =
+        SaveRecipe("Tuna Salad", {{kTuna, 150}}, 2, -1, CreateLabelOption(0, 1));
+    ASSERT_NE(recipe, nullptr);
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
-        std::unique_ptr<CRecipe> recipe =
-            SaveRecipe("Tuna Salad", {{kTuna, 150}}, 2, -1, CreateLabelOption(0, 1));
-        ASSERT_NE(recipe, nullptr);
+        CAllergenStatementInfo stored;
         if (writer.text != nullptr) {
-            CAllergenStatementInfo stored;
             stored.SetAllergenStatement(writer.text, 1);
             stored.SetOrigins(1, writer.origin, CASData::kOriginUnknown);
-            recipe->SetAllergenStatementInfo(stored);
-            recipe->SetUseStaticAllergenStatement(true);
-            std::string error;
-            ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
         }
+        recipe->SetAllergenStatementInfo(stored);
+        recipe->SetUseStaticAllergenStatement(writer.text != nullptr);
+        std::string error;
+        ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
         const ToolRun shown = RunTool({"render", "--database", DatabaseName(), "--recipe",
                                        QString::number(recipe->GetKey()), "--statements"});
         ASSERT_EQ(shown.exitCode, 0) << shown.err;
@@ -975,12 +975,10 @@ TEST_P(TunaAndSoupStatements, AnImportedSentenceAndAStockNobodyDecidedAreNamedIn
     EXPECT_EQ(lines[3].rfind("Contains fish. Peut également contenir ", 0), 0u) << shown.out;
     const std::vector<std::string> faults{
         "The English allergen statement of \"Chicken soup\" prints \"Contains fish.\", which does not name "
-        "Milk, "
-        "Eggs, Crustacean Shellfish, Tree Nuts, Peanuts, Wheat and Soybeans, which the recipe holds",
+        "Crustacean Shellfish, Eggs, Milk, Peanuts, Soybeans, Tree Nuts and Wheat, which the recipe holds",
         "The French allergen statement of \"Chicken soup\" prints \"Contains fish.\", which is English, not "
-        "French, and does not name Milk (Lait), Eggs (\u0152ufs), Fish (Poisson), Crustacean Shellfish "
-        "(Crustacés), Tree Nuts (Noix), Peanuts (Arachides), Wheat (Blé) and Soybeans (Soja), which the "
-        "recipe "
+        "French, and does not name Crustacean Shellfish (Crustacés), Eggs (\u0152ufs), Fish (Poisson), Milk "
+        "(Lait), Peanuts (Arachides), Soybeans (Soja), Tree Nuts (Noix) and Wheat (Blé), which the recipe "
         "holds",
         undecided};
     for (const Checked& checked : CheckEveryWay(recipe->GetKey())) {

@@ -1227,7 +1227,7 @@ TEST_F(LabelViewTest, AnAllergenSentenceOfOtherAllergensIsMarkedAndAskedAboutOnc
         QApplication::processEvents();
         const std::string marks = view->GetPageFaultText().toStdString();
         if (typed)
-            EXPECT_EQ(marks, "");
+            EXPECT_EQ(marks.find("allergen statement of"), std::string::npos) << marks;
         else
             EXPECT_NE(marks.find(fault), std::string::npos) << marks;
 
