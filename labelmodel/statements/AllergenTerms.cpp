@@ -27,9 +27,8 @@ struct GroupWords
 // to be named by its species, and as the Canadian rules name a gluten source
 // by its cereal; the descriptions of the shipped tree are added when read.
 const GroupWords kGroupWords[] = {
-    {401,
-     {"milk|dairy|lactose|casein|whey", "lait|produits laitiers|lactose|caseine|lactoserum",
-      "leche|lacteos|lactosa|caseina|suero de leche"}},
+    // Milk is named as milk: whey, casein or butter alone do not say it.
+    {401, {"milk", "lait", "leche|lacteos"}},
     {402, {"egg|eggs", "oeuf|oeufs", "huevo|huevos"}},
     {403,
      {"fish|tuna|salmon|cod|anchovy|anchovies|sardine|pollock|tilapia|trout|haddock|halibut|mackerel|herring|"
