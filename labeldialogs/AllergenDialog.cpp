@@ -5,6 +5,7 @@
 #include "foodmodel/BaseFood.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/util/DialogValues.h"
 #include "labeldialogs/ASEditRecipe.h"
 #include "labeldialogs/DialogButton.h"
@@ -335,6 +336,15 @@ std::string AllergenFaultsText(const std::vector<std::string>& faults)
     return text;
 }
 
+// The foods nobody decided, under their heading, each with where it is mended.
+std::string UndecidedFaultsText(const std::vector<std::string>& undecided)
+{
+    std::string text = UndecidedAllergensHeading();
+    for (const std::string& fault : undecided)
+        text += "\n" + fault + ".";
+    return text;
+}
+
 } // namespace
 
 void CAllergenDialog::BuildAllergenText()
@@ -342,18 +352,29 @@ void CAllergenDialog::BuildAllergenText()
     m_text->setPlainText(QString::fromStdString(GetStatementText(std::max(0, m_tabs->currentIndex()))));
     // Marked as the label marks it, with where it is mended.
     const std::vector<std::string> faults = GetStatementFaults();
-    m_mark->setText(faults.empty() ? QString()
-                                   : QString::fromStdString(AllergenFaultsText(faults) +
-                                                            "\nType each language's statement with Edit..., "
-                                                            "or let the program build it."));
-    m_mark->setVisible(!faults.empty());
+    const std::vector<std::string> undecided = CheckUndecidedAllergens(m_recipe);
+    std::string mark = faults.empty()
+                           ? std::string()
+                           : AllergenFaultsText(faults) +
+                                 "\nType each language's statement with Edit..., or let the program "
+                                 "build it.";
+    if (!undecided.empty())
+        mark += (mark.empty() ? "" : "\n\n") + UndecidedFaultsText(undecided);
+    m_mark->setText(QString::fromStdString(mark));
+    m_mark->setVisible(!mark.empty());
 }
 
 bool CAllergenDialog::ConfirmStatementFaults(const std::string& question)
 {
     const std::vector<std::string> faults = GetStatementFaults();
-    return faults.empty() || mfc::AfxMessageBox(AllergenFaultsText(faults) + "\n\n" + question,
-                                                mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
+    const std::vector<std::string> undecided = CheckUndecidedAllergens(m_recipe);
+    if (faults.empty() && undecided.empty())
+        return true;
+    std::string text = faults.empty() ? std::string() : AllergenFaultsText(faults);
+    if (!undecided.empty())
+        text += (text.empty() ? "" : "\n\n") + UndecidedFaultsText(undecided);
+    return mfc::AfxMessageBox(text + "\n\n" + question, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) ==
+           mfc::IDYES;
 }
 
 void CAllergenDialog::UpdateAllergenView()
@@ -458,6 +479,28 @@ void CAllergenDialog::OnClearAll()
     UpdateAllergenView();
 }
 
+std::string CAllergenDialog::WhatTheLabelSays(int allergenKey) const
+{
+    std::vector<int> languages;
+    for (const long language : StatementLanguages(m_services))
+        languages.push_back(static_cast<int>(language));
+    const std::vector<std::pair<int, std::string>> silent =
+        AllergenSentencesNotNaming(m_recipe, languages, allergenKey);
+    if (silent.empty())
+        return " The label's allergen statement declares it.";
+    // A typed sentence that leaves the group out is what the label prints:
+    // it is said, rather than that the recipe declares it.
+    std::string text;
+    for (const auto& [language, sentence] : silent) {
+        const std::string name = GetLanguageName(language);
+        text += " The label's " + (name.empty() ? std::string() : name + " ") + "allergen statement " +
+                (sentence.empty() ? std::string("prints no text") : "prints \"" + sentence + "\"") +
+                ", which does not name it: the label marks it and asks before it goes out.";
+    }
+    return text + " Type a statement that names " + AllergenName(allergenKey) +
+           " with Edit..., or let the program build it.";
+}
+
 void CAllergenDialog::TellShippedFoodsKeep(const std::vector<int>& allergenKeys)
 {
     // A shipped food keeps what the release decided for it (the save would
@@ -476,7 +519,7 @@ void CAllergenDialog::TellShippedFoodsKeep(const std::vector<int>& allergenKeys)
         text += (text.empty() ? "" : "\n\n") + AllergenName(key) + " stays declared by the recipe " +
                 m_recipe.GetName() + ": " + names + (foods.size() == 1 ? " is" : " are") +
                 " shipped, which every user shares, and " + (foods.size() == 1 ? "holds" : "hold") +
-                " it; the allergens of a shipped item cannot be changed.";
+                " it; the allergens of a shipped item cannot be changed." + WhatTheLabelSays(key);
     }
     if (text.empty())
         return;

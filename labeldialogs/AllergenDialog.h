@@ -74,6 +74,10 @@ private:
     // Says which allergens shipped foods keep the recipe declaring after an
     // untick, and ticks them again in the tree.
     void TellShippedFoodsKeep(const std::vector<int>& allergenKeys);
+    // What the label's allergen statements say of a group the recipe goes on
+    // declaring: that they declare it, or each sentence that does not name
+    // it (a typed one), which the label marks.
+    std::string WhatTheLabelSays(int allergenKey) const;
     void OnEdit();
     void OnExport();
     void OnPrint();

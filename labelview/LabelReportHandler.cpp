@@ -513,6 +513,22 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckAllergenStatements()
     return faults;
 }
 
+std::vector<std::string> CLabelViewBaseReportHandler::CheckUndecidedAllergens()
+{
+    std::vector<std::string> faults;
+    CLabelInterface* label = GetLabelInterface();
+    const auto shown = [this](int type) {
+        CLabelViewObject* object = FindObject(type);
+        return object != nullptr && !object->IsHidden();
+    };
+    if (label == nullptr ||
+        (!shown(kLabelObjectAllergenStatement) && !shown(kLabelObjectAdditionalAllergenStatement)))
+        return faults;
+    for (const std::string& fault : ::CheckUndecidedAllergens(*label))
+        faults.push_back(fault + ", or print the label as it is.");
+    return faults;
+}
+
 namespace {
 
 std::string StatementNamesText(const std::vector<std::string>& faults)
@@ -528,6 +544,19 @@ std::string AllergenStatementsText(const std::vector<std::string>& faults)
     std::string text = "The label's allergen statement prints what the recipe's allergens do not give now:";
     for (const std::string& fault : faults)
         text += "\n" + fault;
+    return text;
+}
+
+// The statement's faults, then the undecided foods', each under its heading.
+std::string AllergenFaultsText(const std::vector<std::string>& faults,
+                               const std::vector<std::string>& undecided)
+{
+    std::string text = faults.empty() ? std::string() : AllergenStatementsText(faults);
+    if (!undecided.empty()) {
+        text += (text.empty() ? "" : "\n\n") + UndecidedAllergensHeading();
+        for (const std::string& fault : undecided)
+            text += "\n" + fault;
+    }
     return text;
 }
 
@@ -547,7 +576,11 @@ std::string CLabelViewBaseReportHandler::StatementQuestion(const std::string& qu
     const std::string where = ". Type the statement in Recipe > Allergen Statement..., or go on as it is.";
     for (const std::string& fault : CheckAllergenStatementTexts(*label, contains, !contains))
         faults.push_back(fault + where);
-    return faults.empty() ? std::string() : AllergenStatementsText(faults) + "\n\n" + question;
+    std::vector<std::string> undecided;
+    for (const std::string& fault : ::CheckUndecidedAllergens(*label))
+        undecided.push_back(fault + ", or go on as it is.");
+    return faults.empty() && undecided.empty() ? std::string()
+                                               : AllergenFaultsText(faults, undecided) + "\n\n" + question;
 }
 
 std::string CLabelViewBaseReportHandler::PageQuestion(const std::string& question)
@@ -555,13 +588,14 @@ std::string CLabelViewBaseReportHandler::PageQuestion(const std::string& questio
     const std::string panel = PanelQuestion(question);
     const std::vector<std::string> statements = CheckStatementNames();
     const std::vector<std::string> allergens = CheckAllergenStatements();
-    if (statements.empty() && allergens.empty())
+    const std::vector<std::string> undecided = CheckUndecidedAllergens();
+    if (statements.empty() && allergens.empty() && undecided.empty())
         return panel;
     std::string said;
     if (!statements.empty())
         said = StatementNamesText(statements);
-    if (!allergens.empty())
-        said += (said.empty() ? "" : "\n\n") + AllergenStatementsText(allergens);
+    if (!allergens.empty() || !undecided.empty())
+        said += (said.empty() ? "" : "\n\n") + AllergenFaultsText(allergens, undecided);
     if (panel.empty())
         return said + "\n\n" + question;
     // The statements' faults stand before the question that ends the panel's.

@@ -89,11 +89,17 @@ public:
     // naming the foods, ending with where the statement is typed; empty when
     // the statement is hidden or every food has its names.
     std::vector<std::string> CheckStatementNames();
-    // What the shown allergen statements print that the recipes' allergens
-    // do not give now and no one is known to have typed (a stored sentence of
-    // other allergens, or none), one sentence each ending with where the
+    // What the shown allergen statements print that does not say what the
+    // recipes' allergens give, whoever wrote it (a stored sentence of other
+    // allergens, none, one that leaves out a group the recipe declares or is
+    // in another language), one sentence each ending with where the
     // statement is typed; empty when they are hidden or print what they give.
     std::vector<std::string> CheckAllergenStatements();
+    // The recipes whose shown allergen statements print the allergens of
+    // shipped foods nobody decided (a food of unstated make-up keeps all
+    // thirteen), one sentence each naming the foods and where their
+    // allergens are set; empty when the statements are hidden or none does.
+    std::vector<std::string> CheckUndecidedAllergens();
     // The question asked before the shown statement of the type (ingredient,
     // allergen or additional allergen statement) is exported or copied while
     // it prints such texts; empty when it prints none.

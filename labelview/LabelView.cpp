@@ -638,6 +638,9 @@ void CLabelViewBase::UpdateStatusBar()
         // And an allergen statement of other allergens than the recipe's now.
         for (std::string& fault : m_handler->CheckAllergenStatements())
             captions.push_back(std::move(fault));
+        // And allergens of foods nobody decided, printed as fact.
+        for (std::string& fault : m_handler->CheckUndecidedAllergens())
+            captions.push_back(std::move(fault));
         // Every fault whole, one a line.
         QString all;
         for (const std::string& fault : faults)

@@ -227,6 +227,8 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
         std::vector<std::string> statements = handler.CheckStatementNames();
         for (std::string& fault : handler.CheckAllergenStatements())
             statements.push_back(std::move(fault));
+        for (std::string& fault : handler.CheckUndecidedAllergens())
+            statements.push_back(std::move(fault));
         for (const std::string& fault : statements) {
             std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());
             result = kExitPanelFault;

@@ -95,7 +95,10 @@ const char kRenderUsage[] =
     "                 amount that works out to another %DV than the one beside it, a part such\n"
     "                 as calories from fat, saturated fat or sugars above its whole)\n"
     "               statement: each language's ingredient statement is the user's text of that\n"
-    "                 language, or names only foods that give their own name in it\n"
+    "                 language, or names only foods that give their own name in it; each\n"
+    "                 allergen statement, whoever wrote it, is in its own language and names\n"
+    "                 every allergen the recipe declares, and none is a shipped food's that\n"
+    "                 nobody decided (its make-up unstated, it keeps all thirteen)\n"
     "               With --png or --pdf, a panel that fails the check is not written (an existing\n"
     "               file is left as it was).\n"
     "  --page       the whole label page instead of the panel, as the label view prints it on US\n"
@@ -1146,6 +1149,8 @@ int RunRenderCommand(const std::vector<std::string>& args)
         // And the statements' names no food gives in their language.
         std::vector<std::string> names = CheckIngredientStatementNames(*label);
         for (std::string& fault : CheckAllergenStatementTexts(*label, true, true))
+            names.push_back(std::move(fault));
+        for (std::string& fault : CheckUndecidedAllergens(*label))
             names.push_back(std::move(fault));
         for (const std::string& fault : names)
             std::fprintf(stderr, "korvana-label: statement: %s\n", fault.c_str());

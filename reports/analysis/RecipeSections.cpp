@@ -501,9 +501,12 @@ std::string CRecipeAllergenStatementReportSection::GetExportWarning()
     CRecipe* recipe = Recipe();
     if (recipe == nullptr)
         return std::string();
-    return SectionFaultsText(
+    std::string text = SectionFaultsText(
         "The Allergen Statement section prints what the recipe's allergens do not give now:",
         CheckAllergenStatementTexts(*recipe, ReportStatementLanguages(), true, true));
+    const std::string undecided = SectionFaultsText(
+        "The Allergen Statement section prints allergens nobody decided:", CheckUndecidedAllergens(*recipe));
+    return text + (text.empty() || undecided.empty() ? "" : "\n\n") + undecided;
 }
 
 std::string CRecipeAllergenStatementReportSection::ExportBlock(const CExportRecipeReport& exporter)

@@ -9,6 +9,7 @@
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
@@ -871,6 +872,182 @@ TEST_P(OatBarStatements, TheStoredRecipeContainsEggsAndMilkOnly)
 }
 
 KORVANA_ON_BOTH_BACKENDS(OatBarStatements);
+
+// A tuna salad and a chicken-stock soup of USDA foods from the whole
+// release: the tuna (canned in oil) holds fish and soy; the release does not
+// name what the home-prepared stock is made of, so it keeps all thirteen.
+class TunaAndSoupStatements : public StoredLabelDatabase
+{
+protected:
+    std::string DataFolder() override
+    {
+        EXPECT_TRUE(folder_.isValid());
+        const std::string made =
+            korvana::test::MakeFoodsFolder(folder_.path(), {kTuna, kStock, kOnion, kSalt});
+        EXPECT_EQ(made, "");
+        return folder_.path().toStdString();
+    }
+    // Every way the tool puts a label out with its check: the statements, the
+    // page, and the panel's PDF. Each gives the check's lines and whether it
+    // wrote the PDF.
+    struct Checked
+    {
+        const char* way;
+        ToolRun run;
+        bool pdfWritten = false;
+    };
+    std::vector<Checked> CheckEveryWay(long recipeKey)
+    {
+        std::vector<Checked> runs;
+        const QString key = QString::number(recipeKey);
+        runs.push_back({"--statements --check", RunTool({"render", "--database", DatabaseName(), "--recipe",
+                                                         key, "--statements", "--check"})});
+        runs.push_back({"--page --check", RunTool({"render", "--database", DatabaseName(), "--recipe", key,
+                                                   "--page", "--check"})});
+        const QString pdf = folder_.filePath(QStringLiteral("label.pdf"));
+        QFile::remove(pdf);
+        runs.push_back({"--check --pdf", RunTool({"render", "--database", DatabaseName(), "--recipe", key,
+                                                  "--check", "--pdf", pdf})});
+        runs.back().pdfWritten = QFile::exists(pdf);
+        return runs;
+    }
+    // The check's allergen statement lines, each cut to the fault the model
+    // names (the page's check adds where it is mended).
+    static std::vector<std::string> StatementLines(const std::string& err,
+                                                   const std::vector<std::string>& faults)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(err)) {
+            if (!line.starts_with("korvana-label: statement: ") || line.find("allergen") == std::string::npos)
+                continue;
+            std::string fault = line.substr(std::string("korvana-label: statement: ").size());
+            for (const std::string& expected : faults)
+                if (fault.starts_with(expected))
+                    fault = expected;
+            lines.push_back(fault);
+        }
+        return lines;
+    }
+
+    static constexpr int kTuna = 15119;  // Fish, tuna, light, canned in oil, drained solids
+    static constexpr int kStock = 6172;  // Soup, stock, chicken, home-prepared
+    static constexpr int kOnion = 11282; // Onions, raw
+    static constexpr int kSalt = 2047;   // Salt, table
+
+private:
+    QTemporaryDir folder_;
+};
+
+// The writers of the tuna salad's allergen statement, on a US label: the
+// program's sentence, and a sentence the user typed or a file brought that
+// names soy and not fish. The label prints each as it is; every way out of
+// the tool names the one that leaves fish out, and none names the others.
+TEST_P(TunaAndSoupStatements, EveryWayOutOfTheToolNamesAStatementThatLeavesOutTheFish)
+{
+    const struct
+    {
+        const char* name;
+        const char* text; // none: the program's sentence
+        CASData::Origin origin;
+        const char* printed;
+        bool marked;
+    } writers[] = {
+        {"program generated", nullptr, CASData::kProgramsText, "Contains Fish, Soybeans.", false},
+        {"typed without fish", "Contains Soybeans.", CASData::kTypedText, "Contains Soybeans.", true},
+        {"read from a file without fish", "Contains soy.", CASData::kOriginUnknown, "Contains soy.", true},
+        {"typed naming the tuna", "Contains tuna, soy.", CASData::kTypedText, "Contains tuna, soy.", false},
+    };
+    std::unique_ptr<CRecipe> recipe =
+        SaveRecipe("Tuna Salad", {{kTuna, 150}}, 2, -1, CreateLabelOption(0, 1));
+    ASSERT_NE(recipe, nullptr);
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        CAllergenStatementInfo stored;
+        if (writer.text != nullptr) {
+            stored.SetAllergenStatement(writer.text, 1);
+            stored.SetOrigins(1, writer.origin, CASData::kOriginUnknown);
+        }
+        recipe->SetAllergenStatementInfo(stored);
+        recipe->SetUseStaticAllergenStatement(writer.text != nullptr);
+        std::string error;
+        ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+        const ToolRun shown = RunTool({"render", "--database", DatabaseName(), "--recipe",
+                                       QString::number(recipe->GetKey()), "--statements"});
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        const std::vector<std::string> lines = Lines(shown.out);
+        ASSERT_EQ(lines.size(), 2u) << shown.out;
+        EXPECT_EQ(lines[1], writer.printed);
+        const std::string fault = std::string("The English allergen statement of \"Tuna Salad\" prints \"") +
+                                  writer.printed + "\", which does not name Fish, which the recipe holds";
+        for (const Checked& checked : CheckEveryWay(recipe->GetKey())) {
+            SCOPED_TRACE(checked.way);
+            EXPECT_EQ(StatementLines(checked.run.err, {fault}),
+                      writer.marked ? std::vector<std::string>{fault} : std::vector<std::string>{})
+                << checked.run.err;
+            if (writer.marked) {
+                EXPECT_EQ(checked.run.exitCode, 1) << checked.run.err;
+                EXPECT_FALSE(checked.pdfWritten);
+            }
+        }
+    }
+}
+
+// An exchange file's "Contains fish." in every language, used as the stored
+// statement, on a bilingual Canadian label of the soup, whose stock holds all
+// thirteen: the English sentence leaves out what the recipe holds, the French
+// one is English besides, and the stock's allergens are nobody's decision;
+// every way out of the tool says each.
+TEST_P(TunaAndSoupStatements, AnImportedSentenceAndAStockNobodyDecidedAreNamedInEveryLanguage)
+{
+    std::unique_ptr<CLabelOptionStore> options = CreateLabelOption(1, 1);
+    std::unique_ptr<CRecipe> recipe =
+        SaveRecipe("Chicken soup", {{kStock, 400}, {kOnion, 50}, {kSalt, 2}}, 4, -1, std::move(options));
+    ASSERT_NE(recipe, nullptr);
+    const std::string undecided =
+        "\"Chicken soup\" declares the allergens of \"Soup, stock, chicken, home-prepared\" that nobody "
+        "decided: "
+        "the release does not name what it is made of, so it keeps all thirteen allergen groups, and the "
+        "statement prints them as fact. Open the food with File > Open > Ingredient..., store its own copy "
+        "with "
+        "File > Save As..., tick what it holds on the copy's Allergens page and use the copy in the recipe";
+    // Built by the program, the statement names all thirteen; the stock's are marked.
+    for (const Checked& checked : CheckEveryWay(recipe->GetKey())) {
+        SCOPED_TRACE(checked.way);
+        EXPECT_EQ(StatementLines(checked.run.err, {undecided}), std::vector<std::string>{undecided})
+            << checked.run.err;
+        EXPECT_EQ(checked.run.exitCode, 1);
+    }
+    CAllergenStatementInfo stored;
+    for (int language = 1; language <= 3; ++language)
+        stored.SetAllergenStatement("Contains fish.", language);
+    recipe->SetAllergenStatementInfo(stored);
+    recipe->SetUseStaticAllergenStatement(true);
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    const ToolRun shown = RunTool({"render", "--database", DatabaseName(), "--recipe",
+                                   QString::number(recipe->GetKey()), "--statements"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const std::vector<std::string> lines = Lines(shown.out);
+    ASSERT_EQ(lines.size(), 4u) << shown.out;
+    EXPECT_EQ(lines[1].rfind("Contains fish. May also contain ", 0), 0u) << shown.out;
+    EXPECT_EQ(lines[3].rfind("Contains fish. Peut également contenir ", 0), 0u) << shown.out;
+    const std::vector<std::string> faults{
+        "The English allergen statement of \"Chicken soup\" prints \"Contains fish.\", which does not name "
+        "Crustacean Shellfish, Eggs, Milk, Peanuts, Soybeans, Tree Nuts and Wheat, which the recipe holds",
+        "The French allergen statement of \"Chicken soup\" prints \"Contains fish.\", which is English, not "
+        "French, and does not name Crustacean Shellfish (Crustacés), Eggs (\u0152ufs), Fish (Poisson), Milk "
+        "(Lait), Peanuts (Arachides), Soybeans (Soja), Tree Nuts (Noix) and Wheat (Blé), which the recipe "
+        "holds",
+        undecided};
+    for (const Checked& checked : CheckEveryWay(recipe->GetKey())) {
+        SCOPED_TRACE(checked.way);
+        EXPECT_EQ(StatementLines(checked.run.err, faults), faults) << checked.run.err;
+        EXPECT_EQ(checked.run.exitCode, 1);
+        EXPECT_FALSE(checked.pdfWritten);
+    }
+}
+
+KORVANA_ON_BOTH_BACKENDS(TunaAndSoupStatements);
 
 // A stored option value the option cannot take is reported when the label
 // loads; an item that loads without its data is reported and the panel,

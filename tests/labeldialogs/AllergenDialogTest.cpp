@@ -11,6 +11,8 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/types/AllergenStatementInfo.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/statements/AllergenStatementCheck.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/WinApp.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -34,7 +36,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace statement_test;
@@ -243,10 +247,12 @@ TEST_P(AllergenDialogTest, SetAsDefaultStoresTheRecipesAllergensAndCancelLeavesT
 }
 
 // Every way the allergen window puts its statements out (Print, Export to
-// a file, Export to the clipboard): a stored French sentence no one is known
-// to have typed, built for milk while the recipe now holds eggs, is marked
-// under the statement and each way asks once before it goes; No puts
-// nothing out, Yes goes on. Typed by the user, it is neither marked nor asked.
+// a file, Export to the clipboard), for every writer of the French sentence:
+// a stored one no one is known to have typed, built for milk while the
+// recipe now holds eggs, and one the user typed that leaves the eggs out, are
+// marked under the statement and each way asks once before it goes; No puts
+// nothing out, Yes goes on. A typed sentence that names the eggs in French
+// is neither marked nor asked.
 TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
 {
     mfc::CWinApp app; // the printer's settings, in memory
@@ -285,16 +291,30 @@ TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
         {"Export to Clipboard", "IDC_EXPORT_TO_CLIPBOARD", "Export anyway?",
          [&] { return QApplication::clipboard()->text() != marker; }},
     };
+    const struct
+    {
+        const char* name;
+        std::string french;
+        bool typed;
+        std::string fault; // how the French sentence's fault begins, or none
+    } writers[] = {
+        {"of unknown origin, built for milk", builtForMilk, false,
+         "The French allergen statement of \"Dressing\" prints \"" + builtForMilk + "\""},
+        {"typed without the eggs", "Contient du lait.", true,
+         "The French allergen statement of \"Dressing\" prints \"Contient du lait.\", which does not name "
+         "Eggs (\u0152ufs), which the recipe holds"},
+        {"typed, naming the eggs", "Contient des oeufs.", true, ""},
+    };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        for (const bool typed : {false, true}) {
-            SCOPED_TRACE(typed ? "typed by the user" : "of unknown origin");
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(writer.name);
             for (const int answer : {mfc::IDNO, mfc::IDYES}) {
                 SCOPED_TRACE(answer == mfc::IDYES ? "Yes" : "No");
                 CAllergenStatementInfo stored;
                 stored.SetAllergenStatement("Contains eggs.", 1);
-                stored.SetAllergenStatement(builtForMilk, 2);
-                if (typed)
+                stored.SetAllergenStatement(writer.french, 2);
+                if (writer.typed)
                     stored.SetOrigins(2, CASData::kTypedText, CASData::kOriginUnknown);
                 recipe_->SetAllergenStatementInfo(stored);
                 recipe_->SetUseStaticAllergenStatement(true);
@@ -316,18 +336,18 @@ TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
                     });
                 DialogScript script(steps);
                 RunAllergenStatement(*recipe_, services_, "Dressing");
-                if (typed) {
+                if (writer.fault.empty()) {
                     EXPECT_TRUE(mark.isEmpty()) << mark.toStdString();
                     EXPECT_EQ(questions_, std::vector<std::string>{});
                     EXPECT_TRUE(way.wentOut());
                     continue;
                 }
-                EXPECT_TRUE(mark.contains(QString::fromStdString(builtForMilk))) << mark.toStdString();
+                EXPECT_TRUE(mark.contains(QString::fromStdString(writer.fault))) << mark.toStdString();
                 ASSERT_EQ(questions_.size(), 1u);
                 EXPECT_EQ(
                     questions_[0].rfind("The allergen statement prints what the recipe's allergens do not "
-                                        "give now:\nThe French allergen statement of \"Dressing\" prints \"" +
-                                            builtForMilk + "\"",
+                                        "give now:\n" +
+                                            writer.fault,
                                         0),
                     0u)
                     << questions_[0];
@@ -340,6 +360,173 @@ TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
     QApplication::clipboard()->setText(clipboardBefore);
     mfc::SetPrintDialogRunner({});
     SetFileDialogRunner({});
+}
+
+// A shipped food of the recipe, as the release stores it: its key is its
+// USDA code, its allergens what the release decided (all thirteen where it
+// decided nothing).
+void AddShippedFood(CRecipe& recipe, int itemKey, int code, const std::string& name,
+                    const std::vector<int>& allergens)
+{
+    foodlist_test::StoredFood stored;
+    stored.name = name;
+    auto food = std::make_unique<foodlist_test::CMemoryIngredient>(code, 1, 1);
+    food->CreateLists();
+    food->SetUlvoCode(code);
+    food->Fill(stored);
+    for (int key = 401; key <= 413; ++key)
+        food->SetGroupFlag(key, std::find(allergens.begin(), allergens.end(), key) != allergens.end());
+    ASSERT_TRUE(food->KeepsShippedRows());
+    std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(std::move(food));
+    item->SetAmount(CMeasuredQuantity(50, foodlist_test::kGram));
+    item->SetFoodlistItemKey(itemKey);
+    recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1);
+}
+
+// Fish unticked on a tuna salad whose tuna (shipped) holds fish and soy: the
+// message says what the label prints, for every writer of the statement and
+// language shown. The program's sentence declares it; a typed sentence that
+// does not name fish, in any language, is quoted as the label's, which the
+// label marks, never said to declare it.
+TEST_P(AllergenDialogTest, AnUntickSaysWhatTheLabelsStatementPrints)
+{
+    std::string error;
+    ASSERT_TRUE(vdk::LoadPrimaryAllergenGroup(conn_, CLongVector("5"), error, nullptr)) << error;
+    preferences_.ShowFrench = 1;
+    preferences_.ShowSpanish = 1;
+    AddShippedFood(*recipe_, 2000903, 15119, "Fish, tuna, light, canned in oil, drained solids", {403, 408});
+    // A recipe's label builds its sentences by its options.
+    recipe_->SetLabelOption(new CLabelOptionCanadaAdult);
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<int, std::string>> typed; // none: the program's sentences
+        std::string said;
+    } writers[] = {
+        {"program generated", {}, " The label's allergen statement declares it."},
+        {"typed in English without fish",
+         {{1, "Contains Soybeans."}, {2, "Contient du thon et du soja."}, {3, "Contiene atún y soya."}},
+         " The label's English allergen statement prints \"Contains Soybeans.\", which does not name it: the "
+         "label marks it and asks before it goes out. Type a statement that names Fish with Edit..., or let "
+         "the program build it."},
+        {"typed in French and Spanish without fish",
+         {{1, "Contains tuna and soy."}, {2, "Contient Soja."}, {3, "Contiene Soya."}},
+         " The label's French allergen statement prints \"Contient Soja.\", which does not name it: the "
+         "label "
+         "marks it and asks before it goes out. The label's Spanish allergen statement prints \"Contiene "
+         "Soya.\", which does not name it: the label marks it and asks before it goes out. Type a statement "
+         "that names Fish with Edit..., or let the program build it."},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        CAllergenStatementInfo stored;
+        for (const auto& [language, text] : writer.typed) {
+            stored.SetAllergenStatement(text, language);
+            stored.SetOrigins(language, CASData::kTypedText, CASData::kOriginUnknown);
+        }
+        recipe_->SetAllergenStatementInfo(stored);
+        recipe_->SetUseStaticAllergenStatement(!writer.typed.empty());
+        questions_.clear();
+        Answer(mfc::IDYES);
+        CAllergenDialog dialog(*recipe_, services_, "Tuna salad");
+        DialogScript script({[&](mfc::CDialog&) {
+            dialog.OnTreeToggled(403, false);
+            QCoreApplication::processEvents();
+        }});
+        dialog.DoModal();
+        ASSERT_EQ(questions_.size(), 2u) << ::testing::PrintToString(questions_);
+        EXPECT_EQ(questions_[1],
+                  "Fish stays declared by the recipe Dressing: Fish, tuna, light, canned in oil, "
+                  "drained solids is shipped, which every user shares, and holds it; the "
+                  "allergens of a shipped item cannot be changed." +
+                      writer.said);
+        EXPECT_TRUE(recipe_->GetGroupFlag(403));
+    }
+}
+
+// A soup of a shipped food whose make-up the release does not name (chicken
+// stock keeps all thirteen), beside one it decided: the dialog marks the
+// allergens as not decided, naming the stock and where they are set, and
+// Print and both Exports ask; the thirteen stay declared. Without the stock,
+// or with the user's own copy of it, nothing is said.
+TEST_P(AllergenDialogTest, AllergensNobodyDecidedAreMarkedAndAskedAtEveryWayOut)
+{
+    mfc::CWinApp app; // the printer's settings, in memory
+    std::string error;
+    ASSERT_TRUE(vdk::LoadPrimaryAllergenGroup(conn_, CLongVector("5"), error, nullptr)) << error;
+    std::vector<int> thirteen;
+    for (int key = 401; key <= 413; ++key)
+        thirteen.push_back(key);
+    AddShippedFood(*recipe_, 2000903, 6172, "Soup, stock, chicken, home-prepared", thirteen);
+    AddShippedFood(*recipe_, 2000904, 11282, "Onions, raw", {});
+    const std::string fault =
+        "\"Dressing\" declares the allergens of \"Soup, stock, chicken, home-prepared\" that nobody decided: "
+        "the release does not name what it is made of, so it keeps all thirteen allergen groups, and the "
+        "statement prints them as fact. Open the food with File > Open > Ingredient..., store its own copy "
+        "with "
+        "File > Save As..., tick what it holds on the copy's Allergens page and use the copy in the recipe";
+    EXPECT_EQ(CheckUndecidedAllergens(*recipe_), std::vector<std::string>{fault});
+    for (int key = 401; key <= 413; ++key)
+        EXPECT_TRUE(recipe_->GetGroupFlag(key)) << key;
+
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("allergens.pdf"));
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return mfc::IDOK;
+    });
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(folder.filePath(QStringLiteral("allergens.txt")));
+        return mfc::IDOK;
+    });
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    for (const char* target :
+         {static_cast<const char*>(nullptr), "IDC_EXPORT_TO_FILE", "IDC_EXPORT_TO_CLIPBOARD"}) {
+        SCOPED_TRACE(target == nullptr ? "Print" : target);
+        questions_.clear();
+        Answer(mfc::IDNO);
+        QFile::remove(printed);
+        QString mark;
+        std::vector<DialogScript::Step> steps{[&](mfc::CDialog& d) {
+            mark = dynamic_cast<CAllergenDialog&>(d).GetStatementMark();
+            Click(d, target == nullptr ? "IDC_AD_PRINT" : "IDC_AD_EXPORT");
+            Click(d, "IDCANCEL");
+        }};
+        if (target != nullptr)
+            steps.push_back([&](mfc::CDialog& d) {
+                Click(d, target);
+                Click(d, "IDOK");
+            });
+        DialogScript script(steps);
+        RunAllergenStatement(*recipe_, services_, "Dressing");
+        EXPECT_TRUE(mark.contains(QString::fromStdString(fault))) << mark.toStdString();
+        ASSERT_EQ(questions_.size(), 1u);
+        EXPECT_EQ(questions_[0], "The label's allergen statement prints allergens nobody decided:\n" + fault +
+                                     ".\n\n" + (target == nullptr ? "Print anyway?" : "Export anyway?"));
+        EXPECT_FALSE(QFile::exists(printed));
+    }
+    QApplication::clipboard()->setText(clipboardBefore);
+    mfc::SetPrintDialogRunner({});
+    SetFileDialogRunner({});
+
+    // The user's own copy of the stock is what the user decided.
+    auto copy = std::make_unique<CRecipe>(2000501, 1, CRecipe::kDataType);
+    copy->CreateLists();
+    copy->MakeUserItem();
+    copy->SetName("Soup");
+    foodlist_test::StoredFood stored;
+    stored.name = "Chicken stock (own copy)";
+    std::unique_ptr<CFoodlistItem> item =
+        copy->CreateFoodlistItem(foodlist_test::MakeIngredient(2000010, stored));
+    for (int key = 401; key <= 413; ++key)
+        item->GetFood()->SetGroupFlag(key, true);
+    item->SetFoodlistItemKey(2000905);
+    copy->AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    EXPECT_EQ(CheckUndecidedAllergens(*copy), std::vector<std::string>{});
+    // Nor does a shipped food the release decided for, however many it holds.
+    AddShippedFood(*copy, 2000906, 1001, "Butter, salted", {401});
+    EXPECT_EQ(CheckUndecidedAllergens(*copy), std::vector<std::string>{});
 }
 
 KORVANA_ON_BOTH_BACKENDS(AllergenDialogTest);

@@ -597,6 +597,22 @@ const std::map<int, QString> kTypedAllergens{
     {3, QStringLiteral("Contiene pescado.")},
 };
 
+// The major allergens of the tree above, in its order, as each language names them.
+const std::vector<std::pair<int, std::array<std::string, 3>>> kMajorNames{
+    {401, {"Milk", "Lait", "Leche"}},
+    {403, {"Fish", "Poisson", "Pescado"}},
+    {406, {"Peanuts", "Arachides", "Cacahuate"}},
+    {407, {"Wheat", "Blé", "Trigo"}},
+};
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
 class AllergenStatementLanguages : public StatementLanguages
 {
 protected:
@@ -756,6 +772,18 @@ TEST_P(AllergenStatementLanguages, EveryPrintedLanguageIsTypedBuiltNowOrNamedByT
                         CAllergenStatement(*recipe).BuildContainsStatement(language, true, false);
                     if (way.typed.contains(language)) {
                         EXPECT_EQ(printed, kTypedAllergens.at(language).toStdString());
+                        // Typed or read, it names fish alone: every other
+                        // major allergen the recipe declares is named.
+                        std::vector<std::string> unnamed;
+                        for (const auto& [key, names] : kMajorNames)
+                            if (key != 403 && recipe->GetGroupFlag(key))
+                                unnamed.push_back(
+                                    language == 1 ? names[0] : names[0] + " (" + names[language - 1] + ")");
+                        if (!unnamed.empty())
+                            expected.push_back("The " + languageNames.at(language) +
+                                               " allergen statement of \"Kimchi relish\" prints \"" +
+                                               printed + "\", which does not name " + Listed(unnamed) +
+                                               ", which the recipe holds");
                     } else if (way.unknown.contains(language)) {
                         const std::string stale = typedInEnglish.GetAllergenStatement(language, false);
                         EXPECT_EQ(printed, stale);
@@ -809,7 +837,15 @@ TEST_P(AllergenStatementLanguages, AnExchangeFileCarriesTheSentencesTheLabelPrin
     CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, read.get());
     label.SetBilingual(true);
     EXPECT_EQ(read->GetAllergenStatementParts(2, false, false).contains, written[2]);
-    EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), std::vector<std::string>{});
+    // What the file carried is marked as the writer's label marks it: the
+    // typed English sentence, which names the fish alone, and nothing else.
+    CLabelProxy before(kRecipeKey, 1, CLabelProxy::kDataType, recipe.get());
+    before.SetBilingual(true);
+    const std::vector<std::string> typedFault{
+        "The English allergen statement of \"Kimchi relish\" prints \"Contains fish.\", which does not name "
+        "Milk, Peanuts and Wheat, which the recipe holds"};
+    EXPECT_EQ(CheckAllergenStatementTexts(before, true, true), typedFault);
+    EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), typedFault);
 }
 
 // The sentence the program builds, for any set of allergens, in either

@@ -1144,10 +1144,11 @@ TEST_F(LabelViewTest, RecipesTheLabelsKindDoesNotShowAreMarkedAndAskedAboutOnce)
     mfc::SetClipboardText(std::string());
 }
 
-// A recipe's French allergen sentence stored by an older version for milk
-// while the recipe now holds eggs: the view marks it, and Print to PDF,
-// copying the statement's text and its picture each ask once; No puts
-// nothing out. Typed by the user in this version, it is neither.
+// A recipe's French allergen sentence, by every writer, while the recipe
+// holds eggs: stored by an older version for milk, typed by the user without
+// the eggs, read from a file in English: the view marks each, naming what it
+// leaves out, and Print to PDF, copying the statement's text and its picture
+// each ask once; No puts nothing out. Typed naming the eggs, it is neither.
 TEST_F(LabelViewTest, AnAllergenSentenceOfOtherAllergensIsMarkedAndAskedAboutOnce)
 {
     vdk::ClearAllergenGroupTree();
@@ -1186,25 +1187,49 @@ TEST_F(LabelViewTest, AnAllergenSentenceOfOtherAllergensIsMarkedAndAskedAboutOnc
         label->SetServingsPerContainer("6", language);
     label->RebuildNutrientRows();
 
-    const std::string fault =
-        "The French allergen statement of \"Custard\" prints \"Contient Lait.\", the "
-        "program's sentence for other allergens than the recipe has now, which give "
-        "\"Contient \u0152ufs.\". Open the recipe with File > Open > Recipe... and type the "
-        "statement in Recipe > Allergen Statement..., or print the label as it is.";
+    const std::string where =
+        ". Open the recipe with File > Open > Recipe... and type the statement in Recipe > "
+        "Allergen Statement..., or print the label as it is.";
+    const struct
+    {
+        const char* name;
+        const char* french;
+        CASData::Origin origin;
+        std::string fault; // the mark, or none
+    } writers[] = {
+        {"stored by an older version", "Contient Lait.", CASData::kOriginUnknown,
+         "The French allergen statement of \"Custard\" prints \"Contient Lait.\", the "
+         "program's sentence for other allergens than the recipe has now, which give "
+         "\"Contient \u0152ufs.\"" +
+             where},
+        {"typed without the eggs", "Contient Lait.", CASData::kTypedText,
+         "The French allergen statement of \"Custard\" prints \"Contient Lait.\", which does not name "
+         "Eggs (\u0152ufs), which the recipe holds" +
+             where},
+        {"read from a file in English", "Contains eggs.", CASData::kOriginUnknown,
+         "The French allergen statement of \"Custard\" prints \"Contains eggs.\", which is English, not "
+         "French, and does not name Eggs (\u0152ufs), which the recipe holds" +
+             where},
+        {"typed naming the eggs", "Contient des \u0153ufs.", CASData::kTypedText, ""},
+    };
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
-    for (const bool typed : {false, true}) {
-        SCOPED_TRACE(typed ? "typed by the user" : "stored by an older version");
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const bool typed = writer.fault.empty();
+        const std::string& fault = writer.fault;
         CAllergenStatementInfo stored;
         stored.SetAllergenStatement("Contains eggs.", 1);
-        stored.SetAllergenStatement("Contient Lait.", 2);
-        if (typed)
-            stored.SetOrigins(2, CASData::kTypedText, CASData::kOriginUnknown);
+        stored.SetAllergenStatement(writer.french, 2);
+        stored.SetOrigins(2, writer.origin, CASData::kOriginUnknown);
         custard.SetAllergenStatementInfo(stored);
         view->OnUpdate(nullptr, 0, nullptr);
         QApplication::processEvents();
         const std::string marks = view->GetPageFaultText().toStdString();
-        EXPECT_EQ(marks.find(fault) != std::string::npos, !typed) << marks;
+        if (typed)
+            EXPECT_EQ(marks.find("allergen statement of"), std::string::npos) << marks;
+        else
+            EXPECT_NE(marks.find(fault), std::string::npos) << marks;
 
         std::vector<std::string> asked;
         mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {

@@ -1086,9 +1086,11 @@ TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportsTextGo
     CRecipe::InstallIngredientStatementBuilder(previousBuilder);
 }
 
-// The Allergen Statement section's question names a French sentence of the
-// program's form for other allergens than the recipe has now, and the one
-// its allergens give, each sentence once with its own full stop.
+// The Allergen Statement section's question, for every writer of the French
+// sentence of a recipe that holds milk: one of the program's form for other
+// allergens than the recipe has now names the one its allergens give; one the
+// user typed without the milk names the milk; each sentence once with its own
+// full stop. One the user typed naming the milk is not asked about.
 TEST_P(RecipeSections, TheAllergenStatementSectionsQuestionNamesTheSentenceItsAllergensGive)
 {
     std::string error;
@@ -1099,30 +1101,60 @@ TEST_P(RecipeSections, TheAllergenStatementSectionsQuestionNamesTheSentenceItsAl
     const CAllergenStatementInfo before = Recipe().GetAllergenStatementInfo();
     const bool staticBefore = Recipe().GetUseStaticAllergenStatement();
     Recipe().SetGroupFlag(401, true); // Milk
-    CAllergenStatementInfo statements;
-    statements.SetAllergenStatement("Contains Milk.", 1);
-    statements.SetAllergenStatement("Contient Œufs.", 2); // whose, no one knows
-    Recipe().SetAllergenStatementInfo(statements);
-    Recipe().SetUseStaticAllergenStatement(true);
-    std::vector<std::string> asked;
-    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
-        asked.push_back(request.text);
-        return mfc::IDNO;
-    });
-    view->OnCmdMsg(ID_EXPORT_REPORT_TO_CLIPBOARD, mfc::CmdMsg::Execute, nullptr);
-    mfc::SetMessageBoxHandler({});
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    const struct
+    {
+        const char* name;
+        const char* french;
+        CASData::Origin origin;
+        std::vector<std::string> said; // in the question, in order; none: not asked
+    } writers[] = {
+        {"no one knows whose",
+         "Contient Œufs.",
+         CASData::kOriginUnknown,
+         {"\"Contient Œufs.\"", "which give \"Contient Lait.\"\n\nCopy anyway?"}},
+        {"typed without the milk",
+         "Contient des œufs.",
+         CASData::kTypedText,
+         {"\"Contient des œufs.\", which does not name Milk (Lait), which the recipe holds.\n\nCopy "
+          "anyway?"}},
+        {"typed naming the milk", "Contient du lait.", CASData::kTypedText, {}},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        CAllergenStatementInfo statements;
+        statements.SetAllergenStatement("Contains Milk.", 1);
+        statements.SetAllergenStatement(writer.french, 2);
+        statements.SetOrigins(2, writer.origin, CASData::kOriginUnknown);
+        Recipe().SetAllergenStatementInfo(statements);
+        Recipe().SetUseStaticAllergenStatement(true);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        view->OnCmdMsg(ID_EXPORT_REPORT_TO_CLIPBOARD, mfc::CmdMsg::Execute, nullptr);
+        mfc::SetMessageBoxHandler({});
+        if (writer.said.empty()) {
+            EXPECT_EQ(asked, std::vector<std::string>{});
+            EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Contient du lait.")));
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(
+            asked[0].rfind(
+                "The Allergen Statement section prints what the recipe's allergens do not give now:\n", 0),
+            0u)
+            << asked[0];
+        for (const std::string& part : writer.said)
+            EXPECT_NE(asked[0].find(part), std::string::npos) << part << " in " << asked[0];
+        EXPECT_EQ(asked[0].find(".\"."), std::string::npos) << asked[0];
+    }
     Recipe().SetAllergenStatementInfo(before);
     Recipe().SetUseStaticAllergenStatement(staticBefore);
     Recipe().SetGroupFlag(401, false);
     vdk::ClearAllergenGroupTree();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].rfind(
-                  "The Allergen Statement section prints what the recipe's allergens do not give now:\n", 0),
-              0u)
-        << asked[0];
-    EXPECT_NE(asked[0].find("\"Contient Œufs.\""), std::string::npos) << asked[0];
-    EXPECT_NE(asked[0].find("which give \"Contient Lait.\"\n\nCopy anyway?"), std::string::npos) << asked[0];
-    EXPECT_EQ(asked[0].find(".\"."), std::string::npos) << asked[0];
+    QApplication::clipboard()->setText(clipboardBefore);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSections);

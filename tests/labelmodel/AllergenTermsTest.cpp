@@ -1,0 +1,105 @@
+// The words by which a typed or imported allergen statement names an
+// allergen group in each language, and the language a text is written in:
+// the check of every printed allergen sentence stands on these.
+
+#include "labelmodel/statements/AllergenTerms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kEnglish = 1;
+constexpr int kFrench = 2;
+constexpr int kSpanish = 3;
+
+// Names (and does not name) in each language: the label's word, the usual
+// other words and plurals, a fish by its species, a gluten source by its
+// cereal, any case and accents or none; and the near misses that must not
+// count (peanuts are no tree nut, "soy" inside another word is no soy).
+TEST(AllergenTerms, EachLanguageNamesAGroupByItsWordsSynonymsAndPlurals)
+{
+    const struct
+    {
+        const char* text;
+        int group;
+        int language;
+        bool names;
+    } cases[] = {
+        {"Contains Fish.", 403, kEnglish, true},
+        {"Contains tuna, soy.", 403, kEnglish, true},
+        {"Contains tuna, soy.", 408, kEnglish, true},
+        {"Contains Soybeans.", 408, kEnglish, true},
+        {"Contains soya.", 408, kEnglish, true},
+        {"Contains Soybeans.", 403, kEnglish, false},
+        {"CONTAINS EGG AND MILK.", 402, kEnglish, true},
+        {"Contains egg and milk.", 401, kEnglish, true},
+        {"Contains shrimp.", 404, kEnglish, true},
+        {"Contains almonds.", 405, kEnglish, true},
+        {"Contains peanuts.", 405, kEnglish, false},
+        {"Contains peanuts.", 406, kEnglish, true},
+        {"Contains anchovies.", 403, kEnglish, true},
+        {"May also contain sulfites.", 411, kEnglish, true},
+        {"May also contain sesame.", 409, kEnglish, true},
+        {"Contains wheat.", 413, kEnglish, true},
+        {"Contains barley.", 413, kEnglish, true},
+        {"Contains barley.", 407, kEnglish, false},
+        {"Contains fish.", 403, kFrench, false},
+        {"Contient Poisson.", 403, kFrench, true},
+        {"Contient du thon et du soja.", 403, kFrench, true},
+        {"Contient du thon et du soja.", 408, kFrench, true},
+        {"Contient des oeufs.", 402, kFrench, true},
+        {"CONTIENT ŒUFS.", 402, kFrench, true},
+        {"Contient Ble.", 407, kFrench, true},
+        {"Contient Blé.", 407, kFrench, true},
+        {"Contient Lait.", 402, kFrench, false},
+        {"Contient crevettes.", 404, kFrench, true},
+        {"Contiene pescado.", 403, kSpanish, true},
+        {"Contiene atún y soya.", 403, kSpanish, true},
+        {"Contiene huevos.", 402, kSpanish, true},
+        {"Contiene nueces.", 405, kSpanish, true},
+        {"Contiene cacahuate.", 405, kSpanish, false},
+        {"Contiene Trigo.", 407, kSpanish, true},
+        {"Contains fish.", 403, kSpanish, false},
+        {"Contains soysauce.", 408, kEnglish, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.group) + " / " +
+                     std::to_string(c.language));
+        EXPECT_EQ(NamesAllergenGroup(c.text, c.group, c.language), c.names);
+    }
+}
+
+// A text in another language than its slot's is told by the words only that
+// language uses; a text of shared words alone (gluten, soja) or none tells
+// nothing.
+TEST(AllergenTerms, ATextOfAnotherLanguageIsToldByItsOwnWords)
+{
+    const struct
+    {
+        const char* text;
+        int slot;
+        int other;
+    } cases[] = {
+        {"Contains fish.", kFrench, kEnglish},
+        {"Contains fish.", kSpanish, kEnglish},
+        {"Contains fish.", kEnglish, 0},
+        {"Contient du poisson.", kEnglish, kFrench},
+        {"Contient du poisson.", kSpanish, kFrench},
+        {"Contient du poisson.", kFrench, 0},
+        {"Contiene pescado.", kEnglish, kSpanish},
+        {"Contiene pescado.", kFrench, kSpanish},
+        {"Contiene pescado.", kSpanish, 0},
+        {"Gluten.", kFrench, 0},
+        {"Soja.", kEnglish, 0},
+        {"", kFrench, 0},
+        {"Made by Acme.", kFrench, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.slot));
+        EXPECT_EQ(OtherLanguageOfAllergenText(c.text, c.slot), c.other);
+    }
+}
+
+} // namespace
