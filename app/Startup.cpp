@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/ShellAccelerators.h"
+#include "database/DatabaseFileCheck.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
@@ -110,9 +111,8 @@ std::string DescribeStartOutage(const std::string& what, const std::string& serv
                                 const std::string& done)
 {
     return "The " + what + " could not be " + done + ", because the database server \"" + server +
-           "\" cannot be reached: it did not answer within the " + std::to_string(commandSeconds) +
-           (commandSeconds == 1 ? " second" : " seconds") +
-           " allowed (CommandTimeout in the settings), or the connection to it was lost; check that the "
+           "\" cannot be reached: it did not answer within the " + DescribeTimeAllowed(commandSeconds) +
+           ", or the connection to it was lost; check that the "
            "server runs and the network to it is up, or raise CommandTimeout if it is only slow, then start "
            "Korvana again.";
 }

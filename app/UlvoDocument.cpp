@@ -9,9 +9,12 @@
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
+#include "platform/ado/ConnectionState.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/SystemEnd.h"
+#include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 #include "resources/resource.h"
 
@@ -21,6 +24,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <exception>
 
 using mfc::CDocument;
 
@@ -252,6 +256,33 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
     CUlvoApp* app = GetUlvoApp();
     if (app == nullptr)
         return 0;
+    // An end the system asked for leaves a lock it could not free: said once,
+    // naming the item and why, where the end is said (the error stream). The
+    // destructor, which no longer knows the item's name, does not try again.
+    const auto sayLockLeft = [&](const std::string& why) {
+        m_holdsLock = false;
+        mfc::WriteForTheSystemEnd("error", "The item \"" + (itemName.empty() ? GetItemName() : itemName) +
+                                               "\" stays marked as in use: " + why +
+                                               ". The next copy of Korvana that opens it frees it, as this "
+                                               "copy has ended.");
+    };
+    // The server as the connection names it (host and port, or its socket
+    // folder), for a sentence; empty for a database file.
+    std::string server;
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::Parse(daxLayer::GetConnectionString(0));
+        if (cs.GetProvider() == ado::Provider::PostgreSQL) {
+            server = win::WideToUtf8(cs.GetOr(L"server", L""));
+            if (const std::wstring port = cs.GetOr(L"port", L""); !port.empty())
+                server += (server.empty() ? "port " : ":") + win::WideToUtf8(port);
+        }
+    } catch (const std::exception&) {
+        server.clear();
+    }
+    if (server.empty())
+        server = app->GetServerName();
+    if (!server.empty())
+        server = " \"" + server + "\"";
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
     if (connection == nullptr) {
         // Taking the lock is what opening an item asks of the database last:
@@ -261,6 +292,10 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
             app->GetErrorHandler().DisplayError(1);
         } else {
             app->GetErrorHandler().ClearAll();
+            // A server that stopped answering or went away: before, nothing
+            // was said of the lock on PostgreSQL.
+            if (m_holdsLock && mfc::IsEndingForTheSystem())
+                sayLockLeft("the database server" + server + " could not be reached to free it");
         }
         return 0;
     }
@@ -280,16 +315,14 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
         } else if (mfc::IsEndingForTheSystem()) {
             // Nobody is there to try again: the lock stays until another copy
             // meets it and sees that this one has ended. It is tried and said
-            // once; the destructor, which no longer knows the item's name,
-            // does not try it again.
-            m_holdsLock = false;
-            mfc::WriteForTheSystemEnd(
-                "error", "The item \"" + (itemName.empty() ? GetItemName() : itemName) +
-                             "\" stays marked as in use: " +
-                             (daxLayer::IsDatabaseHeldElsewhere(connection, request.ErrorText)
-                                  ? std::string("another program holds the database file")
-                                  : std::string("the database did not take the change")) +
-                             ". The next copy of Korvana that opens it frees it, as this copy has ended.");
+            // once.
+            if (daxLayer::IsDatabaseHeldElsewhere(connection, request.ErrorText))
+                sayLockLeft("another program holds the database file");
+            else if (ado::IsConnectionLost(*connection))
+                sayLockLeft("the connection to the database server" + server +
+                            " was lost (the server stopped, or stopped answering) before it took the change");
+            else
+                sayLockLeft("the database did not take the change");
         }
         return result == 0 ? 1 : 0;
     }

@@ -7,6 +7,12 @@ if(KORVANA_SANITIZE)
   # every test program a quarter of a gigabyte and a build tree some 15 GB.
   add_compile_options($<$<CONFIG:Debug>:-g1>)
   add_link_options(-fsanitize=address,undefined)
+  # The third-party leaks are passed over by every program of this build,
+  # whatever the options a run gives (see tools/leak-suppressions.txt).
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/leak-suppressions.txt")
+  file(READ "${PROJECT_SOURCE_DIR}/tools/leak-suppressions.txt" KORVANA_LEAK_SUPPRESSIONS)
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp.in"
+                 "${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp" @ONLY)
 endif()
 
 # lld links the large test programs in about a third of the time the system
@@ -108,6 +114,12 @@ endif()
 
 function(korvana_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  get_target_property(kind ${target} TYPE)
+  if(KORVANA_SANITIZE AND kind STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE "${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp")
+    set_source_files_properties("${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp" TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(KORVANA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A class in a file's unnamed namespace used by a class of its own; in a
     # batch GCC takes the included file for a header and warns.

@@ -3,6 +3,7 @@
 #include "foundation/text/NumberText.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 #include "resources/StringTable.h"
@@ -291,6 +292,32 @@ bool IsRefusedByServer(const std::string& error)
            (Contains(error, "does not exist") && Contains(error, "database"));
 }
 
+namespace {
+std::string& RefusedCommandTimeout()
+{
+    static std::string written;
+    return written;
+}
+} // namespace
+
+void NoteRefusedCommandTimeout(const std::string& written)
+{
+    RefusedCommandTimeout() = written;
+}
+
+std::string DescribeTimeAllowed(long seconds)
+{
+    const std::string span = std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+    if (const std::string& refused = RefusedCommandTimeout(); !refused.empty())
+        return "default " + span + " (CommandTimeout=" + refused +
+               " in the settings is not a number of seconds from 1 to 3600, so the default was taken)";
+    // A connection is given libpq's least where the setting is less.
+    if (const long command = ado::GetWaitLimits().commandSeconds; seconds > command)
+        return span + " allowed (CommandTimeout=" + std::to_string(command) +
+               " in the settings; a connection is given " + span + " at least)";
+    return span + " allowed (CommandTimeout in the settings)";
+}
+
 std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error)
 {
     if (const std::string user = UnknownRole(error); !user.empty())
@@ -318,9 +345,9 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
     // A server that took the connection (or the login) and then said nothing
     // more within the connection's limit is there, but not answering.
     if (Contains(error, "did not answer within the time allowed"))
-        return "The database server " + Quoted(server) +
-               " cannot be reached: it did not answer within the time allowed (it may be stopped or hung, or "
-               "the network to it down).";
+        return "The database server " + Quoted(server) + " cannot be reached: it did not answer within the " +
+               DescribeTimeAllowed(ado::GetWaitLimits().connectSeconds) +
+               "; it may be stopped or hung, or the network to it down.";
     if (Contains(error, "connection refused") || Contains(error, "could not connect") ||
         Contains(error, "could not translate host name") || Contains(error, "timeout expired") ||
         Contains(error, "no route to host") || Contains(error, "network is unreachable"))

@@ -52,6 +52,14 @@ std::string DescribeRefusedDatabase(const std::string& connectionString, bool fo
 // The sentence for a connection to a database server that failed, from the
 // server's error text; empty when the text says nothing the user can act on.
 std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error);
+
+// The time a wait on the server was allowed, as a sentence says it: "the 20
+// seconds allowed (CommandTimeout in the settings)". Where the settings'
+// value was refused (NoteRefusedCommandTimeout), the same seconds are said as
+// the default taken in its place, so that a user who wrote CommandTimeout=abc
+// is not told that 20 seconds were asked for.
+std::string DescribeTimeAllowed(long seconds);
+void NoteRefusedCommandTimeout(const std::string& written);
 // Whether the server's error text says it refused the login (a wrong user
 // name or password), which asking the login again can mend.
 bool IsLoginRefused(const std::string& error);

@@ -276,8 +276,13 @@ WrittenConnection ReadWrittenConnectionString(const std::string& text)
             QString::fromStdWString(*name).trimmed().isEmpty())
             written.problem = "the connection string names no database: its Database (or Initial Catalog) "
                               "is empty";
-        if (const std::wstring port = cs.GetOr(L"port", L"");
-            written.problem.empty() && cs.GetProvider() == ado::Provider::PostgreSQL && !port.empty()) {
+        // The port may come after the server's name (host:port), as the
+        // connection reads it; a socket folder's name is not split.
+        std::wstring port = cs.GetOr(L"port", L"");
+        if (const QString server = QString::fromStdWString(cs.GetOr(L"server", L""));
+            port.empty() && !server.startsWith(u'/') && server.contains(u':'))
+            port = server.section(u':', 1).toStdWString();
+        if (written.problem.empty() && cs.GetProvider() == ado::Provider::PostgreSQL && !port.empty()) {
             bool number = false;
             const int value = QString::fromStdWString(port).trimmed().toInt(&number);
             if (!number || value < 1 || value > 65535)
@@ -336,9 +341,12 @@ std::string ApplyToolWaitLimits()
     const long seconds = settings.GetCommandTimeout();
     ado::WaitLimits limits = ado::GetWaitLimits();
     limits.commandSeconds = seconds;
-    // libpq waits at least two seconds for a connection.
-    limits.connectSeconds = std::max(2L, std::min(limits.connectSeconds, seconds));
+    // One limit for the connection and the statements, the one the settings
+    // give (before, a connection gave up after 10 seconds whatever they
+    // said); libpq waits at least two seconds for a connection.
+    limits.connectSeconds = std::max(2L, seconds);
     ado::SetWaitLimits(limits);
+    NoteRefusedCommandTimeout(settings.GetRefusedCommandTimeout());
     return settings.GetCommandTimeoutProblem();
 }
 

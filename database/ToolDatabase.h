@@ -60,8 +60,8 @@ std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::str
 
 // The wait limits the tools and the program run with: a statement or a
 // connection attempt gives up after the CommandTimeout of the settings file
-// (as the program's searches do; a connection attempt after 10 seconds at
-// most), 20 seconds when the file sets none or one out of its range. Returns
+// (as the program's searches do; a connection attempt after 2 seconds at
+// least), 20 seconds when the file sets none or one out of its range. Returns
 // what was wrong with the file's value, in a sentence naming its line, or
 // empty.
 std::string ApplyToolWaitLimits();

@@ -17,7 +17,7 @@ constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
 // The pair's ends: the handler writes to [0], the loop reads [1].
 int g_pair[2] = {-1, -1};
 struct sigaction g_earlier[kSignals.size()];
-// Whether a request to end was taken already.
+// The request to end that was taken (its signal), 0 while none was.
 volatile std::sig_atomic_t g_taken = 0;
 
 constexpr char kEndedAtOnce[] = "Korvana: ended at once on a second request to end. What was not saved is "
@@ -27,12 +27,13 @@ constexpr char kEndedAtOnce[] = "Korvana: ended at once on a second request to e
 void WriteSignal(int signal)
 {
     // A second request does not wait for the first one's close: the user
-    // (or the system) insists.
+    // (or the system) insists. The status is the first request's, as that
+    // is the end the program was on; which one comes second is chance.
     if (g_taken != 0) {
         (void)!::write(STDERR_FILENO, kEndedAtOnce, sizeof kEndedAtOnce - 1);
-        ::_exit(CEndSignals::ExitStatusOf(signal));
+        ::_exit(CEndSignals::ExitStatusOf(g_taken));
     }
-    g_taken = 1;
+    g_taken = signal;
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     // A full pipe holds signals enough: the first is the one that counts.
@@ -62,7 +63,12 @@ CEndSignals::CEndSignals(std::function<void(int)> ended) : m_ended(std::move(end
         {
         };
         action.sa_handler = WriteSignal;
+        // The others wait while one is handled: a second one that came
+        // during the first one's handler would otherwise run before it (on
+        // top of it) and be taken for the first.
         sigemptyset(&action.sa_mask);
+        for (const int other : kSignals)
+            sigaddset(&action.sa_mask, other);
         action.sa_flags = SA_RESTART;
         ::sigaction(kSignals[i], &action, &g_earlier[i]);
     }

@@ -25,6 +25,7 @@
 #include "program/EndSignals.h"
 #include "program/ProgramInstallation.h"
 #include "program/UnattendedRun.h"
+#include "program/WindowSystemOpening.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -186,7 +187,11 @@ int main(int argc, char** argv)
     ado::InstallDriverMessageFilter();
     // What an event handler throws is told to the user, not the end of the
     // program (see CKorvanaApp for what the user is told).
+    // A display that is set but cannot be opened is said as one that is
+    // not set, not ended in the toolkit's abort.
+    std::optional<CWindowSystemOpening> opening(std::in_place, argc, argv);
     mfc::CGuardedApplication qtApplication(argc, argv);
+    opening.reset();
     QApplication::setApplicationName(QStringLiteral("Korvana"));
     QApplication::setApplicationVersion(QStringLiteral(KORVANA_VERSION));
     bool quitAfterStart = false;
@@ -217,11 +222,12 @@ int main(int argc, char** argv)
     bool started = false;
     // A start that throws cannot go on: it ends as one that said it cannot start.
     int startCode = 1;
+    std::string timeoutProblem;
     try {
         InstallProgram(application);
         // Every wait on the server gives up after the settings' command
         // timeout (and the data layer's grace), as in the tools.
-        const std::string timeoutProblem = korvana::db::ApplyToolWaitLimits();
+        timeoutProblem = korvana::db::ApplyToolWaitLimits();
         started = application.InitInstance();
         // Said once the window is there to say it over.
         if (started && !timeoutProblem.empty())
@@ -234,6 +240,10 @@ int main(int argc, char** argv)
                     CurrentExceptionText());
     }
     if (!started) {
+        // The settings' wrong value is said though the start stopped: it may
+        // be why (a limit the user meant to raise).
+        if (!timeoutProblem.empty())
+            mfc::AfxMessageBox(timeoutProblem, mfc::MB_OK | mfc::MB_ICONWARNING);
         try {
             application.ExitInstance();
         } catch (...) {

@@ -239,6 +239,7 @@ void CPreferences::ReadCommandTimeout(const std::string& program, const std::str
 {
     CommandTimeout = kDefaultCommandTimeout;
     m_commandTimeoutProblem.clear();
+    m_refusedCommandTimeout.clear();
     std::string text;
     if (!ReadString(kDatabaseSection, "CommandTimeout", text, ""))
         return;
@@ -256,6 +257,7 @@ void CPreferences::ReadCommandTimeout(const std::string& program, const std::str
             break;
         }
     }
+    m_refusedCommandTimeout = text;
     m_commandTimeoutProblem = "The setting CommandTimeout=" + text + where +
                               " is not a number of seconds from 1 to " + std::to_string(kMaxCommandTimeout) +
                               ": each wait on the database is limited to the default, " +
@@ -322,10 +324,12 @@ int CPreferences::WriteMachineSettings()
     // file that names them keeps them.
     const bool sqlite =
         QString::fromStdString(Provider).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
-    // Through a connection file, that file names the database and the
-    // server: the names read here are defaults nobody chose, written only
-    // where the settings file holds them already.
+    // Through a connection file, that file names the provider, the database
+    // and the server: the values read here are defaults nobody chose (a
+    // PostgreSQL file's start wrote Provider=SQLite), written only where the
+    // settings file holds them already.
     const bool throughFile = UsesUDLFileConnection != 0;
+    const bool writeProvider = !throughFile || holds(kDatabaseSection, "Provider");
     const bool writeDatabase = !throughFile || holds(kDatabaseSection, "DatabaseName");
     const bool writeServer = throughFile ? holds(kDatabaseSection, "ServerName")
                                          : !sqlite || holds(kDatabaseSection, "ServerName");
@@ -344,7 +348,8 @@ int CPreferences::WriteMachineSettings()
     };
     kept(WriteInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection), databaseKept);
     kept(WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString), databaseKept);
-    kept(WriteString(kDatabaseSection, "Provider", Provider), databaseKept);
+    if (writeProvider)
+        kept(WriteString(kDatabaseSection, "Provider", Provider), databaseKept);
     if (writeDatabase)
         kept(WriteString(kDatabaseSection, "DatabaseName", DatabaseName), databaseKept);
     if (writeServer)

@@ -109,6 +109,8 @@ public:
     static constexpr int kDefaultCommandTimeout = 20;
     static constexpr int kMaxCommandTimeout = 3600;
     const std::string& GetCommandTimeoutProblem() const { return m_commandTimeoutProblem; }
+    // The value as written when it was not taken; empty when it was.
+    const std::string& GetRefusedCommandTimeout() const { return m_refusedCommandTimeout; }
     // Loads the settings that belong to the product (the display columns).
     virtual int LoadProductUserSettings(_ConnectionPtr connection, long ownerId, std::string& error);
     virtual std::string GetNutrientFileName() const { return {}; }
@@ -354,6 +356,7 @@ private:
     std::set<std::string> m_unreadKeys;
     std::string m_settingsFileProblem;
     std::string m_commandTimeoutProblem;
+    std::string m_refusedCommandTimeout;
     // CommandTimeout, from the files ReadMachineSettings reads.
     void ReadCommandTimeout(const std::string& program, const std::string& user);
     std::string m_notKeptParts;

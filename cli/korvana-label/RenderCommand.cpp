@@ -47,6 +47,7 @@
 #include "refdata/lookups/StartupTables.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -926,9 +927,25 @@ std::string CheckPanelSize(const CNutritionFactsPanel& panel)
 
 std::string ReadFile(const std::string& path, std::string& error)
 {
-    QFile file(QString::fromStdString(path));
+    // Said in plain words, naming the file: the system's own ("No such file
+    // or directory") say less to whoever typed the name.
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.exists()) {
+        error = "cannot find the label file " + path +
+                ": there is no file of that name (check the name and "
+                "the folder)";
+        return {};
+    }
+    if (info.isDir()) {
+        error = "cannot read the label file " + path + ": it is a folder, not a file";
+        return {};
+    }
+    QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot read the fixture " + path + ": " + file.errorString().toStdString();
+        error = "cannot read the label file " + path +
+                (file.error() == QFileDevice::PermissionsError
+                     ? std::string(": this login may not read it (its permissions)")
+                     : ": " + file.errorString().toStdString());
         return {};
     }
     return file.readAll().toStdString();

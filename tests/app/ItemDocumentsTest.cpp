@@ -64,8 +64,10 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
 #include "platform/toolkit/CommandBars.h"
 #include "platform/toolkit/ReportControl.h"
+#include "platform/win/TextConversion.h"
 #include "platform/win/WorkstationIdentity.h"
 #include "printing/additional/AdditionalReportCommands.h"
 #include "program/AdditionalReportsInstallation.h"
@@ -4401,6 +4403,85 @@ TEST_P(SavingThroughAnOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndTheNext
                                 std::to_wstring(key) + L" AND Quantity = 7.25"),
                       1);
         }
+    }
+}
+
+// An end the system asked for, while the server is away (stopped, or
+// frozen: a hung host that keeps the connection and answers nothing), leaves
+// the item it could not free marked as in use, and says so once, naming the
+// item and the server, on the error stream where the end is said (as a held
+// file is said on SQLite). Before, nothing was said of the lock on
+// PostgreSQL.
+TEST_P(SavingThroughAnOutage, AnEndForTheSystemNamesTheLockTheServerKeeps)
+{
+    const ado::WaitLimits before = ado::GetWaitLimits();
+    const struct Restore
+    {
+        ado::WaitLimits limits;
+        ~Restore() { ado::SetWaitLimits(limits); }
+    } restore{before};
+    const struct
+    {
+        const char* how;
+        bool frozen;
+    } rows[] = {{"stopped", false}, {"frozen", true}};
+    const std::string server =
+        win::WideToUtf8(ado::ConnectionString::Parse(Database().ConnectionString()).GetOr(L"server", L""));
+    // Stored once; each case opens it again (the server's restart ended the
+    // fixture's own session).
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        if (document == nullptr)
+            document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
+        ASSERT_NE(document, nullptr) << ErrorsSeen();
+        const long key = document->GetBaseFood()->GetKey();
+        const int dataType = document->GetBaseFood()->GetItemKey().GetDataType();
+        _ConnectionPtr look = Connect();
+        CLockedRecordInfo held;
+        held.Key = key;
+        bool locked = false;
+        ASSERT_EQ(CPersist::GetItemLock(look, held, locked), 0);
+        ASSERT_TRUE(locked);
+        look.reset();
+        ado::SetWaitLimits({2, 1, 1});
+        ASSERT_TRUE(row.frozen ? server_->Freeze() : server_->Stop()) << server_->Problem();
+        std::string said;
+        {
+            korvana::test::CapturedErrors errors;
+            const mfc::CSystemEnd end;
+            document->OnCloseDocument();
+            document = nullptr;
+            said = errors.Text();
+        }
+        ASSERT_TRUE(row.frozen ? server_->Thaw() : server_->Start()) << server_->Problem();
+        ado::SetWaitLimits(before);
+        const std::string left = "The item \"Apple butter\" stays marked as in use: ";
+        const std::size_t first = said.find(left);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_NE(said.find("database server \"" + server + ":"), std::string::npos) << said;
+        EXPECT_NE(said.find("The next copy of Korvana that opens it frees it, as this copy has ended."),
+                  std::string::npos)
+            << said;
+        if (first != std::string::npos) {
+            EXPECT_EQ(said.find("stays marked as in use", first + left.size()), std::string::npos) << said;
+        }
+        // The lock was left, as said; the next case opens the item again.
+        // (The frozen case is the last: the thread's connection to the
+        // thawed server is not tried again here.)
+        if (row.frozen)
+            continue;
+        _ConnectionPtr again = Connect();
+        CLockedRecordInfo request;
+        request.Key = key;
+        locked = false;
+        ASSERT_EQ(CPersist::GetItemLock(again, request, locked), 0);
+        EXPECT_TRUE(locked);
+        request.Key = key;
+        request.DataType = dataType;
+        request.UserName = app_->GetLogonUserName();
+        request.Session = app_->GetLockSession();
+        EXPECT_EQ(CPersist::LockItem(again, request, false), 0) << request.ErrorText;
     }
 }
 

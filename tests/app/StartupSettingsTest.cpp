@@ -20,7 +20,6 @@
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
-#include "program/EndSignals.h"
 #include "settings/KorvanaPreferences.h"
 #include "settings/Preferences.h"
 
@@ -702,7 +701,10 @@ TEST_F(StartupSettings, ARunWithoutAScreenKeepsNoWindowPlacement)
 // the session's settings written, with the status 128 and the signal's
 // number, as --help and the README give it: not the 0 of an end the user
 // chose. Before, every signal's end exited 0. A second signal ends the
-// program at once, with its own status, without waiting for the close.
+// program at once, without waiting for the close, with the status of the
+// first: the end it was on (before, the second one's: HUP then TERM exited
+// 143). The pairs are sent lower number first, the order in which the
+// system hands over two signals that are pending together.
 TEST_F(StartupSettings, ASignalEndsTheProgramAsExitDoesWithTheSignalsStatus)
 {
     ASSERT_EQ(RunProgram().exitCode, 0);
@@ -710,18 +712,15 @@ TEST_F(StartupSettings, ASignalEndsTheProgramAsExitDoesWithTheSignalsStatus)
     {
         std::vector<int> sent;
         int status;
-    } rows[] = {{{SIGTERM}, 143}, {{SIGHUP}, 129}, {{SIGINT}, 130}, {{SIGINT, SIGTERM}, 143}};
+    } rows[] = {{{SIGTERM}, 143},         {{SIGHUP}, 129},          {{SIGINT}, 130},
+                {{SIGINT, SIGTERM}, 130}, {{SIGHUP, SIGTERM}, 129}, {{SIGHUP, SIGINT}, 129}};
     for (const auto& row : rows) {
         SCOPED_TRACE("signals " + std::to_string(row.sent.front()) + " (" + std::to_string(row.sent.size()) +
                      ")");
         QFile::remove(QString::fromStdString(env.IniPath()));
         const ProgramRun run = RunProgram([] {}, {}, {}, row.sent);
         EXPECT_TRUE(run.started) << run.errors;
-        // Two signals sent together may come in either order: the status
-        // is the one that came second.
-        if (row.sent.size() == 1 || run.exitCode != CEndSignals::ExitStatusOf(row.sent.front())) {
-            EXPECT_EQ(run.exitCode, row.status) << run.errors;
-        }
+        EXPECT_EQ(run.exitCode, row.status) << run.errors;
         if (row.sent.size() == 1) {
             EXPECT_TRUE(SettingsFile().contains("[Application]")) << SettingsFile().toStdString();
             EXPECT_EQ(run.errors.find("[message]"), std::string::npos) << run.errors;
@@ -732,6 +731,33 @@ TEST_F(StartupSettings, ASignalEndsTheProgramAsExitDoesWithTheSignalsStatus)
                 << run.errors;
         }
     }
+}
+
+// With leak detection on, as the sanitizer build runs it under its default
+// options, the program's start and close on an X display exit with the
+// program's own status and report no leak: the libraries' own (the 1,032
+// bytes of the session bus connection) are suppressed in the program itself.
+// Before, every such end exited 1 with a leak report of libdbus. (Built
+// without the sanitizer, nothing is checked for leaks and the status is the
+// program's as well.)
+TEST_F(StartupSettings, ALeakCheckedEndExitsWithTheProgramsStatusAndNoThirdPartyLeak)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("ASAN_OPTIONS"));
+    environment.remove(QStringLiteral("LSAN_OPTIONS"));
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString(korvana::test::SourcePath("/tests/support/on-xvfb")),
+                  {QString::fromStdString(korvana::test::ProgramPath()), QStringLiteral("--unattended"),
+                   QStringLiteral("--quit-after-start")});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 0) << errors;
+    EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors;
+    EXPECT_NE(program.readAllStandardOutput().toStdString().find("started."), std::string::npos) << errors;
 }
 
 // CommandTimeout is taken from 1 to 3600 seconds; a value of none of them
@@ -764,6 +790,9 @@ TEST_F(StartupSettings, ACommandTimeoutOutOfItsRangeIsSaidOnceNamingItsLine)
         ado::SetWaitLimits({10, 30, 3});
         const std::string problem = korvana::db::ApplyToolWaitLimits();
         EXPECT_EQ(ado::GetWaitLimits().commandSeconds, row.seconds);
+        // The connection waits as long as the statements (before, 10
+        // seconds whatever the setting); libpq's least is 2.
+        EXPECT_EQ(ado::GetWaitLimits().connectSeconds, std::max(2L, row.seconds));
         const bool refused = row.seconds == 20 && *row.value != '\0';
         const std::string expected =
             "The setting CommandTimeout=" + std::string(row.value) + " (line 3 of \"" + env.IniPath() +
@@ -784,8 +813,10 @@ TEST_F(StartupSettings, ACommandTimeoutOutOfItsRangeIsSaidOnceNamingItsLine)
 // the program does not know is refused with its usage (exit 2) whatever else
 // is asked (before, "--bogus --version" printed the version and exited 0);
 // without a display to open its window on (over ssh, DISPLAY unset) the
-// program says which it needs and exits 1 (before, the toolkit aborted it:
-// exit 134); what needs no window is answered without one.
+// program says which it needs and exits 1, and so does a display that is set
+// but cannot be opened (an X server that does not answer, a window system
+// this installation lacks): before, the toolkit aborted it (exit 134 and a
+// core). What needs no window is answered without one.
 TEST(ProgramCommandLine, IsAnsweredBeforeAnythingStarts)
 {
     const struct
@@ -793,7 +824,8 @@ TEST(ProgramCommandLine, IsAnsweredBeforeAnythingStarts)
         QStringList arguments;
         bool display;
         int status;
-        const char* says; // on the error stream, or for status 0 on the output
+        const char* says;              // on the error stream, or for status 0 on the output
+        const char* setting = nullptr; // NAME=value set for the run
     } rows[] = {
         {{"--bogus", "--version"}, true, 2, "korvana: unknown option \"--bogus\"\nRun \"korvana --help\""},
         {{"--version", "--bogus"}, true, 2, "unknown option \"--bogus\""},
@@ -805,9 +837,31 @@ TEST(ProgramCommandLine, IsAnsweredBeforeAnythingStarts)
          1,
          "korvana: there is no display to open its window on: DISPLAY is not set"},
         {{"-platform", "xcb", "--quit-after-start"}, false, 1, "QT_QPA_PLATFORM=offscreen"},
+        // A display that is set but cannot be opened: each says the one it
+        // tried and what to set (before, the toolkit aborted: exit 134).
+        {{"--quit-after-start"}, false, 1, "no X server answers at DISPLAY=:99", "DISPLAY=:99"},
+        {{"--quit-after-start"}, false, 1, "no X server answers at DISPLAY=nohost:0", "DISPLAY=nohost:0"},
+        {{"-display", ":98", "--quit-after-start"}, false, 1, "no X server answers at DISPLAY=:98"},
+        {{"--quit-after-start"},
+         false,
+         1,
+         "Wayland (WAYLAND_DISPLAY=wayland-9) cannot be used",
+         "WAYLAND_DISPLAY=wayland-9"},
+        {{"--quit-after-start"},
+         false,
+         1,
+         "Wayland, which QT_QPA_PLATFORM=wayland asks for, cannot be used",
+         "QT_QPA_PLATFORM=wayland"},
+        {{"--quit-after-start"},
+         false,
+         1,
+         "QT_QPA_PLATFORM=bogus names the window system \"bogus\", which this installation does not have. "
+         "Unset QT_QPA_PLATFORM",
+         "QT_QPA_PLATFORM=bogus"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.arguments.join(u' ').toStdString() + (row.display ? "" : ", no display"));
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString() + (row.display ? "" : ", no display") +
+                     (row.setting != nullptr ? std::string(", ") + row.setting : std::string()));
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -816,6 +870,10 @@ TEST(ProgramCommandLine, IsAnsweredBeforeAnythingStarts)
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         else
             environment.remove(QStringLiteral("DISPLAY"));
+        if (row.setting != nullptr) {
+            const QString setting = QString::fromUtf8(row.setting);
+            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        }
         program.setProcessEnvironment(environment);
         program.start(QString::fromStdString(korvana::test::ProgramPath()), row.arguments);
         ASSERT_TRUE(program.waitForFinished(20000));
@@ -826,6 +884,12 @@ TEST(ProgramCommandLine, IsAnsweredBeforeAnythingStarts)
         EXPECT_NE((row.status == 0 ? output : errors).find(row.says), std::string::npos) << output << errors;
         if (row.status != 0) {
             EXPECT_EQ(output, "");
+            // Said in the program's words, once, not in the toolkit's.
+            EXPECT_EQ(errors.find("Reinstalling the application"), std::string::npos) << errors;
+            EXPECT_EQ(errors.find("qt.qpa"), std::string::npos) << errors;
+            if (row.status == 1) {
+                EXPECT_NE(errors.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << errors;
+            }
         }
     }
 }

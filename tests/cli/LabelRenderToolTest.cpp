@@ -538,7 +538,14 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
         QStringList args;
         std::string message;
     } unreadable[] = {
-        {{"render", dir_.filePath("none.json"), "--text"}, "cannot read the fixture"},
+        // In plain words (before, "cannot read the fixture ...: No such file
+        // or directory").
+        {{"render", dir_.filePath("none.json"), "--text"},
+         "korvana-label: cannot find the label file " + dir_.filePath("none.json").toStdString() +
+             ": there is no file of that name (check the name and the folder)\n"},
+        {{"render", dir_.path(), "--text"},
+         "korvana-label: cannot read the label file " + dir_.path().toStdString() +
+             ": it is a folder, not a file\n"},
         {{"render", good, "--text", "--database", dir_.filePath("none.db")},
          "korvana-label: cannot open the database " + dir_.filePath("none.db").toStdString() +
              ": the file does not exist\n"},

@@ -154,6 +154,16 @@ TEST(ToolMessages, AMisusedOptionIsOneLineAndWhereTheUsageIs)
          {"export", "Provider=PostgreSQL;Server=127.0.0.1;Port=abc;Database=k", "x.qvx"},
          "the port \"abc\" is not a port number (a number from 1 to 65535)",
          kDbUsage},
+        // The port after the server's name is a port as well (before, it
+        // was taken and the create failed: exit 1).
+        {Db(),
+         {"create", "k", "--provider", "postgresql", "--server", "127.0.0.1:abc"},
+         "the port \"abc\" is not a port number (a number from 1 to 65535)",
+         kDbUsage},
+        {Db(),
+         {"export", "Provider=PostgreSQL;Server=localhost:0;Database=k", "x.qvx"},
+         "the port \"0\" is not a port number",
+         kDbUsage},
         {Db(),
          {"create", "k", "--provider", "postgresql", "--port", "0"},
          "the port \"0\" is not a port number",

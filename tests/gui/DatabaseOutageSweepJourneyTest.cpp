@@ -212,8 +212,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        if (GetParam() == Backend::PostgreSQL && !server_->Available())
-            GTEST_SKIP() << server_->Problem();
+        if (GetParam() == Backend::PostgreSQL)
+            KORVANA_REQUIRE_OWN_SERVER(server_);
         // As the program starts: every connection of the interface thread,
         // the test's own included, waits off it.
         wait_.emplace();
@@ -1699,7 +1699,11 @@ TEST_P(DatabaseOutageSweepJourney, AStartHeldAtAnyOfItsStatementsStopsInWordsOrH
                 EXPECT_NE(err.find(" could not be "), std::string::npos) << all;
                 EXPECT_NE(err.find("within the 1 second allowed (CommandTimeout"), std::string::npos) << all;
             } else {
-                EXPECT_NE(err.find("did not answer within the time allowed"), std::string::npos) << all;
+                // The limit the connection had, as the settings gave it.
+                EXPECT_NE(err.find("did not answer within the 2 seconds allowed (CommandTimeout=1 in the "
+                                   "settings; a connection is given 2 seconds at least)"),
+                          std::string::npos)
+                    << all;
             }
         }
     }

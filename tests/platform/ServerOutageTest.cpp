@@ -54,9 +54,7 @@ protected:
 
     void SetUp() override
     {
-        if (!server_->Available()) {
-            GTEST_SKIP() << server_->Problem();
-        }
+        KORVANA_REQUIRE_OWN_SERVER(server_);
         BackendTest::SetUp();
         if (IsSkipped())
             return;

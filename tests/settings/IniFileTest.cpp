@@ -455,10 +455,11 @@ TEST_F(MachineSettingsTest, ANewSqliteInstallWritesNoServerAndNoPdfPrinter)
     }
 }
 
-// Through a connection file the database and its server are that file's:
-// the settings file is given no names the user did not choose (before, a
-// start wrote DatabaseName=kordata and the computer's ServerName beside the
-// connection file), and names it holds already stay.
+// Through a connection file the provider, the database and its server are
+// that file's: the settings file is given no connection key the user did not
+// choose (before, a start wrote DatabaseName=kordata and the computer's
+// ServerName beside the connection file, and Provider=SQLite beside a
+// PostgreSQL one), and keys it holds already stay.
 TEST_F(MachineSettingsTest, AConnectionFilesSettingsNameNoDatabaseOrServerOfTheirOwn)
 {
     const struct
@@ -471,7 +472,7 @@ TEST_F(MachineSettingsTest, AConnectionFilesSettingsNameNoDatabaseOrServerOfThei
         {"SQLite", "[DatabaseConnection]\nUsesUDLFileConnection=1\nUDLFilePathString=/x/db.udl\n", false},
         {"PostgreSQL",
          "[DatabaseConnection]\nUsesUDLFileConnection=1\nUDLFilePathString=/x/db.udl\nDatabaseName=mine\n"
-         "ServerName=dbhost\n",
+         "ServerName=dbhost\nProvider=PostgreSQL\n",
          true},
     };
     for (const auto& c : cases) {
@@ -487,7 +488,9 @@ TEST_F(MachineSettingsTest, AConnectionFilesSettingsNameNoDatabaseOrServerOfThei
         EXPECT_NE(written.find("UseGlobalSettings=1\n"), std::string::npos) << written;
         EXPECT_EQ(written.find("DatabaseName=mine\n") != std::string::npos, c.names) << written;
         EXPECT_EQ(written.find("ServerName=dbhost\n") != std::string::npos, c.names) << written;
+        EXPECT_EQ(written.find("Provider=PostgreSQL\n") != std::string::npos, c.names) << written;
         if (!c.names) {
+            EXPECT_EQ(written.find("Provider="), std::string::npos) << written;
             EXPECT_EQ(written.find("DatabaseName="), std::string::npos) << written;
             EXPECT_EQ(written.find("ServerName="), std::string::npos) << written;
         }

@@ -28,6 +28,7 @@ OwnPostgresServer::OwnPostgresServer()
         problem_ = "KORVANA_TEST_PG is not set: the tests do not run on PostgreSQL.";
         return;
     }
+    asked_ = true;
     if (!state_.isValid()) {
         problem_ = "No temporary folder for the server's state.";
         return;
@@ -183,6 +184,11 @@ bool OwnPostgresServer::Run(const char* command, QByteArray* output)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVANA_PG_STATE"), state_.filePath(QStringLiteral("pg.state")));
     process.setProcessEnvironment(environment);
+    // In a folder that is there whatever the test did with its own: a test
+    // may have left the process in a folder it has removed since (opening a
+    // file makes its folder the working one), and the script's shell and the
+    // server's programs then fail to start.
+    process.setWorkingDirectory(state_.path());
     process.start(QStringLiteral("/bin/bash"), {QString::fromStdString(SourcePath("/tools/pg-test-server")),
                                                 QString::fromLatin1(command)});
     const bool finished = process.waitForFinished(kScriptMilliseconds);

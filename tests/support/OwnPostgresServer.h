@@ -25,12 +25,15 @@ class OwnPostgresServer
 public:
     // Starts the cluster when the tests run on PostgreSQL (KORVANA_TEST_PG
     // set); otherwise Available() is false and Problem() says why.
+    // Asked() tells the two apart: a run that asked for PostgreSQL and got
+    // no server fails the tests that need it (RequireFor says so).
     OwnPostgresServer();
     ~OwnPostgresServer();
     OwnPostgresServer(const OwnPostgresServer&) = delete;
     OwnPostgresServer& operator=(const OwnPostgresServer&) = delete;
 
     bool Available() const { return available_; }
+    bool Asked() const { return asked_; }
     const std::string& Problem() const { return problem_; }
     // The server stops as an administrator stops it (its sessions are ended)
     // and starts again on the same folder and port. True when done; the
@@ -56,6 +59,7 @@ private:
 
     QTemporaryDir state_;
     std::optional<QByteArray> previous_; // KORVANA_TEST_PG as it was
+    bool asked_ = false;
     bool available_ = false;
     bool running_ = false;
     std::string problem_;
@@ -64,10 +68,25 @@ private:
     int port_ = 0;
 };
 
+// What a test that needs the server does when it is not there: it fails,
+// naming why, when the run asked for PostgreSQL (a server that cannot start
+// is a fault of the run, not a reason to pass over the test), and is
+// skipped when the run is on SQLite alone.
+#define KORVANA_REQUIRE_OWN_SERVER(server)                                                                   \
+    do {                                                                                                     \
+        if (!(server)->Available()) {                                                                        \
+            if ((server)->Asked())                                                                           \
+                FAIL() << "The test's own PostgreSQL server could not start, and the run asked for "         \
+                          "PostgreSQL: "                                                                     \
+                       << (server)->Problem();                                                               \
+            GTEST_SKIP() << (server)->Problem();                                                             \
+        }                                                                                                    \
+    } while (false)
+
 // A fixture whose tests run on a server of their own: the suite starts it
-// before the fixture makes its database there, a test is skipped where it
-// cannot start, and a test that stopped it finds it running again before
-// the fixture removes its database.
+// before the fixture makes its database there, a test fails where it cannot
+// start (is skipped where the run is not on PostgreSQL), and a test that
+// stopped it finds it running again before the fixture removes its database.
 template <class Fixture>
 class OnOwnPostgresServer : public Fixture
 {
@@ -80,9 +99,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!server_->Available()) {
-            GTEST_SKIP() << server_->Problem();
-        }
+        KORVANA_REQUIRE_OWN_SERVER(server_);
         Fixture::SetUp();
     }
     void TearDown() override

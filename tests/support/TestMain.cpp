@@ -8,9 +8,34 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QString>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// Opening a file makes its folder the working one, as the program does; a
+// test's file lives in a temporary folder that is removed at its end. Each
+// test leaves the working folder as it found it, so that what the next one
+// starts (a server's script, a tool) does not start in a folder that is gone.
+class WorkingFolderKept : public ::testing::EmptyTestEventListener
+{
+public:
+    WorkingFolderKept() : folder_(QDir::currentPath()) {}
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (QDir::currentPath() != folder_)
+            QDir::setCurrent(folder_);
+    }
+
+private:
+    QString folder_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,5 +49,6 @@ int main(int argc, char** argv)
     }
     mfc::CGuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WorkingFolderKept);
     return RUN_ALL_TESTS();
 }
