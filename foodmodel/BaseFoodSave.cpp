@@ -21,8 +21,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cwctype>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -262,6 +264,60 @@ void WriteMemberships(const _ConnectionPtr& connection, const std::map<long, std
     }
 }
 
+// Every row a food holds, as text per table (the change stamp left out):
+// what tells whether a save of a shipped food changed anything of it, and
+// so whether it is stamped as changed.
+std::vector<std::string> FoodRowsText(const _ConnectionPtr& connection, long key, long refNum)
+{
+    static const std::pair<const wchar_t*, bool> kTables[] = {{L"BaseFoodName", false},
+                                                              {L"BaseFoodGroup", false},
+                                                              {L"BaseFoodMeasure", false},
+                                                              {L"BaseFoodCookedYield", false},
+                                                              {L"BaseFoodUserCode", false},
+                                                              {L"BaseFoodCost", false},
+                                                              {L"BaseFoodMemo", false},
+                                                              {L"BaseFoodKeyword", false},
+                                                              {L"BaseFoodBarcode", false},
+                                                              {L"BaseFoodHACCP", false},
+                                                              {L"BaseFoodCommonNameBridge", false},
+                                                              {L"BaseFoodNutrientData", true},
+                                                              {L"BaseFoodGlycemicIndex", true}};
+    std::vector<std::string> rows;
+    for (const auto& [table, byRefNum] : kTables) {
+        const std::wstring sql = std::wstring(L"SELECT * FROM ") + table +
+                                 (byRefNum ? L" WHERE NutrientRefNum = ?" : L" WHERE PrimaryKey = ?");
+        _RecordsetPtr rs =
+            daxLayer::GetRecordsetPtr(connection, sql, ado::adLockReadOnly, {Int(byRefNum ? refNum : key)});
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string row = win::WideToUtf8(table) + ":";
+            ado::Fields* fields = rs->GetFields();
+            for (long i = 0; i < fields->GetCount(); ++i) {
+                std::wstring name = fields->GetItem(i)->GetName();
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](wchar_t c) { return std::towlower(c); });
+                if (name == L"modifydate" || name == L"modifiedby" || name == L"modifiedwith" ||
+                    name == L"rowid")
+                    continue;
+                const Variant value = fields->GetItem(i)->GetValue();
+                double number = 0;
+                row += " " + win::WideToUtf8(name) + "=";
+                if (value.Type() == ado::VT_BSTR)
+                    row += "'" + win::WideToUtf8(value.String()) + "'";
+                else if (value.Type() == (ado::VT_ARRAY | ado::VT_UI1))
+                    row += std::string(value.Bytes().begin(), value.Bytes().end());
+                else if (value.ToDouble(number))
+                    row += std::to_string(number);
+                else
+                    row += "null";
+            }
+            rows.push_back(row);
+        }
+        rs->Close();
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 // The allergen groups (those below the allergen heading), in tree order.
 std::vector<long> AllergenScope()
 {
@@ -377,6 +433,18 @@ int CBaseFood::SaveToDB(_ConnectionPtr connection, std::string& error)
             if (result == 0)
                 result = writer();
         };
+        // A shipped food is stamped as changed only when the save changed
+        // something of it: a save that keeps it as it is writes no row.
+        const bool shipped = KeepsShippedRows() && GetKey() > 0 && !HasTemporaryKey();
+        std::vector<std::string> rowsBefore;
+        run([&] {
+            return Writer(connection, error, "Unknown error in SaveBaseFood", " CBaseFood::SaveBaseFood ",
+                          true, [&] {
+                              if (shipped)
+                                  rowsBefore = FoodRowsText(connection, GetKey(), GetNutrientRefNum());
+                              return 0;
+                          });
+        });
         run([&] { return SaveBaseFood(connection, error); });
         run([&] { return SaveCommonName(connection, error); });
         run([&] { return SaveUserCode(connection, error); });
@@ -393,6 +461,24 @@ int CBaseFood::SaveToDB(_ConnectionPtr connection, std::string& error)
             run([&] { return SaveLabelOption(connection, error); });
             run([&] { return SavePageLayouts(connection, error); });
         }
+        if (shipped)
+            run([&] {
+                return Writer(connection, error, "Unknown error in SaveBaseFood", " CBaseFood::SaveBaseFood ",
+                              true, [&] {
+                                  if (FoodRowsText(connection, GetKey(), GetNutrientRefNum()) == rowsBefore)
+                                      return 0;
+                                  const SYSTEMTIME now = CurrentUtcSystemTime();
+                                  SetModifyDate(now);
+                                  _RecordsetPtr rs =
+                                      daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodName",
+                                                                L"PrimaryKey", ado::adLockOptimistic);
+                                  daxLayer::SetField(rs, L"ModifyDate", now);
+                                  rs->Update();
+                                  rs->Close();
+                                  CPersist::StampItemWriter(connection, GetKey(), std::string());
+                                  return 0;
+                              });
+            });
         return result;
     });
 }
@@ -413,7 +499,11 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
         // is free.
         const bool needsKey = GetKey() < 1 || HasTemporaryKey();
         const bool inserting = !rowExists || needsKey;
-        if (!inserting) {
+        // A shipped food is stamped after its other rows are written, and only
+        // when something changed (SaveToDB).
+        const bool keptShipped = !inserting && KeepsShippedRows();
+        if (keptShipped) {
+        } else if (!inserting) {
             SetModifyDate(now);
         } else {
             // Every new food is checked for a name that another food of the
@@ -453,7 +543,20 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
         long formerStatement = -1;
         if (!inserting)
             daxLayer::GetField(rs, L"IngStmtKey", formerStatement, -1L);
-        daxLayer::SetField(rs, L"IngStmtKey", static_cast<long>(GetIngredientStatementKey()));
+        const long statement = GetIngredientStatementKey();
+        if (keptShipped) {
+            // Its statement link is the one row a shipped food's own save may
+            // change; no link stays no link, however it was stored.
+            if (formerStatement != statement && (formerStatement > 0 || statement > 0)) {
+                daxLayer::SetField(rs, L"IngStmtKey", statement);
+                rs->Update();
+            }
+            rs->Close();
+            if (statement <= 0)
+                return CPersist::DeleteIngredientStatementIfUnused(connection, formerStatement, error);
+            return 0;
+        }
+        daxLayer::SetField(rs, L"IngStmtKey", statement);
         daxLayer::SetField(rs, L"ModifyDate", modifyDate);
         if (CanSaveUserData()) {
             daxLayer::SetField(rs, L"Description", name);
