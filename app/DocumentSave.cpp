@@ -494,9 +494,10 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     }
     if (m_item->IsUlvoItem() &&
         mfc::AfxMessageBox(
-            "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be "
-            "discarded.\n\nUser added data (e.g. User Code, Cost, Ingredient Statement, "
-            "Allergens etc...) will be saved.\n\nDo you want to proceed with the save?",
+            "This item is maintained and updated by Ulvo Research: its name, nutrient values, allergens "
+            "and shipped measures stay as the release has them, and changes to them are discarded.\n\n"
+            "What you add to it (e.g. User Code, Cost, Ingredient Statement, Notes, measures of your "
+            "own) will be saved.\n\nDo you want to proceed with the save?",
             mfc::MB_YESNO | mfc::MB_ICONINFORMATION) != mfc::IDYES)
         return 0;
 

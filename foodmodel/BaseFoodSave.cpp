@@ -349,7 +349,8 @@ void CBaseFood::KeepShippedAllergens(const std::set<long>& stored, const std::ma
 
 std::string CBaseFood::DescribeKeptShippedRows(bool named) const
 {
-    if (m_allergensKept.empty() && m_allergensNotAdded.empty() && !m_measuresKept)
+    if (m_allergensKept.empty() && m_allergensNotAdded.empty() && !m_measuresKept &&
+        m_nameDiscarded.empty() && !m_nutrientsDiscarded)
         return {};
     const auto names = [this](const std::vector<int>& keys) {
         std::string text;
@@ -372,6 +373,10 @@ std::string CBaseFood::DescribeKeptShippedRows(bool named) const
     if (!m_allergensNotAdded.empty())
         text += " " + names(m_allergensNotAdded) + (m_allergensNotAdded.size() == 1 ? " was" : " were") +
                 " not added to it;";
+    if (!m_nameDiscarded.empty())
+        text += " its name stays as shipped (\"" + m_nameDiscarded + "\" was not stored);";
+    if (m_nutrientsDiscarded)
+        text += " its nutrient values stay as shipped (the values typed were not stored);";
     if (m_measuresKept)
         text += " its shipped measures were not changed;";
     text.back() = '.';
@@ -397,6 +402,8 @@ int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
     m_allergensNotAdded.clear();
     m_keptAllergenNames.clear();
     m_measuresKept = false;
+    m_nameDiscarded.clear();
+    m_nutrientsDiscarded = false;
 
     int result = 1;
     const auto saved = Attempt(error, "Unknown error in BaseFood", [&] {
@@ -545,6 +552,14 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
             daxLayer::GetField(rs, L"IngStmtKey", formerStatement, -1L);
         const long statement = GetIngredientStatementKey();
         if (keptShipped) {
+            // Its name is the release's: a typed one is not stored, and the
+            // food shows the stored name again.
+            std::string storedName;
+            daxLayer::GetField(rs, L"Description", storedName, std::string());
+            if (!storedName.empty() && Trimmed(storedName) != name) {
+                m_nameDiscarded = name;
+                SetName(storedName);
+            }
             // Its statement link is the one row a shipped food's own save may
             // change; no link stays no link, however it was stored.
             if (formerStatement != statement && (formerStatement > 0 || statement > 0)) {
@@ -587,11 +602,59 @@ int CBaseFood::SaveUserNutrients(_ConnectionPtr connection, std::string& error)
         // The maker's values of a maker's item are the maker's to change,
         // unless an import brought them.
         const bool onlyUserNutrients = makerItem && !IsImported();
-        if (onlyUserNutrients)
+        if (onlyUserNutrients) {
+            // The maker's values stay as stored, and the food shows them
+            // again where it was given others; the user's own values are
+            // written only where they differ from the stored ones.
+            std::map<int, double> storedMaker;
+            std::map<int, double> storedUser;
+            _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+                connection,
+                L"SELECT NutrientKey, NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ?",
+                ado::adLockReadOnly, {Int(refNum)});
+            for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+                long key = -1;
+                double value = -1;
+                daxLayer::GetField(rs, L"NutrientKey", key, -1L);
+                daxLayer::GetField(rs, L"NutrientValue", value, -1.0);
+                (key < kFirstUserKey ? storedMaker : storedUser)[static_cast<int>(key)] = value;
+            }
+            rs->Close();
+            std::map<int, double> wantedUser;
+            std::map<int, double> heldMaker;
+            for (int i = 0; m_nutrientList && i < m_nutrientList->GetCount(); ++i) {
+                const CNutrientValueEntry* entry = m_nutrientList->GetAt(i);
+                if (entry == nullptr || entry->IsCalculated())
+                    continue;
+                (entry->GetKey() >= kFirstUserKey ? wantedUser : heldMaker)[entry->GetKey()] =
+                    entry->GetValue();
+            }
+            if (m_nutrientList) {
+                for (const auto& [key, value] : heldMaker) {
+                    const auto stored = storedMaker.find(key);
+                    if (stored != storedMaker.end() &&
+                        PackNutrientValue(value) == static_cast<std::int32_t>(stored->second))
+                        continue;
+                    m_nutrientsDiscarded = true;
+                    if (stored == storedMaker.end())
+                        m_nutrientList->Remove(key);
+                }
+                for (const auto& [key, packed] : storedMaker) {
+                    const auto held = heldMaker.find(key);
+                    if (held != heldMaker.end() &&
+                        PackNutrientValue(held->second) == static_cast<std::int32_t>(packed))
+                        continue;
+                    m_nutrientsDiscarded = true;
+                    m_nutrientList->SetNutrientValue(key,
+                                                     UnpackNutrientValue(static_cast<std::int32_t>(packed)));
+                }
+            }
+            if (wantedUser == storedUser)
+                return 0;
             connection->Execute(
                 L"DELETE FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey >= ?",
                 {Int(refNum), Int(kFirstUserKey)});
-        else
+        } else
             connection->Execute(L"DELETE FROM BaseFoodNutrientData WHERE NutrientRefNum = ?", {Int(refNum)});
         if (!m_nutrientList)
             return 0;

@@ -2920,6 +2920,45 @@ TEST_P(DocumentSaving, GroupsTheUserMayNotWriteComeOffTheItemAndNoWritableGroupR
     vdk::ClearPrimaryBasefoodGroup(true);
 }
 
+// A shipped food given a name and a protein value of the user's own and
+// saved: neither is stored, the words after the save name both (they named
+// only the measures), and the window's title and the food show the stored
+// name again (the title kept the typed one).
+TEST_P(DocumentSaving, ASavedShippedFoodSaysItKeptItsNameAndValuesAndShowsThem)
+{
+    constexpr int kProteinKey = 1;
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(document, nullptr);
+    CBaseFoodInterface* food = document->GetBaseFood();
+    const std::string name = food->GetName();
+    CNutrientFormatOption request(100, 8, CNutrientFormatOption::kPlain,
+                                  CNutrientFormatOption::kStoredElseComputed);
+    const double protein = food->GetNutrientValue(kProteinKey, request);
+    ASSERT_GE(protein, 0);
+    food->SetName("Butter of my own");
+    ASSERT_TRUE(food->SetNutrientValue(kProteinKey, protein + 7));
+    document->SetModifiedFlag(true);
+    env_->messageAnswer = mfc::IDYES;
+    env_->messages.clear();
+    EXPECT_TRUE(document->SaveItem());
+    const std::string said = ::testing::PrintToString(env_->messages);
+    EXPECT_NE(said.find("its name stays as shipped (\\\"Butter of my own\\\" was not stored)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("its nutrient values stay as shipped"), std::string::npos) << said;
+    EXPECT_EQ(food->GetName(), name);
+    CNutrientFormatOption again(100, 8, CNutrientFormatOption::kPlain,
+                                CNutrientFormatOption::kStoredElseComputed);
+    EXPECT_DOUBLE_EQ(food->GetNutrientValue(kProteinKey, again), protein);
+    EXPECT_EQ(FrameOf(document)->windowTitle(),
+              QStringLiteral("Ingredient: ") + QString::fromStdString(name));
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(butter) + L" AND Description = 'Butter of my own'"),
+              0);
+}
+
 TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWritesTheExchangeFile)
 {
     const long butter = MakerFoodKey(1001);
@@ -2934,9 +2973,10 @@ TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWrites
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(
         env_->messages.front(),
-        "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be discarded.\n\n"
-        "User added data (e.g. User Code, Cost, Ingredient Statement, Allergens etc...) will be saved.\n\n"
-        "Do you want to proceed with the save?");
+        "This item is maintained and updated by Ulvo Research: its name, nutrient values, allergens and "
+        "shipped measures stay as the release has them, and changes to them are discarded.\n\n"
+        "What you add to it (e.g. User Code, Cost, Ingredient Statement, Notes, measures of your own) will "
+        "be saved.\n\nDo you want to proceed with the save?");
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
                         std::to_wstring(butter) + L" AND UlvoCode = 1001"),
               1);
