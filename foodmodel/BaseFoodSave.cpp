@@ -867,35 +867,57 @@ int CBaseFood::SaveCommonName(_ConnectionPtr connection, std::string& error)
 
 int CBaseFood::SaveUserCode(_ConnectionPtr connection, std::string& error)
 {
-    return Writer(connection, error, "SaveUserCode ",
-                  " Failed to update user code field. User code may already exist. ", false, [&] {
-                      // Codes are stored trimmed, whether the row is new or not, and
-                      // never cut: a code the database cannot hold is refused.
-                      const std::string userCode = Trimmed(GetUserCode());
-                      const std::size_t limit = MaxUserCodeLength(connection);
-                      if (win::Utf8ToWide(userCode).size() > limit) {
-                          error += "The user code \"" + userCode + "\" is longer than " +
-                                   std::to_string(limit) + " characters. CBaseFood::SaveUserCode ";
-                          return 1;
-                      }
-                      _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodUserCode",
-                                                                   L"PrimaryKey", ado::adLockOptimistic);
-                      if (!rs->GetEndOfFile()) {
-                          if (userCode.empty()) {
-                              rs->Delete();
-                          } else {
-                              daxLayer::SetField(rs, L"UserCode", userCode);
-                              rs->Update();
-                          }
-                      } else if (!userCode.empty()) {
-                          rs->AddNew();
-                          daxLayer::SetField(rs, L"PrimaryKey", static_cast<long>(GetKey()));
-                          daxLayer::SetField(rs, L"UserCode", userCode);
-                          rs->Update();
-                      }
-                      rs->Close();
-                      return 0;
-                  });
+    return Writer(
+        connection, error, "SaveUserCode ",
+        " Failed to update user code field. User code may already exist. ", false, [&] {
+            // Codes are stored trimmed, whether the row is new or not, and
+            // never cut: a code the database cannot hold is refused.
+            const std::string userCode = Trimmed(GetUserCode());
+            const std::size_t limit = MaxUserCodeLength(connection);
+            if (win::Utf8ToWide(userCode).size() > limit) {
+                error += "The user code \"" + userCode + "\" is longer than " + std::to_string(limit) +
+                         " characters. CBaseFood::SaveUserCode ";
+                return 1;
+            }
+            // A code another item holds is refused naming that item, in
+            // words, before the database refuses it by its constraint.
+            if (!userCode.empty()) {
+                _RecordsetPtr held = daxLayer::GetRecordsetPtr(
+                    connection,
+                    L"SELECT n.PrimaryKey, n.Description FROM BaseFoodUserCode u JOIN BaseFoodName n "
+                    L"ON n.PrimaryKey = u.PrimaryKey WHERE u.UserCode = ? AND u.PrimaryKey <> ?",
+                    ado::adLockReadOnly, {Variant::FromString(win::Utf8ToWide(userCode)), Int(GetKey())});
+                if (!held->GetEndOfFile()) {
+                    long holder = -1;
+                    std::string holderName;
+                    daxLayer::GetField(held, L"PrimaryKey", holder, -1L);
+                    daxLayer::GetField(held, L"Description", holderName, std::string());
+                    held->Close();
+                    error += "The user code \"" + userCode + "\" is already held by \"" + holderName +
+                             "\" (key " + std::to_string(holder) +
+                             "): a user code names one item. Change or remove the code and try again.";
+                    return 1;
+                }
+                held->Close();
+            }
+            _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodUserCode",
+                                                         L"PrimaryKey", ado::adLockOptimistic);
+            if (!rs->GetEndOfFile()) {
+                if (userCode.empty()) {
+                    rs->Delete();
+                } else {
+                    daxLayer::SetField(rs, L"UserCode", userCode);
+                    rs->Update();
+                }
+            } else if (!userCode.empty()) {
+                rs->AddNew();
+                daxLayer::SetField(rs, L"PrimaryKey", static_cast<long>(GetKey()));
+                daxLayer::SetField(rs, L"UserCode", userCode);
+                rs->Update();
+            }
+            rs->Close();
+            return 0;
+        });
 }
 
 int CBaseFood::SaveGroups(_ConnectionPtr connection, std::string& error)
