@@ -980,10 +980,22 @@ bool CBaseFoodDocument::ReloadStoredItem()
         return false;
     std::string error;
     int result = 1;
+    // Read into a fresh item and taken whole: a load into the window's item
+    // left whatever the load does not set as the window had it (its yield
+    // adjustments, label settings, statements), and a later save stored what
+    // the user was told was lost.
+    std::unique_ptr<CBaseFoodInterface> stored = m_item->CreateNewOfSameKind();
     try {
-        result = m_item->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
+        if (stored != nullptr) {
+            const CItemKey key = m_item->GetItemKey();
+            stored->SetItemKey(key.GetKey(), key.GetYieldKey(), key.GetDataType());
+            result = stored->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
+            if (result == 0 && !m_item->CopyFrom(*stored))
+                result = 1;
+        }
     } catch (const std::exception& failure) {
         error += failure.what();
+        result = 1;
     }
     if (result != 0)
         return false;
