@@ -552,9 +552,10 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     }
     if (m_item->IsUlvoItem() &&
         mfc::AfxMessageBox(
-            "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be "
-            "discarded.\n\nUser added data (e.g. User Code, Cost, Ingredient Statement, "
-            "Allergens etc...) will be saved.\n\nDo you want to proceed with the save?",
+            "This item is maintained and updated by Ulvo Research: its name, nutrient values, allergens "
+            "and shipped measures stay as the release has them, and changes to them are discarded.\n\n"
+            "What you add to it (e.g. User Code, Cost, Ingredient Statement, Notes, measures of your "
+            "own) will be saved.\n\nDo you want to proceed with the save?",
             mfc::MB_YESNO | mfc::MB_ICONINFORMATION) != mfc::IDYES)
         return 0;
 
@@ -1164,10 +1165,22 @@ bool CBaseFoodDocument::ReloadStoredItem()
         return false;
     std::string error;
     int result = 1;
+    // Read into a fresh item and taken whole: a load into the window's item
+    // left whatever the load does not set as the window had it (its yield
+    // adjustments, label settings, statements), and a later save stored what
+    // the user was told was lost.
+    std::unique_ptr<CBaseFoodInterface> stored = m_item->CreateNewOfSameKind();
     try {
-        result = m_item->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
+        if (stored != nullptr) {
+            const CItemKey key = m_item->GetItemKey();
+            stored->SetItemKey(key.GetKey(), key.GetYieldKey(), key.GetDataType());
+            result = stored->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
+            if (result == 0 && !m_item->CopyFrom(*stored))
+                result = 1;
+        }
     } catch (const std::exception& failure) {
         error += failure.what();
+        result = 1;
     }
     if (result != 0)
         return false;

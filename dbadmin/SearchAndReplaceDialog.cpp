@@ -343,6 +343,24 @@ std::string HeldList(const std::vector<CPersist::CReplacementPlace>& held)
 
 } // namespace
 
+std::string
+CSearchAndReplaceDialog::LeftAndHeldText(const std::vector<CPersist::CReplacementPlace>& left,
+                                         const std::vector<CPersist::CReplacementPlace>& held) const
+{
+    // These use the searched item in a measure the replacement cannot weigh
+    // and whose weight the searched item does not give either.
+    std::string why;
+    if (!left.empty())
+        why = Format("\"%s\" has no weight for the measure these documents use \"%s\" in, and the "
+                     "amount cannot be converted to grams; they are left unchanged: ",
+                     m_replace.m_name, m_search.m_name) +
+              NameList(left, true) + ".";
+    if (!held.empty())
+        why += std::string(why.empty() ? "" : "\n\n") +
+               "These documents are open elsewhere and are left unchanged: " + HeldList(held) + ".";
+    return why;
+}
+
 bool CSearchAndReplaceDialog::ConfirmReplacement()
 {
     if (m_search.m_key < 1 || m_replace.m_key < 1) {
@@ -366,9 +384,8 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
     }
     if (places.empty()) {
         mfc::MessageBox(this,
-                        WrapText(Format("\"%s\" is not found in any documents where \"%s\" can replace it",
-                                        m_search.m_name, m_replace.m_name),
-                                 80),
+                        Format("\"%s\" is not found in any documents where \"%s\" can replace it.",
+                               m_search.m_name, m_replace.m_name),
                         "Search and Replace");
         return false;
     }
@@ -378,26 +395,22 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
     if (!left.empty() || !held.empty()) {
         // These use the searched item in a measure the replacement cannot weigh
         // and whose weight the searched item does not give either.
-        std::string why;
-        if (!left.empty())
-            why = Format("\"%s\" has no weight for the measure these documents use \"%s\" in, and the "
-                         "amount cannot be converted to grams; they are left unchanged: ",
-                         m_replace.m_name, m_search.m_name) +
-                  NameList(left, true) + ".";
-        if (!held.empty())
-            why += std::string(why.empty() ? "" : "\n\n") +
-                   "These documents are open elsewhere and are left unchanged: " + HeldList(held) + ".";
+        const std::string why = LeftAndHeldText(left, held);
         if (replaceable == 0) {
             mfc::MessageBox(this, why + " Nothing can be replaced.", "Search and Replace");
             return false;
         }
-        const std::string ask = why + "\n\nReplace it in the other " + Documents(replaceable) + "?";
-        if (mfc::MessageBox(this, ask, "Search and Replace", mfc::MB_YESNO) != mfc::IDYES)
-            return false;
     }
-    std::string text = Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
-                       Documents(replaceable) + ", continue?";
-    return mfc::MessageBox(this, WrapText(text, 80), "Search and Replace", mfc::MB_YESNO) == mfc::IDYES;
+    // One question says all: what is left, what is replaced, and that it
+    // cannot be undone (three boxes came one after the other). The box
+    // wraps the words itself.
+    const std::string why =
+        left.empty() && held.empty() ? std::string() : LeftAndHeldText(left, held) + "\n\n";
+    const std::string text =
+        why + Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
+        (why.empty() ? "" : "the other ") + Documents(replaceable) +
+        ". The change cannot be undone. Continue?";
+    return mfc::MessageBox(this, text, "Search and Replace", mfc::MB_YESNO) == mfc::IDYES;
 }
 
 void CSearchAndReplaceDialog::OnOK()
@@ -405,8 +418,7 @@ void CSearchAndReplaceDialog::OnOK()
     if (!ConfirmReplacement()) {
         return;
     }
-    if (mfc::MessageBox(this, "These changes are irreversible. Are you sure you wish to make these changes?",
-                        "Substitute?", mfc::MB_YESNO) == mfc::IDYES) {
+    {
         _ConnectionPtr connection = Connection();
         std::string error;
         std::vector<CPersist::CReplacementPlace> places;

@@ -38,6 +38,9 @@ public:
     // Counts the documents, names those that would be left unchanged, and
     // asks; true to go on.
     bool ConfirmReplacement();
+    // Which documents are left as they are, and why ("" when none is).
+    std::string LeftAndHeldText(const std::vector<CPersist::CReplacementPlace>& left,
+                                const std::vector<CPersist::CReplacementPlace>& held) const;
     // What the replacement did: the documents changed and those left.
     std::string ResultText(const std::vector<CPersist::CReplacementPlace>& places) const;
     // The search mode a typed text asks for: 8 a UPC, 2 a maker's code, else 0.

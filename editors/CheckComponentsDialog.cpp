@@ -19,17 +19,21 @@
 #include "settings/Preferences.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QString>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -55,6 +59,44 @@ public:
             return !ok;
         return ok && a < b;
     }
+};
+
+// A key the edit's validator would drop is dropped in words: the hint
+// beside the edit says what was not taken ("0.01" became "001", 1 %,
+// without a word).
+class SayRefusedKey : public QObject
+{
+public:
+    SayRefusedKey(QLineEdit* edit, QLabel* hint) : QObject(edit), m_edit(edit), m_hint(hint) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_edit || event->type() != QEvent::KeyPress || m_edit->validator() == nullptr)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0)
+            return false;
+        QString text = m_edit->text();
+        int at = m_edit->cursorPosition();
+        if (m_edit->hasSelectedText()) {
+            at = m_edit->selectionStart();
+            text.remove(at, m_edit->selectedText().size());
+        }
+        text.insert(at, typed);
+        int position = at + static_cast<int>(typed.size());
+        if (m_edit->validator()->validate(text, position) != QValidator::Invalid)
+            return false;
+        m_hint->setText(
+            QStringLiteral("(\u201c%1\u201d is not taken: a whole number from 0 to 100)").arg(typed));
+        m_hint->setStyleSheet(QStringLiteral("color: #b00000;"));
+        return true;
+    }
+
+private:
+    QLineEdit* m_edit;
+    QLabel* m_hint;
 };
 
 } // namespace
@@ -121,6 +163,13 @@ void CCheckComponentsDialog::CreateControls()
     column->addWidget(m_list, 1);
     m_outcome = new QLabel(this);
     m_outcome->setObjectName(QStringLiteral("CheckOutcome"));
+    // The line's room is there from the start: the window does not grow
+    // when a run's outcome appears, however long its words.
+    m_outcome->setWordWrap(true);
+    QSizePolicy room(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    room.setRetainSizeWhenHidden(true);
+    m_outcome->setSizePolicy(room);
+    m_outcome->setMinimumHeight(fontMetrics().lineSpacing() * 2);
     m_outcome->hide();
     column->addWidget(m_outcome);
 
@@ -139,6 +188,10 @@ void CCheckComponentsDialog::CreateControls()
     KORVANA_SET_ID(percent, IDC_CHECK_PERCENT_LABEL);
     auto* toleranceHint = new QLabel(QStringLiteral("(a whole number from 0 to 100)"), this);
     toleranceHint->setObjectName(QStringLiteral("ToleranceHint"));
+    // Wide enough for the refusal's words, so that saying them moves nothing.
+    toleranceHint->setMinimumWidth(fontMetrics().horizontalAdvance(
+        QStringLiteral("(\u201cW\u201d is not taken: a whole number from 0 to 100)")));
+    m_toleranceEdit->installEventFilter(new SayRefusedKey(m_toleranceEdit, toleranceHint));
     m_missingBox = new QCheckBox(QStringLiteral("&Interpret missing values as 0"), this);
     KORVANA_SET_ID(m_missingBox, IDC_CHECK_MISSING_AS_ZERO);
     m_recipesBox = new QCheckBox(QStringLiteral("&Include Recipes"), this);

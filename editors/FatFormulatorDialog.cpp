@@ -247,7 +247,6 @@ void CFatFormulator::CreateControls()
                 (*statics[i])->setMinimumWidth(valueWidth);
             }
         }
-        m_names[position]->setMinimumWidth(mfc::MapDialogRect(this, 0, 0, 150, 0).width());
         grid->addWidget(m_change[position], 1 + position, 0);
         grid->addWidget(m_names[position], 1 + position, 1);
         grid->addWidget(m_weights[position], 1 + position, 2);
@@ -256,6 +255,10 @@ void CFatFormulator::CreateControls()
         connect(m_change[position], &QPushButton::clicked, this,
                 [this, position] { OnChangeItem(position); });
     }
+    // The names' column has its room, and each name is read whole: a width
+    // set on the names themselves let a longer one (the third dairy item's)
+    // be cut.
+    grid->setColumnMinimumWidth(1, mfc::MapDialogRect(this, 0, 0, 150, 0).width());
     grid->setColumnStretch(1, 1);
     layout->addWidget(items);
 
@@ -267,8 +270,13 @@ void CFatFormulator::CreateControls()
     // window followed every change, and "C&reate" moved under the pointer):
     // their room stays, two lines for the message.
     m_message->setMinimumHeight(2 * m_message->fontMetrics().lineSpacing());
+    // The water row (dairy only) keeps its room too: the window grew by a
+    // row when Dairy was chosen.
     for (QWidget* kept : {static_cast<QWidget*>(m_message), static_cast<QWidget*>(m_weights[kLean]),
-                          static_cast<QWidget*>(m_fats[kLean]), static_cast<QWidget*>(m_percents[kLean])}) {
+                          static_cast<QWidget*>(m_fats[kLean]), static_cast<QWidget*>(m_percents[kLean]),
+                          static_cast<QWidget*>(m_change[kWater]), static_cast<QWidget*>(m_names[kWater]),
+                          static_cast<QWidget*>(m_weights[kWater]), static_cast<QWidget*>(m_fats[kWater]),
+                          static_cast<QWidget*>(m_percents[kWater])}) {
         QSizePolicy policy = kept->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         kept->setSizePolicy(policy);

@@ -7,6 +7,8 @@
 #include "foodmodel/BaseFoodProperty.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/MeasureInfo.h"
+#include "foundation/types/MeasuredQuantity.h"
 #include "foundation/util/DialogValues.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -346,7 +349,18 @@ bool CEditMeasureDialog::OnInitDialog()
         m_quantity->setText(QString::fromStdString(FormatNumberText(m_measure.GetQuantity(), -2, true)));
         m_weight->setText(QString::fromStdString(FormatNumberText(m_measure.GetGramWeight(), -2, true)));
         selected = m_measure.GetMeasureKey();
-        if (m_measure.GetMeasureType() == CMeasureInfo::kVolume)
+        // A weight measure ("1 ounce = 28.35 g") is offered among the weight
+        // measures: among the others it would open on a volume and be stored
+        // as one.
+        m_weightMeasure = m_measure.GetMeasureType() == CMeasureInfo::kWeight;
+        if (m_weightMeasure) {
+            typeBits = 1;
+            // The food's own figure for one unit (28.35 g an ounce), so that
+            // the quantity alone does not move what the unit weighs.
+            if (m_measure.GetQuantity() > 0 && m_measure.GetGramWeight() > 0)
+                m_gramsPerUnit = {m_measure.GetMeasureKey(),
+                                  m_measure.GetGramWeight() / m_measure.GetQuantity()};
+        } else if (m_measure.GetMeasureType() == CMeasureInfo::kVolume)
             typeBits = 2;
         else if (m_measure.GetMeasureType() == CMeasureInfo::kOther)
             typeBits = 4;
@@ -358,6 +372,10 @@ bool CEditMeasureDialog::OnInitDialog()
         if (selected < 0)
             m_measureCombo->setCurrentIndex(-1);
         FillMeasureComboBox(m_unit, 1, kGramMeasure, -1);
+        // What a weight weighs follows from its unit: the weight shows it
+        // and is not typed.
+        m_weight->setReadOnly(m_weightMeasure);
+        m_unit->setEnabled(!m_weightMeasure);
         if (m_recipe) {
             const int serving = FindComboIndexByData(m_measureCombo, kServingMeasure);
             if (serving >= 0)
@@ -373,13 +391,22 @@ bool CEditMeasureDialog::ReadMeasure()
 {
     double quantity = -1;
     double weight = -1;
-    if (!ParseQuantityText(Text(m_quantity), quantity) || !ParseQuantityText(Text(m_weight), weight))
+    if (!ParseQuantityText(Text(m_quantity), quantity) ||
+        (!ParseQuantityText(Text(m_weight), weight) && !m_weightMeasure))
         return false;
     const int measureKey = GetSelectedComboData(m_measureCombo);
     const int unitKey = GetSelectedComboData(m_unit);
     if (measureKey <= 0 || unitKey <= 0)
         return false;
     double grams = CMeasuredQuantity(weight, unitKey).GetGrams();
+    if (m_weightMeasure) {
+        grams = measureKey == m_gramsPerUnit.first ? quantity * m_gramsPerUnit.second
+                                                   : CMeasuredQuantity(quantity, measureKey).GetGrams();
+        if (grams >= 0) {
+            const QSignalBlocker block(m_weight);
+            m_weight->setText(QString::fromStdString(FormatNumberText(grams, -2, true)));
+        }
+    }
     if (grams < 0)
         return false;
     // A serving is stored as one serving of its share of the weight.

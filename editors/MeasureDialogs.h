@@ -9,6 +9,7 @@
 #include "foodmodel/BaseFoodMeasure.h"
 
 #include <string>
+#include <utility>
 
 class CBaseFoodProperty;
 class QComboBox;
@@ -99,6 +100,10 @@ protected:
     CBaseFoodMeasure m_measure;
     const CBaseFoodProperty* m_yield;
     bool m_recipe;
+    // The edited measure is a weight: its grams follow from its unit.
+    bool m_weightMeasure = false;
+    // Grams in one unit of the edited weight measure as the food has it.
+    std::pair<int, double> m_gramsPerUnit{-1, -1};
     QLineEdit* m_quantity = nullptr;
     QLineEdit* m_weight = nullptr;
     QComboBox* m_measureCombo = nullptr;

@@ -132,6 +132,19 @@ void CXMLImportSummaryDlg::CreateControls()
     kept->hide();
     column->addWidget(keptLabel);
     column->addWidget(kept, 1);
+    // An item stored under a key of its own because this database holds
+    // another under the file's key was imported: no error either.
+    auto* rekeyedLabel = new QLabel(QStringLiteral("Imported under a new key:"), this);
+    rekeyedLabel->setObjectName(QStringLiteral("ImportRekeyedLabel"));
+    auto* rekeyed = new QPlainTextEdit(this);
+    rekeyed->setObjectName(QStringLiteral("ImportRekeyedLog"));
+    rekeyed->setReadOnly(true);
+    rekeyed->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    rekeyed->setMinimumSize(size.width(), size.height() / 2);
+    rekeyedLabel->hide();
+    rekeyed->hide();
+    column->addWidget(rekeyedLabel);
+    column->addWidget(rekeyed, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     AddButton(this, buttons, "OK", mfc::IDOK, "IDOK")->setDefault(true);
@@ -149,6 +162,7 @@ bool CXMLImportSummaryDlg::OnInitDialog()
     QStringList errors;
     QStringList skipped;
     QStringList kept;
+    QStringList rekeyed;
     for (QString line : QString::fromStdString(m_logText).split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
         if (line.contains(QLatin1String(" : Skipped; ")) ||
@@ -156,6 +170,8 @@ bool CXMLImportSummaryDlg::OnInitDialog()
             skipped << line;
         else if (line.contains(QLatin1String(" : Kept as the release has it (")))
             kept << line;
+        else if (line.contains(QLatin1String(" : Imported under the new key ")))
+            rekeyed << line;
         else
             errors << line;
     }
@@ -171,6 +187,7 @@ bool CXMLImportSummaryDlg::OnInitDialog()
     };
     showApart(skipped, QStringLiteral("ImportSkipped"));
     showApart(kept, QStringLiteral("ImportKept"));
+    showApart(rekeyed, QStringLiteral("ImportRekeyed"));
     return true;
 }
 

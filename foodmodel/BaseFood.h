@@ -298,7 +298,8 @@ public:
     bool KeepsShippedRows() const { return !CanSaveUserData(); }
     // What the last save kept of such a food against what it was asked to
     // store, in words ("" when it kept nothing): the allergens it still
-    // declares, those it was not given, and its measures. A line that names
+    // declares, those it was not given, its name, its nutrient values and its
+    // measures. A line that names
     // the food already (the import log's) asks for the words without it.
     std::string DescribeKeptShippedRows(bool named = true) const;
     // The allergen groups the last save kept as shipped: those the food was
@@ -338,6 +339,10 @@ protected:
     std::vector<int> m_allergensNotAdded;
     std::map<int, std::string> m_keptAllergenNames;
     bool m_measuresKept = false;
+    // The name a save of a shipped food did not store (it keeps its own),
+    // and whether it kept its nutrient values against others.
+    std::string m_nameDiscarded;
+    bool m_nutrientsDiscarded = false;
     CMeasuredQuantity m_amount;
     std::unique_ptr<CBaseFoodPropertyList> m_propertyList;
     std::unique_ptr<CLabelPageLayoutList> m_pageLayoutList;

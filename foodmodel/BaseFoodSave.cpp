@@ -21,8 +21,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cwctype>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -262,6 +264,60 @@ void WriteMemberships(const _ConnectionPtr& connection, const std::map<long, std
     }
 }
 
+// Every row a food holds, as text per table (the change stamp left out):
+// what tells whether a save of a shipped food changed anything of it, and
+// so whether it is stamped as changed.
+std::vector<std::string> FoodRowsText(const _ConnectionPtr& connection, long key, long refNum)
+{
+    static const std::pair<const wchar_t*, bool> kTables[] = {{L"BaseFoodName", false},
+                                                              {L"BaseFoodGroup", false},
+                                                              {L"BaseFoodMeasure", false},
+                                                              {L"BaseFoodCookedYield", false},
+                                                              {L"BaseFoodUserCode", false},
+                                                              {L"BaseFoodCost", false},
+                                                              {L"BaseFoodMemo", false},
+                                                              {L"BaseFoodKeyword", false},
+                                                              {L"BaseFoodBarcode", false},
+                                                              {L"BaseFoodHACCP", false},
+                                                              {L"BaseFoodCommonNameBridge", false},
+                                                              {L"BaseFoodNutrientData", true},
+                                                              {L"BaseFoodGlycemicIndex", true}};
+    std::vector<std::string> rows;
+    for (const auto& [table, byRefNum] : kTables) {
+        const std::wstring sql = std::wstring(L"SELECT * FROM ") + table +
+                                 (byRefNum ? L" WHERE NutrientRefNum = ?" : L" WHERE PrimaryKey = ?");
+        _RecordsetPtr rs =
+            daxLayer::GetRecordsetPtr(connection, sql, ado::adLockReadOnly, {Int(byRefNum ? refNum : key)});
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string row = win::WideToUtf8(table) + ":";
+            ado::Fields* fields = rs->GetFields();
+            for (long i = 0; i < fields->GetCount(); ++i) {
+                std::wstring name = fields->GetItem(i)->GetName();
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](wchar_t c) { return std::towlower(c); });
+                if (name == L"modifydate" || name == L"modifiedby" || name == L"modifiedwith" ||
+                    name == L"rowid")
+                    continue;
+                const Variant value = fields->GetItem(i)->GetValue();
+                double number = 0;
+                row += " " + win::WideToUtf8(name) + "=";
+                if (value.Type() == ado::VT_BSTR)
+                    row += "'" + win::WideToUtf8(value.String()) + "'";
+                else if (value.Type() == (ado::VT_ARRAY | ado::VT_UI1))
+                    row += std::string(value.Bytes().begin(), value.Bytes().end());
+                else if (value.ToDouble(number))
+                    row += std::to_string(number);
+                else
+                    row += "null";
+            }
+            rows.push_back(row);
+        }
+        rs->Close();
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 // The allergen groups (those below the allergen heading), in tree order.
 std::vector<long> AllergenScope()
 {
@@ -293,7 +349,8 @@ void CBaseFood::KeepShippedAllergens(const std::set<long>& stored, const std::ma
 
 std::string CBaseFood::DescribeKeptShippedRows(bool named) const
 {
-    if (m_allergensKept.empty() && m_allergensNotAdded.empty() && !m_measuresKept)
+    if (m_allergensKept.empty() && m_allergensNotAdded.empty() && !m_measuresKept &&
+        m_nameDiscarded.empty() && !m_nutrientsDiscarded)
         return {};
     const auto names = [this](const std::vector<int>& keys) {
         std::string text;
@@ -316,6 +373,10 @@ std::string CBaseFood::DescribeKeptShippedRows(bool named) const
     if (!m_allergensNotAdded.empty())
         text += " " + names(m_allergensNotAdded) + (m_allergensNotAdded.size() == 1 ? " was" : " were") +
                 " not added to it;";
+    if (!m_nameDiscarded.empty())
+        text += " its name stays as shipped (\"" + m_nameDiscarded + "\" was not stored);";
+    if (m_nutrientsDiscarded)
+        text += " its nutrient values stay as shipped (the values typed were not stored);";
     if (m_measuresKept)
         text += " its shipped measures were not changed;";
     text.back() = '.';
@@ -341,6 +402,8 @@ int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
     m_allergensNotAdded.clear();
     m_keptAllergenNames.clear();
     m_measuresKept = false;
+    m_nameDiscarded.clear();
+    m_nutrientsDiscarded = false;
 
     int result = 1;
     const auto saved = Attempt(error, "Unknown error in BaseFood", [&] {
@@ -377,6 +440,18 @@ int CBaseFood::SaveToDB(_ConnectionPtr connection, std::string& error)
             if (result == 0)
                 result = writer();
         };
+        // A shipped food is stamped as changed only when the save changed
+        // something of it: a save that keeps it as it is writes no row.
+        const bool shipped = KeepsShippedRows() && GetKey() > 0 && !HasTemporaryKey();
+        std::vector<std::string> rowsBefore;
+        run([&] {
+            return Writer(connection, error, "Unknown error in SaveBaseFood", " CBaseFood::SaveBaseFood ",
+                          true, [&] {
+                              if (shipped)
+                                  rowsBefore = FoodRowsText(connection, GetKey(), GetNutrientRefNum());
+                              return 0;
+                          });
+        });
         run([&] { return SaveBaseFood(connection, error); });
         run([&] { return SaveCommonName(connection, error); });
         run([&] { return SaveUserCode(connection, error); });
@@ -393,6 +468,24 @@ int CBaseFood::SaveToDB(_ConnectionPtr connection, std::string& error)
             run([&] { return SaveLabelOption(connection, error); });
             run([&] { return SavePageLayouts(connection, error); });
         }
+        if (shipped)
+            run([&] {
+                return Writer(connection, error, "Unknown error in SaveBaseFood", " CBaseFood::SaveBaseFood ",
+                              true, [&] {
+                                  if (FoodRowsText(connection, GetKey(), GetNutrientRefNum()) == rowsBefore)
+                                      return 0;
+                                  const SYSTEMTIME now = CurrentUtcSystemTime();
+                                  SetModifyDate(now);
+                                  _RecordsetPtr rs =
+                                      daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodName",
+                                                                L"PrimaryKey", ado::adLockOptimistic);
+                                  daxLayer::SetField(rs, L"ModifyDate", now);
+                                  rs->Update();
+                                  rs->Close();
+                                  CPersist::StampItemWriter(connection, GetKey(), std::string());
+                                  return 0;
+                              });
+            });
         return result;
     });
 }
@@ -413,7 +506,11 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
         // is free.
         const bool needsKey = GetKey() < 1 || HasTemporaryKey();
         const bool inserting = !rowExists || needsKey;
-        if (!inserting) {
+        // A shipped food is stamped after its other rows are written, and only
+        // when something changed (SaveToDB).
+        const bool keptShipped = !inserting && KeepsShippedRows();
+        if (keptShipped) {
+        } else if (!inserting) {
             SetModifyDate(now);
         } else {
             // Every new food is checked for a name that another food of the
@@ -453,7 +550,28 @@ int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
         long formerStatement = -1;
         if (!inserting)
             daxLayer::GetField(rs, L"IngStmtKey", formerStatement, -1L);
-        daxLayer::SetField(rs, L"IngStmtKey", static_cast<long>(GetIngredientStatementKey()));
+        const long statement = GetIngredientStatementKey();
+        if (keptShipped) {
+            // Its name is the release's: a typed one is not stored, and the
+            // food shows the stored name again.
+            std::string storedName;
+            daxLayer::GetField(rs, L"Description", storedName, std::string());
+            if (!storedName.empty() && Trimmed(storedName) != name) {
+                m_nameDiscarded = name;
+                SetName(storedName);
+            }
+            // Its statement link is the one row a shipped food's own save may
+            // change; no link stays no link, however it was stored.
+            if (formerStatement != statement && (formerStatement > 0 || statement > 0)) {
+                daxLayer::SetField(rs, L"IngStmtKey", statement);
+                rs->Update();
+            }
+            rs->Close();
+            if (statement <= 0)
+                return CPersist::DeleteIngredientStatementIfUnused(connection, formerStatement, error);
+            return 0;
+        }
+        daxLayer::SetField(rs, L"IngStmtKey", statement);
         daxLayer::SetField(rs, L"ModifyDate", modifyDate);
         if (CanSaveUserData()) {
             daxLayer::SetField(rs, L"Description", name);
@@ -484,11 +602,59 @@ int CBaseFood::SaveUserNutrients(_ConnectionPtr connection, std::string& error)
         // The maker's values of a maker's item are the maker's to change,
         // unless an import brought them.
         const bool onlyUserNutrients = makerItem && !IsImported();
-        if (onlyUserNutrients)
+        if (onlyUserNutrients) {
+            // The maker's values stay as stored, and the food shows them
+            // again where it was given others; the user's own values are
+            // written only where they differ from the stored ones.
+            std::map<int, double> storedMaker;
+            std::map<int, double> storedUser;
+            _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+                connection,
+                L"SELECT NutrientKey, NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ?",
+                ado::adLockReadOnly, {Int(refNum)});
+            for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+                long key = -1;
+                double value = -1;
+                daxLayer::GetField(rs, L"NutrientKey", key, -1L);
+                daxLayer::GetField(rs, L"NutrientValue", value, -1.0);
+                (key < kFirstUserKey ? storedMaker : storedUser)[static_cast<int>(key)] = value;
+            }
+            rs->Close();
+            std::map<int, double> wantedUser;
+            std::map<int, double> heldMaker;
+            for (int i = 0; m_nutrientList && i < m_nutrientList->GetCount(); ++i) {
+                const CNutrientValueEntry* entry = m_nutrientList->GetAt(i);
+                if (entry == nullptr || entry->IsCalculated())
+                    continue;
+                (entry->GetKey() >= kFirstUserKey ? wantedUser : heldMaker)[entry->GetKey()] =
+                    entry->GetValue();
+            }
+            if (m_nutrientList) {
+                for (const auto& [key, value] : heldMaker) {
+                    const auto stored = storedMaker.find(key);
+                    if (stored != storedMaker.end() &&
+                        PackNutrientValue(value) == static_cast<std::int32_t>(stored->second))
+                        continue;
+                    m_nutrientsDiscarded = true;
+                    if (stored == storedMaker.end())
+                        m_nutrientList->Remove(key);
+                }
+                for (const auto& [key, packed] : storedMaker) {
+                    const auto held = heldMaker.find(key);
+                    if (held != heldMaker.end() &&
+                        PackNutrientValue(held->second) == static_cast<std::int32_t>(packed))
+                        continue;
+                    m_nutrientsDiscarded = true;
+                    m_nutrientList->SetNutrientValue(key,
+                                                     UnpackNutrientValue(static_cast<std::int32_t>(packed)));
+                }
+            }
+            if (wantedUser == storedUser)
+                return 0;
             connection->Execute(
                 L"DELETE FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey >= ?",
                 {Int(refNum), Int(kFirstUserKey)});
-        else
+        } else
             connection->Execute(L"DELETE FROM BaseFoodNutrientData WHERE NutrientRefNum = ?", {Int(refNum)});
         if (!m_nutrientList)
             return 0;
@@ -701,35 +867,57 @@ int CBaseFood::SaveCommonName(_ConnectionPtr connection, std::string& error)
 
 int CBaseFood::SaveUserCode(_ConnectionPtr connection, std::string& error)
 {
-    return Writer(connection, error, "SaveUserCode ",
-                  " Failed to update user code field. User code may already exist. ", false, [&] {
-                      // Codes are stored trimmed, whether the row is new or not, and
-                      // never cut: a code the database cannot hold is refused.
-                      const std::string userCode = Trimmed(GetUserCode());
-                      const std::size_t limit = MaxUserCodeLength(connection);
-                      if (win::Utf8ToWide(userCode).size() > limit) {
-                          error += "The user code \"" + userCode + "\" is longer than " +
-                                   std::to_string(limit) + " characters. CBaseFood::SaveUserCode ";
-                          return 1;
-                      }
-                      _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodUserCode",
-                                                                   L"PrimaryKey", ado::adLockOptimistic);
-                      if (!rs->GetEndOfFile()) {
-                          if (userCode.empty()) {
-                              rs->Delete();
-                          } else {
-                              daxLayer::SetField(rs, L"UserCode", userCode);
-                              rs->Update();
-                          }
-                      } else if (!userCode.empty()) {
-                          rs->AddNew();
-                          daxLayer::SetField(rs, L"PrimaryKey", static_cast<long>(GetKey()));
-                          daxLayer::SetField(rs, L"UserCode", userCode);
-                          rs->Update();
-                      }
-                      rs->Close();
-                      return 0;
-                  });
+    return Writer(
+        connection, error, "SaveUserCode ",
+        " Failed to update user code field. User code may already exist. ", false, [&] {
+            // Codes are stored trimmed, whether the row is new or not, and
+            // never cut: a code the database cannot hold is refused.
+            const std::string userCode = Trimmed(GetUserCode());
+            const std::size_t limit = MaxUserCodeLength(connection);
+            if (win::Utf8ToWide(userCode).size() > limit) {
+                error += "The user code \"" + userCode + "\" is longer than " + std::to_string(limit) +
+                         " characters. CBaseFood::SaveUserCode ";
+                return 1;
+            }
+            // A code another item holds is refused naming that item, in
+            // words, before the database refuses it by its constraint.
+            if (!userCode.empty()) {
+                _RecordsetPtr held = daxLayer::GetRecordsetPtr(
+                    connection,
+                    L"SELECT n.PrimaryKey, n.Description FROM BaseFoodUserCode u JOIN BaseFoodName n "
+                    L"ON n.PrimaryKey = u.PrimaryKey WHERE u.UserCode = ? AND u.PrimaryKey <> ?",
+                    ado::adLockReadOnly, {Variant::FromString(win::Utf8ToWide(userCode)), Int(GetKey())});
+                if (!held->GetEndOfFile()) {
+                    long holder = -1;
+                    std::string holderName;
+                    daxLayer::GetField(held, L"PrimaryKey", holder, -1L);
+                    daxLayer::GetField(held, L"Description", holderName, std::string());
+                    held->Close();
+                    error += "The user code \"" + userCode + "\" is already held by \"" + holderName +
+                             "\" (key " + std::to_string(holder) +
+                             "): a user code names one item. Change or remove the code and try again.";
+                    return 1;
+                }
+                held->Close();
+            }
+            _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodUserCode",
+                                                         L"PrimaryKey", ado::adLockOptimistic);
+            if (!rs->GetEndOfFile()) {
+                if (userCode.empty()) {
+                    rs->Delete();
+                } else {
+                    daxLayer::SetField(rs, L"UserCode", userCode);
+                    rs->Update();
+                }
+            } else if (!userCode.empty()) {
+                rs->AddNew();
+                daxLayer::SetField(rs, L"PrimaryKey", static_cast<long>(GetKey()));
+                daxLayer::SetField(rs, L"UserCode", userCode);
+                rs->Update();
+            }
+            rs->Close();
+            return 0;
+        });
 }
 
 int CBaseFood::SaveGroups(_ConnectionPtr connection, std::string& error)

@@ -120,6 +120,28 @@ std::string AllergenName(int allergenKey)
     return group != nullptr ? group->GetAllergenDescription(1) : std::to_string(allergenKey);
 }
 
+// What the dialog can change of a recipe: the groups of the recipe and of
+// its items' foods, and its statements. OK that leaves them as they were
+// (an untick refused and ticked again) changes nothing.
+std::string AllergenState(const CRecipe& recipe)
+{
+    CLongVector groups;
+    recipe.GetGroups(groups);
+    std::string state = groups.ToString();
+    for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
+        const CFoodlistItem* item = recipe.GetFoodlistItem(i);
+        if (item->GetFood() == nullptr)
+            continue;
+        CLongVector held;
+        item->GetFood()->GetGroups(held);
+        state += "|" + std::to_string(item->GetFoodlistItemKey()) + ":" + held.ToString();
+    }
+    for (int language = 1; language <= 3; ++language)
+        state += "|" + recipe.GetContainsStatementText(language, false) + "|" +
+                 recipe.GetMayContainStatementText(language, false);
+    return state;
+}
+
 using labeldialogs::Button;
 
 } // namespace
@@ -394,9 +416,12 @@ void CAllergenDialog::OnTreeToggled(int allergenKey, bool ticked)
                 mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONERROR, this);
         }
         m_recipe.SetGroupFlag(allergenKey, true);
+    } else if (!m_recipe.GetShippedFoodsDeclaring(allergenKey).empty()) {
+        // Refused before anything is asked: a shipped food keeps it, so the
+        // recipe keeps declaring it, and nothing is cleared.
+        TellShippedFoodsKeep({allergenKey});
     } else if (AskYesNoWithStopShow(kClearQuestion, this)) {
         m_recipe.SetGroupFlag(allergenKey, false);
-        TellShippedFoodsKeep({allergenKey});
     } else {
         CLongVector keys = m_tree->GetCheckedKeys();
         keys.AddUnique(allergenKey);
@@ -469,13 +494,28 @@ void CAllergenDialog::OnSetAsDefault()
 
 void CAllergenDialog::OnClearAll()
 {
-    if (!AskYesNoWithStopShow(kClearQuestion, this))
-        return;
+    // What shipped foods hold stays; the question is asked only when
+    // something else would be cleared.
+    std::vector<int> clearable;
+    std::vector<int> kept;
+    for (const int key : m_allergenKeys) {
+        if (!m_recipe.GetGroupFlag(key))
+            continue;
+        (m_recipe.GetShippedFoodsDeclaring(key).empty() ? clearable : kept).push_back(key);
+    }
+    if (!clearable.empty()) {
+        if (!AskYesNoWithStopShow(kClearQuestion, this))
+            return;
+        for (const int key : clearable)
+            m_recipe.SetGroupFlag(key, false);
+    }
+    CLongVector ticked;
     for (const int key : m_allergenKeys)
-        m_recipe.SetGroupFlag(key, false);
-    m_tree->SetCheckedKeys(CLongVector());
+        if (m_recipe.GetGroupFlag(key))
+            ticked.Add(key);
+    m_tree->SetCheckedKeys(ticked);
     m_tree->expandAll();
-    TellShippedFoodsKeep(m_allergenKeys);
+    TellShippedFoodsKeep(kept);
     UpdateAllergenView();
 }
 
@@ -623,8 +663,11 @@ bool RunAllergenStatement(CRecipe& recipe, const CStatementServices& services, c
     auto* copy = dynamic_cast<CRecipe*>(made.get());
     if (copy == nullptr || !copy->CopyFrom(recipe))
         return false;
+    const std::string before = AllergenState(recipe);
     CAllergenDialog dialog(*copy, services, itemName, parent);
     if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    if (AllergenState(*copy) == before)
         return false;
     return recipe.CopyFrom(*copy);
 }

@@ -97,6 +97,7 @@ private:
 };
 
 // The working-copy rule of the "&Allergen Statement..." command; true when
-// OK copied the changes back (the document is then modified).
+// OK copied changes back (the document is then modified): an OK that leaves
+// the allergens and statements as they were changes nothing.
 bool RunAllergenStatement(CRecipe& recipe, const CStatementServices& services, const std::string& itemName,
                           QWidget* parent = nullptr);

@@ -84,7 +84,18 @@ bool CScaleRecipeIngredientsDialog::OnInitDialog()
     m_amount = weight > 0 ? FormatNumberText(weight, -1, true) : std::string();
     UpdateData(false);
     UpdateEnabledStates();
-    return true;
+    // The keyboard starts in the size to change, its text selected, so that
+    // the number typed replaces it (it stayed on the main window, and Enter
+    // scaled to the size the recipe had).
+    QWidget* start = GetDlgItem(m_choice == 0   ? IDC_SCALE_SERVINGS
+                                : m_choice == 1 ? IDC_SCALE_AMOUNT
+                                                : IDC_SCALE_MAKES);
+    if (start != nullptr) {
+        start->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(start))
+            edit->selectAll();
+    }
+    return false;
 }
 
 void CScaleRecipeIngredientsDialog::DoDataExchange(mfc::CDataExchange* dx)

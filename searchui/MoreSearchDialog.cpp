@@ -45,7 +45,7 @@ void CMoreSearchDialog::CreateControls()
         const char* text;
     } fields[] = {{IDC_MORE_NAME, "IDC_MORE_NAME", "&Name"},
                   {IDC_MORE_USDA_CODE, "IDC_MORE_USDA_CODE", "US&DA Code"},
-                  {IDC_MORE_ULVO_CODE, "IDC_MORE_ULVO_CODE", "&Ulvo Code"},
+                  {IDC_MORE_ULVO_CODE, "IDC_MORE_ULVO_CODE", "U&lvo Code"},
                   {IDC_MORE_USER_CODE, "IDC_MORE_USER_CODE", "&User Code"}};
     int column = 0;
     for (const auto& field : fields) {

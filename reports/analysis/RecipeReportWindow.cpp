@@ -65,7 +65,7 @@ CRecipeReportFormView::CRecipeReportFormView(QWidget* parent) : QWidget(parent)
     caption->setBuddy(m_search);
     m_search->installEventFilter(this);
     auto* buttons = new QHBoxLayout;
-    m_editButton = new QPushButton(QStringLiteral("Edi&t Recipe..."), this);
+    m_editButton = new QPushButton(QStringLiteral("Ed&it Recipe..."), this);
     m_editButton->setObjectName(Id(IDC_RECIPE_FORM_EDIT_RECIPE));
     m_searchButton = new QPushButton(QStringLiteral("&Search..."), this);
     m_searchButton->setObjectName(Id(IDC_RECIPE_FORM_SEARCH));

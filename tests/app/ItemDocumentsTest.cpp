@@ -31,6 +31,7 @@
 #include "editors/MeasureDialogs.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "exchange/XMLImportExport.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -105,6 +106,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -1638,6 +1640,78 @@ protected:
 
     long recipeKey_ = 0;
 };
+
+// A recipe window that shows the stored recipe again (Yes to "show the
+// recipe as it is stored now" after another writer changed it) takes every
+// part of it from the database: each unsaved change below, made in the
+// window, is gone after the reload, so that a later save stores nothing the
+// user was told was lost (the yield adjustments stayed and Ctrl+S stored
+// them). The whole recipe, written out, is compared with the stored one.
+TEST_P(DocumentSaving, AReloadTakesEveryPartOfTheStoredRecipe)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto written = [&](CBaseFoodInterface& item, const char* name) {
+        const std::string path = folder.path().toStdString() + "/" + name + ".xml";
+        CXMLImportExport writer;
+        std::string error;
+        EXPECT_TRUE(writer.ExportItem(item, conn_, path, error)) << error;
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().toStdString();
+    };
+    const auto storedText = [&] {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> stored = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(recipeKey_), 1, 2), false, conn_, status, nullptr);
+        EXPECT_NE(stored, nullptr);
+        if (stored == nullptr)
+            return std::string();
+        // With its audit trail, as the window holds it (the trail is on).
+        stored->GetAuditHandler().SetAuditList(new CAppAuditList);
+        std::string error;
+        stored->GetAuditHandler().LoadAudits(conn_, recipeKey_, error);
+        return written(*stored, "stored");
+    };
+    const std::string stored = storedText();
+    ASSERT_FALSE(stored.empty());
+    struct Change
+    {
+        const char* name;
+        std::function<void(CRecipe&)> make;
+    };
+    const Change changes[] = {
+        {"a moisture loss",
+         [](CRecipe& r) { EXPECT_EQ(r.GetYieldAdjustments().SetAdjustment(0, 1, 10, -2), 0); }},
+        {"a typed allergen statement used",
+         [](CRecipe& r) { r.SetUseStaticAllergenStatement(!r.GetUseStaticAllergenStatement()); }},
+        {"a typed ingredient statement used",
+         [](CRecipe& r) { r.SetUseStaticIngredientStatement(!r.GetUseStaticIngredientStatement()); }},
+        {"a name", [](CRecipe& r) { r.SetName("Apple butter of the window"); }},
+        {"notes", [](CRecipe& r) { r.SetNotes("Notes of the window"); }},
+        {"a user code", [](CRecipe& r) { r.SetUserCode("WINDOW-1"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto* recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
+        ASSERT_NE(recipe, nullptr);
+        change.make(*recipe);
+        document->SetModifiedFlag(true);
+        ASSERT_TRUE(written(*recipe, "window") != stored) << "the change is in the window";
+        ASSERT_TRUE(document->ReloadStoredItem());
+        EXPECT_FALSE(document->IsModified());
+        const std::string shown = written(*document->GetBaseFood(), "window");
+        const std::size_t at =
+            std::mismatch(shown.begin(), shown.end(), stored.begin(), stored.end()).first - shown.begin();
+        EXPECT_EQ(shown.size() == stored.size() && at == shown.size(), true)
+            << "window: " << shown.substr(at > 120 ? at - 120 : 0, 240)
+            << "\nstored: " << stored.substr(at > 120 ? at - 120 : 0, 240);
+    }
+    EXPECT_EQ(storedText(), stored) << "nothing was stored";
+}
 
 TEST_P(DocumentSaving, ARenamedItemTakesItsOldPlaceInTheRecentFilesUnderItsWholeNewName)
 {
@@ -3294,6 +3368,45 @@ TEST_P(DocumentSaving, GroupsTheUserMayNotWriteComeOffTheItemAndNoWritableGroupR
     vdk::ClearPrimaryBasefoodGroup(true);
 }
 
+// A shipped food given a name and a protein value of the user's own and
+// saved: neither is stored, the words after the save name both (they named
+// only the measures), and the window's title and the food show the stored
+// name again (the title kept the typed one).
+TEST_P(DocumentSaving, ASavedShippedFoodSaysItKeptItsNameAndValuesAndShowsThem)
+{
+    constexpr int kProteinKey = 1;
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(document, nullptr);
+    CBaseFoodInterface* food = document->GetBaseFood();
+    const std::string name = food->GetName();
+    CNutrientFormatOption request(100, 8, CNutrientFormatOption::kPlain,
+                                  CNutrientFormatOption::kStoredElseComputed);
+    const double protein = food->GetNutrientValue(kProteinKey, request);
+    ASSERT_GE(protein, 0);
+    food->SetName("Butter of my own");
+    ASSERT_TRUE(food->SetNutrientValue(kProteinKey, protein + 7));
+    document->SetModifiedFlag(true);
+    env_->messageAnswer = mfc::IDYES;
+    env_->messages.clear();
+    EXPECT_TRUE(document->SaveItem());
+    const std::string said = ::testing::PrintToString(env_->messages);
+    EXPECT_NE(said.find("its name stays as shipped (\\\"Butter of my own\\\" was not stored)"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("its nutrient values stay as shipped"), std::string::npos) << said;
+    EXPECT_EQ(food->GetName(), name);
+    CNutrientFormatOption again(100, 8, CNutrientFormatOption::kPlain,
+                                CNutrientFormatOption::kStoredElseComputed);
+    EXPECT_DOUBLE_EQ(food->GetNutrientValue(kProteinKey, again), protein);
+    EXPECT_EQ(FrameOf(document)->windowTitle(),
+              QStringLiteral("Ingredient: ") + QString::fromStdString(name));
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(butter) + L" AND Description = 'Butter of my own'"),
+              0);
+}
+
 TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWritesTheExchangeFile)
 {
     const long butter = MakerFoodKey(1001);
@@ -3308,9 +3421,10 @@ TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWrites
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(
         env_->messages.front(),
-        "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be discarded.\n\n"
-        "User added data (e.g. User Code, Cost, Ingredient Statement, Allergens etc...) will be saved.\n\n"
-        "Do you want to proceed with the save?");
+        "This item is maintained and updated by Ulvo Research: its name, nutrient values, allergens and "
+        "shipped measures stay as the release has them, and changes to them are discarded.\n\n"
+        "What you add to it (e.g. User Code, Cost, Ingredient Statement, Notes, measures of your own) will "
+        "be saved.\n\nDo you want to proceed with the save?");
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
                         std::to_wstring(butter) + L" AND UlvoCode = 1001"),
               1);

@@ -734,10 +734,13 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceChangesExactlyTheRecipesThatUseTheFo
         dialog.OnOK();
     };
     dialog.DoModal();
-    ASSERT_EQ(messages.size(), 3U);
-    EXPECT_EQ(messages[0], "This will replace \"flour\" with \"rye flour\" in 2 documents, continue?");
+    // One question, and the result.
+    ASSERT_EQ(messages.size(), 2U);
+    EXPECT_EQ(messages[0],
+              "This will replace \"flour\" with \"rye flour\" in 2 documents. The change cannot be "
+              "undone. Continue?");
     // Bread holds flour twice: the question and the result count recipes.
-    EXPECT_EQ(messages[2],
+    EXPECT_EQ(messages[1],
               "Search and Replace successful!\n\n\"rye flour\" replaced \"flour\" in 2 documents: "
               "bread, cake.");
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 2 AND ItemName = 'rye flour' AND "
@@ -766,6 +769,8 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceNamesTheRecipesItCannotConvertAndLea
     Exec(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemUlvoCode, ItemDataType, "
          L"ItemYieldKey, ItemKey, Quantity, MeasureKey) VALUES (1, 10, 'butter', 101, 1, 1, 1, 2, 2100), "
          L"(2, 11, 'butter', 101, 1, 1, 1, 1, 2101)");
+    const std::string kOnlyQuestion = "\n\nThis will replace \"butter\" with \"margarine\" in the other 1 "
+                                      "document. The change cannot be undone. Continue?";
     const std::string left = "\"margarine\" has no weight for the measure these documents use \"butter\" in, "
                              "and the amount cannot be converted to grams; they are left unchanged: scones "
                              "(stick).";
@@ -775,11 +780,9 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceNamesTheRecipesItCannotConvertAndLea
         std::vector<std::string> said;
         long toastKey;
     } cases[] = {
-        {mfc::IDNO, {left + "\n\nReplace it in the other 1 document?"}, 1},
+        {mfc::IDNO, {left + kOnlyQuestion}, 1},
         {mfc::IDYES,
-         {left + "\n\nReplace it in the other 1 document?",
-          "This will replace \"butter\" with \"margarine\" in 1 document, continue?",
-          "These changes are irreversible. Are you sure you wish to make these changes?",
+         {left + kOnlyQuestion,
           "Search and Replace successful!\n\n\"margarine\" replaced \"butter\" in 1 document: toast.\n1 "
           "amount "
           "was converted to grams, in a measure the new item lacks.\n\nLeft unchanged, since no weight "
@@ -846,21 +849,20 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceRefusesCyclesAndStopsOnNo)
     const struct
     {
         int replacement;
-        int secondAnswer;
+        int answer;
         std::vector<std::string> said;
     } cases[] = {
         // Bread holds flour: its own row is not counted, and the cycle is refused.
         {10,
          mfc::IDYES,
-         {"This will replace \"flour\" with \"bread\" in 1 document, continue?",
-          "These changes are irreversible. Are you sure you wish to make these changes?",
+         {"This will replace \"flour\" with \"bread\" in 1 document. The change cannot be undone. Continue?",
           "This search and replace function would create a circular reference."}},
-        // No to the second question: closed without a change (the sandwich's own row is
-        // not counted either).
+        // No to the question: nothing changes, and the dialog stays open (the
+        // sandwich's own row is not counted either).
         {11,
          mfc::IDNO,
-         {"This will replace \"flour\" with \"sandwich\" in 1 document, continue?",
-          "These changes are irreversible. Are you sure you wish to make these changes?"}},
+         {"This will replace \"flour\" with \"sandwich\" in 1 document. The change cannot be undone. "
+          "Continue?"}},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -878,11 +880,15 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceRefusesCyclesAndStopsOnNo)
             dialog.OnSearchReplaceWith();
             mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
                 messages.push_back(request.text);
-                return messages.size() == 2 ? c.secondAnswer : mfc::IDYES;
+                return messages.size() == 1 ? c.answer : mfc::IDYES;
             });
             dialog.OnOK();
+            if (c.answer == mfc::IDNO) {
+                EXPECT_EQ(dialog.GetModalResult(), -1) << "still open";
+                dialog.EndDialog(mfc::IDCANCEL);
+            }
         };
-        EXPECT_EQ(dialog.DoModal(), mfc::IDOK);
+        EXPECT_EQ(dialog.DoModal(), c.answer == mfc::IDNO ? mfc::IDCANCEL : mfc::IDOK);
         EXPECT_EQ(messages, c.said) << c.replacement;
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 1"), 2) << "nothing replaced";
     }

@@ -10,8 +10,11 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <memory>
 
 using namespace editors_test;
 
@@ -116,6 +119,56 @@ TEST_P(MeasureDialogs, ThreeServingsOfOneHundredFiftyGramsAreOneOfFifty)
     // Unreadable texts disable OK.
     Type(&dialog, "IDC_MEASURE_WEIGHT", QStringLiteral("two"));
     EXPECT_FALSE(Find<QPushButton>(&dialog, "IDOK")->isEnabled());
+}
+
+// "1 ounce = 28.35 g" opened by Edit... is an ounce among the weights, in
+// both kinds: its grams follow from the unit, a new quantity weighs what
+// that many ounces weigh, and OK keeps it an ounce (it became a teaspoon of
+// 28.35 g when only volumes and others were offered).
+TEST_P(MeasureDialogs, AWeightMeasureIsEditedAsAWeight)
+{
+    constexpr int kOunce = 6;
+    constexpr int kTeaspoon = 1;
+    for (const bool recipe : {false, true}) {
+        SCOPED_TRACE(recipe ? "recipe" : "ingredient");
+        CBaseFoodProperty yield;
+        yield.Initialize(1);
+        yield.AddMeasure(1, kOunce, 28.35, false, false);
+        std::unique_ptr<CEditMeasuresAndYieldsDialog> measures;
+        if (recipe)
+            measures = std::make_unique<CRecipeEditMeasuresAndYieldsDialog>(&yield);
+        else
+            measures = std::make_unique<CIngredientEditMeasuresAndYieldsDialog>(&yield);
+        ASSERT_TRUE(measures->Create());
+        auto* list = Find<QListWidget>(measures.get(), "IDC_MEASURES_LIST");
+        ASSERT_EQ(list->count(), 1);
+        list->setCurrentRow(0);
+        QString shownMeasure;
+        QString shownWeight;
+        bool weightTyped = true;
+        int teaspoonOffered = 0;
+        answer = mfc::IDYES; // update the existing ounce
+        DialogScript script({[&](mfc::CDialog& measure) {
+            auto* combo = Find<QComboBox>(&measure, "IDC_MEASURE_MEASURE");
+            shownMeasure = combo->currentText();
+            teaspoonOffered = combo->findData(kTeaspoon);
+            shownWeight = Find<QLineEdit>(&measure, "IDC_MEASURE_WEIGHT")->text();
+            weightTyped = !Find<QLineEdit>(&measure, "IDC_MEASURE_WEIGHT")->isReadOnly();
+            Type(&measure, "IDC_MEASURE_QUANTITY", QStringLiteral("2"));
+            EXPECT_EQ(Find<QLineEdit>(&measure, "IDC_MEASURE_WEIGHT")->text().toDouble(), 56.7);
+            measure.OnOK();
+        }});
+        Click(measures.get(), "IDC_MEASURES_EDIT");
+        EXPECT_EQ(shownMeasure.toStdString(), GetMeasureName(kOunce));
+        EXPECT_EQ(teaspoonOffered, -1);
+        EXPECT_EQ(shownWeight.toDouble(), 28.35);
+        EXPECT_FALSE(weightTyped);
+        EXPECT_FALSE(yield.HasMeasure(kTeaspoon));
+        CBaseFoodMeasure ounce;
+        ASSERT_TRUE(yield.FindMeasure(kOunce, ounce));
+        EXPECT_DOUBLE_EQ(ounce.GetQuantity(), 2);
+        EXPECT_DOUBLE_EQ(ounce.GetGramWeight(), 56.7);
+    }
 }
 
 TEST_P(MeasureDialogs, TheRecipeDialogsHideThePercentagesAndTheServingMeasure)

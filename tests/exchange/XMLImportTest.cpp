@@ -1527,6 +1527,59 @@ TEST_P(XMLImportOfShippedFoods, ARecipeFileFromADatabaseThatLostAnAllergenDoesNo
     EXPECT_EQ(counters.updated, 0) << ::testing::PrintToString(log);
 }
 
+// Files that leave the tuna as it is, under every policy: the tuna as it
+// is stored, sent as an update record and as a plain record (skipped, or
+// already as the file has it), and one that unticks Fish (which the tuna
+// keeps). None moves a row of the tuna, not even its stamp or its
+// statement link. A user code of the user's own is a change, and stamps the
+// tuna as changed (another copy's stale save is refused by that stamp).
+TEST_P(XMLImportOfShippedFoods, AnImportThatKeepsAShippedFoodChangesNoneOfItsRows)
+{
+    struct Case
+    {
+        const char* name;
+        bool update;
+        bool dropFish;
+        bool userCode;
+    };
+    const Case cases[] = {{"as stored, update record", true, false, false},
+                          {"as stored, plain record", false, false, false},
+                          {"Fish unticked, update record", true, true, false},
+                          {"a user code, update record", true, false, true}};
+    for (const Case& c : cases) {
+        for (const int policy : {kImportLeave, kImportReplace, kImportUpdate}) {
+            SCOPED_TRACE(std::string(c.name) + ", policy " + std::to_string(policy));
+            std::unique_ptr<CBaseFoodInterface> tuna = LoadTuna();
+            ASSERT_NE(tuna, nullptr);
+            const auto before = korvana::test::FoodRowsWhole(conn, kTuna);
+            const std::string path = WriteFile({}, [&](CXMLDataNode& root) {
+                if (c.dropFish)
+                    tuna->SetGroupFlag(kFish, false);
+                if (c.userCode)
+                    tuna->SetUserCode("TUNA-" + std::to_string(policy));
+                CXMLImportExport writer;
+                std::string error;
+                ASSERT_TRUE(writer.GetFactory()
+                                .GetHandler(CIngredient::kDataType, conn)
+                                ->AppendItemNode(*tuna, root, error))
+                    << error;
+                if (c.update)
+                    root.Children().back()->SetAttribute("recordType", "update");
+            });
+            log.clear();
+            Import(path, policy);
+            const std::string changed =
+                korvana::test::ShippedRowsChanged(before, korvana::test::FoodRowsWhole(conn, kTuna));
+            if (c.userCode) {
+                EXPECT_NE(changed.find("BaseFoodName: + "), std::string::npos) << changed;
+                EXPECT_NE(changed.find("BaseFoodUserCode: + "), std::string::npos) << changed;
+            } else {
+                EXPECT_EQ(changed, "") << ::testing::PrintToString(log);
+            }
+        }
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(XMLImportOfShippedFoods);
 
 // The access check: a matched item is changed only with full access, the

@@ -355,16 +355,17 @@ TEST(ImportSummary, ShowsTheCountersAndSavesTheLog)
 
 } // namespace
 
-// Items skipped (already as the file has them, or open in a window) and
-// shipped foods kept as the release has them stand under headings of their
-// own, not under "Errors reported:" beside "Errors on import: 0".
+// Items skipped (already as the file has them, or open in a window),
+// shipped foods kept as the release has them and items imported under a new
+// key stand under headings of their own, not under "Errors reported:" beside "Errors on import: 0".
 TEST(ImportSummary, SkippedAndKeptItemsStandApartFromTheErrors)
 {
     QString errors;
     std::map<QString, QString> apart; // box name -> its text, "" where hidden
     Runner runner([&](mfc::CDialog& dialog) {
         errors = Find<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
-        for (const QString& name : {QStringLiteral("ImportSkipped"), QStringLiteral("ImportKept")}) {
+        for (const QString& name : {QStringLiteral("ImportSkipped"), QStringLiteral("ImportKept"),
+                                    QStringLiteral("ImportRekeyed")}) {
             auto* box = dialog.findChild<QPlainTextEdit*>(name + QStringLiteral("Log"));
             auto* label = dialog.findChild<QLabel*>(name + QStringLiteral("Label"));
             ASSERT_NE(box, nullptr) << name.toStdString();
@@ -385,9 +386,14 @@ TEST(ImportSummary, SkippedAndKeptItemsStandApartFromTheErrors)
         "Pasta : Skipped; it is open in a window.\r\n"
         "Fish, tuna, light, canned in oil, drained solids : Kept as the release has it (one of "
         "the shipped items, which every user and every recipe shares): it still declares Fish.\r\n"
+        "Oat bar : Imported under the new key 2000123; this database holds another item under the key "
+        "3100001.\r\n"
         "Soup : Error: the item cannot be read.\r\n";
     ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
     EXPECT_EQ(errors.trimmed(), QStringLiteral("Soup : Error: the item cannot be read."));
+    EXPECT_EQ(apart[QStringLiteral("ImportRekeyed")],
+              QStringLiteral("Oat bar : Imported under the new key 2000123; this database holds another item "
+                             "under the key 3100001."));
     EXPECT_EQ(apart[QStringLiteral("ImportSkipped")],
               QStringLiteral("Apple butter : Already in the database as the file has it; nothing to "
                              "update.\nPasta : Skipped; it is open in a window."));

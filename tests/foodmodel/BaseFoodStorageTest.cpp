@@ -327,7 +327,7 @@ TEST_P(BaseFoodStorage, SavingAMakersFoodChangesOnlyWhatTheUserMayAdd)
     ASSERT_EQ(apple->SaveToDB(conn_, error), 0) << error;
     EXPECT_EQ(apple->GetKey(), kApple);
 
-    // Only IngStmtKey and ModifyDate of the name row are rewritten.
+    // Only the change stamp of the name row moves (the user's rows changed).
     EXPECT_EQ(NameRowWithoutChangeableColumns(kApple), nameRow);
     EXPECT_EQ(
         Value(L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey = 0",
@@ -348,8 +348,16 @@ TEST_P(BaseFoodStorage, SavingAMakersFoodChangesOnlyWhatTheUserMayAdd)
     EXPECT_EQ(Count(L"BaseFoodCommonNameBridge WHERE PrimaryKey = ?", {Int(kApple)}), 1);
     EXPECT_NE(StoredRows(kApple, kApple), before);
 
+    // The food in memory shows what was kept: its shipped name and value.
+    EXPECT_EQ(apple->GetName(), "Apples, raw, with skin");
+    EXPECT_EQ(PackNutrientValue(apple->GetNutrientList()->GetValue(0)), packedKcal);
+    EXPECT_NE(apple->DescribeKeptShippedRows().find("\"Renamed apple\" was not stored"), std::string::npos)
+        << apple->DescribeKeptShippedRows();
+
     // An imported maker's food rewrites its name row and all its values,
     // the maker's packed.
+    apple->SetName("Renamed apple");
+    apple->SetNutrientValue(0, 999);
     apple->SetImported(true);
     ASSERT_EQ(apple->SaveToDB(conn_, error), 0) << error;
     _RecordsetPtr row = conn_->Query(L"SELECT * FROM BaseFoodName WHERE PrimaryKey = ?", {Int(kApple)});
@@ -563,12 +571,14 @@ TEST_P(BaseFoodStorage, UserCodesAndCommonNames)
     EXPECT_EQ(food->SaveUserCode(conn_, error), 0) << error;
     EXPECT_EQ(win::WideToUtf8(storedCode().String()), std::string(14, 'y'));
 
-    // A code another food holds: the database refuses it.
+    // A code another food holds is refused naming that food in words (the
+    // database's own refusal said no more than that the code may exist).
     std::unique_ptr<CIngredient> other = NewIngredient("Orange curd");
     other->SetUserCode(std::string(14, 'y'));
     error.clear();
     EXPECT_EQ(other->SaveToDB(conn_, error), 1);
-    EXPECT_NE(error.find(" Failed to update user code field. User code may already exist. "),
+    EXPECT_NE(error.find("The user code \"" + std::string(14, 'y') + "\" is already held by \"" +
+                         food->GetName() + "\" (key " + std::to_string(food->GetKey()) + ")"),
               std::string::npos)
         << error;
 

@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <map>
@@ -140,6 +142,39 @@ TEST_P(CheckMyDataTest, WeightCheckListsTheFoodsThatDoNotPassAndSortsThem)
     dialog.DoModal();
     EXPECT_EQ(preferences_.CheckDataTolerence, 60) << "the settings are kept at close";
     EXPECT_EQ(preferences_.MissingDataIsZeroWeight, 0);
+}
+
+// "0.01" typed into the tolerance: the point is refused in words beside
+// the edit (it became "001", 1 %, without a word), and a run's outcome line
+// appears without the window growing.
+TEST_P(CheckMyDataTest, ARefusedToleranceKeyIsSaidAndTheOutcomeMovesNothing)
+{
+    CCheckWeightComponentDlg dialog(nullptr, Services());
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        auto* tolerance = dialog.findChild<QLineEdit*>("IDC_CHECK_TOLERANCE");
+        auto* hint = dialog.findChild<QLabel*>("ToleranceHint");
+        ASSERT_NE(tolerance, nullptr);
+        ASSERT_NE(hint, nullptr);
+        const QString plain = hint->text();
+        tolerance->setFocus();
+        tolerance->selectAll();
+        QTest::keyClicks(tolerance, QStringLiteral("0"));
+        EXPECT_EQ(hint->text(), plain) << "a taken key says nothing";
+        QTest::keyClicks(tolerance, QStringLiteral(".01"));
+        EXPECT_EQ(tolerance->text(), QStringLiteral("001"));
+        EXPECT_NE(hint->text().indexOf(QStringLiteral("\u201c.\u201d is not taken")), -1)
+            << hint->text().toStdString();
+        const QSize before = dialog.size();
+        tolerance->setText(QStringLiteral("60")); // every item passes: the outcome line says so
+        dialog.OnOK();
+        auto* outcome = dialog.findChild<QLabel*>("CheckOutcome");
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_TRUE(outcome->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), before);
+        dialog.EndDialog(mfc::IDCANCEL);
+    });
+    dialog.DoModal();
 }
 
 TEST_P(CheckMyDataTest, CancelKeepsTheRowsFoundSoFar)

@@ -296,12 +296,13 @@ TEST(ModifyDatabaseJourney, SearchAndReplaceTurnsAMeasureTheNewFoodLacksIntoGram
     EXPECT_TRUE(steps.empty());
     for (const CErrorMessage& error : env.errors)
         ADD_FAILURE() << error.headline << " / " << error.message << " / " << error.details;
-    ASSERT_EQ(env.messages.size(), 3U);
-    std::string asked = env.messages[0];
-    for (std::size_t at = 0; (at = asked.find(" \n", at)) != std::string::npos;)
-        asked.erase(at + 1, 1);
-    EXPECT_EQ(asked, "This will replace \"Butter, salted\" with \"Nuts, almonds\" in 1 document, continue?");
-    EXPECT_NE(env.messages[2].find("1 amount was converted to grams"), std::string::npos) << env.messages[2];
+    // One question (three came one after the other, one with a line break
+    // of its own), then the result.
+    ASSERT_EQ(env.messages.size(), 2U);
+    EXPECT_EQ(env.messages[0],
+              "This will replace \"Butter, salted\" with \"Nuts, almonds\" in 1 document. The "
+              "change cannot be undone. Continue?");
+    EXPECT_NE(env.messages[1].find("1 amount was converted to grams"), std::string::npos) << env.messages[1];
 
     // Opened again, the recipe's almonds weigh what the butter weighed.
     CBaseFoodInterfaceFactory factory;

@@ -492,10 +492,10 @@ TEST_F(UsdaAllergenStatementJourney, ATickOnAShippedFoodIsKeptOnTheRecipeAndTheW
 }
 
 // What a shipped food holds cannot be taken away in Recipe > Allergen
-// Statement, by the tree's untick (Yes to its question) nor by Clear All:
-// the window says the cashews keep Tree Nuts and ticks it again, OK and the
-// recipe's save store no row of the cashews, and a second recipe of them
-// still declares Tree Nuts.
+// Statement, by the tree's untick nor by Clear All: the window says the
+// cashews keep Tree Nuts (asking nothing first) and ticks it again, OK
+// leaves the recipe unchanged, the recipe's save stores no row of the
+// cashews, and a second recipe of them still declares Tree Nuts.
 TEST_F(UsdaAllergenStatementJourney, AnUntickOrClearAllOfWhatAShippedFoodHoldsIsSaidAndNotStored)
 {
     constexpr int kTreeNuts = 405;
@@ -576,8 +576,10 @@ TEST_F(UsdaAllergenStatementJourney, AnUntickOrClearAllOfWhatAShippedFoodHoldsIs
         const bool changed = RunAllergenStatement(*recipe, services_, recipe->GetName(), nullptr);
         mfc::SetDialogRunner({});
         mfc::SetMessageBoxHandler({});
-        EXPECT_TRUE(changed);
-        EXPECT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+        // Nothing changed, so the recipe is not marked changed (Exit asked to
+        // save it), and the refusal comes without the clearing question first.
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
         const std::string said = "Tree Nuts stays declared by the recipe " + name +
                                  ": Nuts, cashew nuts, oil roasted, without salt added is shipped";
         EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {

@@ -160,6 +160,13 @@ TEST_P(ScaleAndExport, ServingTypeChoosesTheRowAndTheOtherRowIsGreyed)
             EXPECT_EQ(dialog.GetDlgItem(IDC_SCALE_MEASURE)->isEnabled(), !c.servingsEnabled);
             // Grams come first among the weights offered.
             EXPECT_EQ(Find<QComboBox>(dialog, "IDC_SCALE_MEASURE")->currentData().toInt(), kGrams);
+            // The keyboard is in the chosen row's box, its text selected, so
+            // that the number typed replaces it.
+            auto* box = qobject_cast<QLineEdit*>(
+                dialog.GetDlgItem(c.servingsEnabled ? IDC_SCALE_SERVINGS : IDC_SCALE_AMOUNT));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->selectedText(), box->text());
         }});
         CScaleRecipeIngredientsDialog dialog(recipe);
         dialog.DoModal();

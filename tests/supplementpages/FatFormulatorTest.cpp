@@ -13,6 +13,7 @@
 #include "refdata/lookups/FatBlendList.h"
 #include "resources/resource.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,11 +315,24 @@ TEST_P(FatFormulatorTest, DairySplitsTheRestBetweenSolidsAndWater)
         EXPECT_EQ(Text(dialog, "IDC_FF_FAT_FAT"), QStringLiteral("4.00"));
         if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty())
             dialog.grab().save(folder + QStringLiteral("/fat-formulator-dairy.png"));
-        // Meat hides the water row again.
+        // Every name is read whole.
+        for (const char* name : {"IDC_FF_LEAN_NAME", "IDC_FF_FAT_NAME", "IDC_FF_WATER_NAME"}) {
+            auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        }
+        // Meat hides the water row again, and neither choice moves the
+        // window's size (it grew by a row for Dairy).
+        QApplication::processEvents();
+        const QSize dairySize = dialog.size();
         dialog.findChild<QRadioButton*>(QStringLiteral("IDC_FF_MEAT"))->setChecked(true);
         EXPECT_EQ(dialog.GetKind(), CFatFormulator::kMeat);
         EXPECT_TRUE(Button(dialog, "IDC_FF_CHANGE_WATER")->isHidden());
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), dairySize);
         dialog.findChild<QRadioButton*>(QStringLiteral("IDC_FF_DAIRY"))->setChecked(true);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), dairySize);
         Target(dialog, QStringLiteral("10"));
         dialog.OnOK();
     });

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <string>
@@ -80,6 +81,62 @@ inline std::string ShippedRowsChanged(const std::map<std::string, std::vector<st
             text += table + ": + " + row + "\n";
     }
     return text;
+}
+
+// Every row one food holds, every column included (the stamp, the statement
+// link and the row ids too): what a save that is to change nothing of the
+// food must leave exactly as it was. Tables keyed by the nutrient reference
+// number are read through the food's own.
+inline std::map<std::string, std::vector<std::string>> FoodRowsWhole(const _ConnectionPtr& connection,
+                                                                     long key)
+{
+    std::map<std::string, std::vector<std::string>> tables;
+    long refNum = -1;
+    {
+        _RecordsetPtr rs = connection->Query(L"SELECT NutrientRefNum FROM BaseFoodName WHERE PrimaryKey = ?",
+                                             {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+        double number = -1;
+        if (!rs->GetEndOfFile() && rs->GetFields()->GetItem(0L)->GetValue().ToDouble(number))
+            refNum = static_cast<long>(number);
+    }
+    static const std::vector<std::pair<std::wstring, std::wstring>> kTables{
+        {L"BaseFoodName", L"PrimaryKey"},
+        {L"BaseFoodGroup", L"PrimaryKey"},
+        {L"BaseFoodMeasure", L"PrimaryKey"},
+        {L"BaseFoodCookedYield", L"PrimaryKey"},
+        {L"BaseFoodUserCode", L"PrimaryKey"},
+        {L"BaseFoodCost", L"PrimaryKey"},
+        {L"BaseFoodMemo", L"PrimaryKey"},
+        {L"BaseFoodKeyword", L"PrimaryKey"},
+        {L"BaseFoodBarcode", L"PrimaryKey"},
+        {L"BaseFoodCommonNameBridge", L"PrimaryKey"},
+        {L"BaseFoodHACCP", L"PrimaryKey"},
+        {L"BaseFoodNutrientData", L"NutrientRefNum"},
+        {L"BaseFoodGlycemicIndex", L"NutrientRefNum"},
+    };
+    for (const auto& [table, column] : kTables) {
+        const long value = column == L"NutrientRefNum" ? refNum : key;
+        std::vector<std::string>& rows = tables[win::WideToUtf8(table)];
+        _RecordsetPtr rs = connection->Query(L"SELECT * FROM " + table + L" WHERE " + column + L" = ?",
+                                             {ado::Variant::FromI4(static_cast<std::int32_t>(value))});
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string row;
+            ado::Fields* fields = rs->GetFields();
+            for (long i = 0; i < fields->GetCount(); ++i) {
+                const ado::Variant field = fields->GetItem(i)->GetValue();
+                double number = 0;
+                row += QString::fromStdWString(fields->GetItem(i)->GetName()).toLower().toStdString() + "=" +
+                       (field.Type() == ado::VT_BSTR
+                            ? win::WideToUtf8(field.String())
+                            : (field.ToDouble(number) ? QString::number(number, 'g', 17).toStdString()
+                                                      : std::string("null"))) +
+                       " ";
+            }
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+    }
+    return tables;
 }
 
 } // namespace korvana::test

@@ -995,6 +995,7 @@ TEST_P(IngredientWindowSave, AShippedFoodsWindowKeepsItsAllergensBySaveAndSaysSo
             ASSERT_NE(form, nullptr);
             ASSERT_EQ(Ticks(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}), "401:1 ");
             const auto shipped = korvana::test::ShippedRows(conn_);
+            const auto whole = korvana::test::FoodRowsWhole(conn_, key_);
             ASSERT_EQ(PressKeys(PageTree(form, "IDC_ALLERGENS_TREE"), {kMilk}, space), "401:0 ");
             env_->messages.clear();
             env_->messageAnswer = mfc::IDYES;
@@ -1005,6 +1006,8 @@ TEST_P(IngredientWindowSave, AShippedFoodsWindowKeepsItsAllergensBySaveAndSaysSo
             env_->errors.clear();
 
             EXPECT_EQ(korvana::test::ShippedRowsChanged(shipped, korvana::test::ShippedRows(conn_)), "");
+            // Nothing of it changed, so not even its stamp or its statement link moves.
+            EXPECT_EQ(korvana::test::ShippedRowsChanged(whole, korvana::test::FoodRowsWhole(conn_, key_)), "");
             const auto said = [&](const std::string& part) {
                 return std::any_of(env_->messages.begin(), env_->messages.end(),
                                    [&](const std::string& m) { return m.find(part) != std::string::npos; });
