@@ -24,8 +24,10 @@ void StorePreferences(CUlvoApp& application)
     if (connection == nullptr)
         return;
     std::string error;
-    const long owner = application.GetOwnerId(connection, true);
-    if (preferences->SaveUserSettings(connection, owner, error) != 1)
+    // An owner that cannot be looked up (the server stopped answering) is
+    // no reason to lose the settings without a word.
+    const long owner = application.GetOwnerId(connection, true, error);
+    if (owner == 0 || preferences->SaveUserSettings(connection, owner, error) != 1)
         application.TellUserSettingsNotKept(error);
 }
 

@@ -72,6 +72,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
 
@@ -80,6 +81,36 @@ namespace {
 // What the closing writes of an end the system asked for may wait in all: a
 // desktop's logout gives a program a few seconds.
 constexpr auto kSystemEndWaitLimit = std::chrono::seconds(3);
+
+// What a database server did to a closing write that failed, in the
+// program's words and naming the server: it did not answer within the
+// limit, it closed the connection, or it refused a new one. Empty for any
+// other failure, and on a database file (no server).
+std::string DescribeCloseOutage(const std::string& failure, const std::string& server, bool ending)
+{
+    if (server.empty())
+        return {};
+    const std::string named = "The database server \"" + server + "\"";
+    const auto says = [&failure](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (QString::fromStdString(failure).contains(QLatin1String(word), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    if (says({"did not answer within the time allowed"})) {
+        if (ending)
+            return named + " did not answer within the few seconds an end the system asks for may wait.";
+        const long seconds = ado::GetWaitLimits().commandSeconds;
+        return named + " did not answer within the " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds") + " allowed (CommandTimeout in the settings).";
+    }
+    if (says({"server closed the connection", "terminating connection", "no connection to the server",
+              "connection to the database was lost", "server ended the connection"}))
+        return named + " closed the connection.";
+    if (says({"connection refused", "cannot be reached", "could not connect"}))
+        return named + " refused the connection: it may be stopped, or the network to it may be down.";
+    return {};
+}
 
 // The splash reports the start-up's loads, but a click or Escape on it must
 // not cancel one half way: the reference lists would stay partly loaded.
@@ -399,6 +430,7 @@ int CUlvoApp::ExitInstance()
         m_preferences.reset();
     }
     // A damaged file was said to be written to no more, and is not.
+    TakeEndRequestedMeanwhile();
     if (m_connected && !IsDatabaseFileDamaged()) {
         _ConnectionPtr connection = OpenDatabaseConnection(0);
         if (connection != nullptr) {
@@ -406,7 +438,8 @@ int CUlvoApp::ExitInstance()
             if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true))) {
                 // Said with the rest the close could not keep, in one message.
                 if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
-                    daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking())
+                    daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking() ||
+                    !DescribeCloseOutage(error, m_serverName, false).empty())
                     m_notKept.push_back({"the removal of this session's report data from the database (it "
                                          "is removed at the next close)",
                                          error, m_databaseName});
@@ -852,12 +885,20 @@ void CUlvoApp::TellWhatWasNotKept()
 {
     if (m_notKept.empty())
         return;
+    m_closeLostSomething = true;
+    TakeEndRequestedMeanwhile();
     bool full = false;
     std::string parts;
+    // What the database said, each distinct sentence once, after the
+    // message's own words (behind Details in a window).
     std::string details;
-    // Why, in the message itself: a file's sentence says what went wrong in
-    // the user's words; the database's failure names the routine that failed
-    // and is for the details only.
+    const auto addWords = [&details](const std::string& words) {
+        if (!words.empty() && details.find(words) == std::string::npos)
+            details += (details.empty() ? "" : "\n") + words;
+    };
+    // Why, in the message itself, in the program's words: a file's sentence
+    // says what went wrong; a database's failure says which server and what
+    // it did (it did not answer, closed the connection, refused it).
     std::string reasons;
     bool databaseSaid = false;
     // Another program that holds the database file is the cause of every
@@ -866,34 +907,46 @@ void CUlvoApp::TellWhatWasNotKept()
         return !notKept.file.empty() && notKept.file == m_databaseName &&
                daxLayer::IsDatabaseHeldElsewhere(nullptr, notKept.failure);
     });
+    const bool ending = mfc::IsEndingForTheSystem();
     for (std::size_t i = 0; i < m_notKept.size(); ++i) {
         const auto& [what, failure, file] = m_notKept[i];
         full = full || SaysDiskFull(failure) || DiskFullAt(file);
         parts += (i == 0 ? "" : i + 1 == m_notKept.size() ? "; and " : "; ") + what;
-        details += (details.empty() ? "" : "\n\n") + failure;
         const bool fromDatabase = !file.empty() && file == m_databaseName;
-        if (fromDatabase && databaseSaid)
+        if (!fromDatabase) {
+            if (full)
+                addWords(failure);
+            reasons += (reasons.empty() ? "" : "\n\n") + failure;
             continue;
-        databaseSaid = databaseSaid || fromDatabase;
+        }
+        if (databaseSaid)
+            continue;
+        databaseSaid = true;
+        // The data layer's sentence for a wait that ran out says nothing the
+        // program's own sentence does not.
+        std::string words = DatabaseWordsIn(failure);
+        if (ado::IsSilentServerText(words))
+            words.clear();
+        std::string reason;
+        if (heldElsewhere) {
+            reason = ending ? "Another program holds the database file, and an end the system asks for does "
+                              "not wait for it."
+                            : "Another program held the database file for longer than the close may wait.";
+        } else if (const std::string outage = DescribeCloseOutage(failure, m_serverName, ending);
+                   !outage.empty()) {
+            reason = outage;
+        } else {
+            reason = "The database " + DescribeDatabase() + " could not store what it was to keep" +
+                     (words.empty() ? " (it gave no reason)." : ".");
+        }
         // An end the system asked for has no Show Details: the database's
         // words are said with the sentence.
-        const auto reason = [&]() -> std::string {
-            if (!fromDatabase)
-                return failure;
-            const bool ending = mfc::IsEndingForTheSystem();
-            if (heldElsewhere)
-                return ending
-                           ? "Another program holds the database file, and an end the system asks for does "
-                             "not wait for it."
-                           : "Another program held the database file for longer than the close may wait.";
-            if (!ending)
-                return "The database could not store what it was to keep; Show Details gives the database's "
-                       "words.";
-            const std::string words = DatabaseWordsIn(failure);
-            return "The database could not store what it was to keep" +
-                   (words.empty() ? "." : ": " + words + ".");
-        };
-        reasons += (reasons.empty() ? "" : "\n\n") + reason();
+        if (ending && !words.empty()) {
+            reason += " The database said: " + words + (words.back() == '.' ? "" : ".");
+            words.clear();
+        }
+        addWords(words);
+        reasons += (reasons.empty() ? "" : "\n\n") + reason;
     }
     m_notKept.clear();
     std::string text;
@@ -905,9 +958,6 @@ void CUlvoApp::TellWhatWasNotKept()
     } else {
         text = "Korvana could not keep all of this session's settings.\n\nNot kept: " + parts + ".\n\n" +
                reasons + "\n\nThe next start uses the settings as they were.";
-        // The details repeat only what the message does not say itself.
-        if (!databaseSaid)
-            details.clear();
     }
     MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONWARNING);
 }
@@ -964,6 +1014,16 @@ void CUlvoApp::EndWithoutAsking()
     m_endLoops = std::make_unique<QTimer>();
     QObject::connect(m_endLoops.get(), &QTimer::timeout, [] { QCoreApplication::exit(0); });
     m_endLoops->start(50);
+}
+
+void CUlvoApp::TakeEndRequestedMeanwhile()
+{
+    // A request to end that came while the close waited on the database
+    // reached no event loop: its waits were given up at once (see the
+    // program's signals), and from here on it ends as the system asked,
+    // with nobody to answer and nothing asked.
+    if (ado::IsGivingUpLockWaits() && !IsEndingWithoutAsking())
+        EndWithoutAsking();
 }
 
 bool CUlvoApp::IsEndingWithoutAsking() const
@@ -1355,6 +1415,29 @@ void CUlvoApp::ClearUnusedRecordLocks(int flag)
         mfc::AfxMessageBox(CPersist::DescribeFreedLock(request, std::string()),
                            mfc::MB_OK | mfc::MB_ICONINFORMATION);
     }
+}
+
+long CUlvoApp::GetOwnerId(_ConnectionPtr connection, bool create, std::string& failure)
+{
+    if (connection == nullptr)
+        return 0;
+    // The database's own name for the session's user: on a failure to ask,
+    // the owner is not known (the login's name would be another owner's).
+    std::string name;
+    std::string error;
+    if (CPersist::GetDatabaseUserName(connection, name, error) != 0) {
+        failure = error;
+        return 0;
+    }
+    if (name.empty())
+        name = GetLogonUserName();
+    std::string log = "Looking up owner Id for " + name + " :\n";
+    long owner = 0;
+    if (CPersist::GetOwnerIdByFullName(connection, name, owner, create, log) != 0 || owner == 0) {
+        failure = log;
+        return 0;
+    }
+    return owner;
 }
 
 long CUlvoApp::GetOwnerId(_ConnectionPtr connection, bool create)

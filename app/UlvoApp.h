@@ -70,6 +70,11 @@ public:
     // The process's exit code when InitInstance answered false: 0 when another
     // copy was brought forward, 1 when the start-up failed.
     int GetStartupExitCode() const { return m_startupExitCode; }
+    // The exit status of a run whose close could not keep all it was to keep
+    // (the settings, the removal of its report data): what it was not is said
+    // in the close's message.
+    static constexpr int kCloseLostSomethingExitCode = 3;
+    bool CloseLostSomething() const { return m_closeLostSomething; }
 
     // --- Start-up and shut-down ------------------------------------------------
     // True when another copy runs (it has been brought forward); otherwise
@@ -170,6 +175,8 @@ public:
     bool StartStopped() const { return m_startStopped; }
     // The owner id of the current user; 0 without a connection or on failure.
     long GetOwnerId(_ConnectionPtr connection, bool create);
+    // The same, with why the owner is not known when it returns 0.
+    long GetOwnerId(_ConnectionPtr connection, bool create, std::string& failure);
     virtual bool AskContinueWithoutDatabase();
     // The connection-file selection, starting at the configured file: the
     // user picks a connection file until one connects (1, kept in the
@@ -629,12 +636,17 @@ protected:
         std::string file;
     };
     std::vector<CNotKept> m_notKept;
+    // Whether the close said that it could not keep something (an
+    // unattended run then ends with kCloseLostSomethingExitCode).
+    bool m_closeLostSomething = false;
     int m_classRegistered = 0;
     int m_startupExitCode = 1;
 
 private:
     // Says in one message what the close could not keep.
     void TellWhatWasNotKept();
+    // Takes a request to end that the close's waits kept from the loop.
+    void TakeEndRequestedMeanwhile();
 
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CAppSplashDialog> m_splash;
