@@ -67,6 +67,7 @@
 #include <QMdiSubWindow>
 #include <QStorageInfo>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -81,6 +82,42 @@ namespace {
 // What the closing writes of an end the system asked for may wait in all: a
 // desktop's logout gives a program a few seconds.
 constexpr auto kSystemEndWaitLimit = std::chrono::seconds(3);
+
+// The database's own words in a closing write's failure, each once: the
+// data layer's sentences that stand for none (a wait that ran out, "The
+// database reported an error.") left out, as the program's sentence says
+// what happened.
+std::string ServerWordsIn(const std::string& failure)
+{
+    const QStringList all = QString::fromStdString(DatabaseWordsIn(failure)).split(QStringLiteral("; "));
+    QStringList kept;
+    for (const QString& words : all) {
+        const QString trimmed = words.trimmed();
+        if (trimmed.isEmpty() || ado::IsSilentServerText(trimmed.toStdString()) ||
+            trimmed == QLatin1String("The database reported an error.") ||
+            trimmed == QLatin1String("The operation failed for an unspecified reason.") ||
+            kept.contains(trimmed))
+            continue;
+        kept.push_back(trimmed);
+    }
+    return kept.join(QStringLiteral("; ")).toStdString();
+}
+
+// The failure with what the connection's error list says besides: a layer
+// may keep only its own sentence, and the list the driver's.
+std::string WithConnectionErrors(const _ConnectionPtr& connection, const std::string& failure)
+{
+    std::string all = failure;
+    if (connection == nullptr)
+        return all;
+    ado::Errors& errors = connection->GetErrors();
+    for (long i = 0; i < errors.Count(); ++i) {
+        const std::string text = QString::fromStdWString(errors.Item(i).Description()).toStdString();
+        if (!text.empty() && all.find(text) == std::string::npos)
+            all += "\n" + text;
+    }
+    return all;
+}
 
 // What a database server did to a closing write that failed, in the
 // program's words and naming the server: it did not answer within the
@@ -435,7 +472,13 @@ int CUlvoApp::ExitInstance()
         _ConnectionPtr connection = OpenDatabaseConnection(0);
         if (connection != nullptr) {
             std::string error;
+            const auto began = std::chrono::steady_clock::now();
             if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true))) {
+                error = WithConnectionErrors(connection, error);
+                // The procedure's failure may keep none of the driver's words:
+                // a connection the server no longer serves is said for what
+                // happened to it, a wait that ran out or a server that closed it.
+                error = WithWhatTheServerDid(error, connection, began);
                 // Said with the rest the close could not keep, in one message.
                 if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
                     daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking() ||
@@ -482,6 +525,7 @@ int CUlvoApp::ExitInstance()
     m_systemEnd.reset();
     ado::ResumeWaits();
     m_waitsLimited = false;
+    m_closeDeadline = std::chrono::steady_clock::time_point::max();
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -909,24 +953,25 @@ void CUlvoApp::TellWhatWasNotKept()
     });
     const bool ending = mfc::IsEndingForTheSystem();
     for (std::size_t i = 0; i < m_notKept.size(); ++i) {
-        const auto& [what, failure, file] = m_notKept[i];
-        full = full || SaysDiskFull(failure) || DiskFullAt(file);
-        parts += (i == 0 ? "" : i + 1 == m_notKept.size() ? "; and " : "; ") + what;
+        const CNotKept& notKept = m_notKept[i];
+        const std::string& file = notKept.file;
+        full = full || SaysDiskFull(notKept.failure) || DiskFullAt(file);
+        parts += (i == 0 ? "" : i + 1 == m_notKept.size() ? "; and " : "; ") + notKept.what;
         const bool fromDatabase = !file.empty() && file == m_databaseName;
         if (!fromDatabase) {
             if (full)
-                addWords(failure);
-            reasons += (reasons.empty() ? "" : "\n\n") + failure;
+                addWords(notKept.failure);
+            reasons += (reasons.empty() ? "" : "\n\n") + notKept.failure;
             continue;
         }
         if (databaseSaid)
             continue;
         databaseSaid = true;
+        const std::string failure = WithWhatTheServerDid(notKept.failure, m_sessionConnection,
+                                                         std::chrono::steady_clock::time_point::max());
         // The data layer's sentence for a wait that ran out says nothing the
         // program's own sentence does not.
-        std::string words = DatabaseWordsIn(failure);
-        if (ado::IsSilentServerText(words))
-            words.clear();
+        std::string words = ServerWordsIn(failure);
         std::string reason;
         if (heldElsewhere) {
             reason = ending ? "Another program holds the database file, and an end the system asks for does "
@@ -972,8 +1017,9 @@ void CUlvoApp::LimitTheClosingWaits()
 {
     const ado::WaitLimits limits = ado::GetWaitLimits();
     m_waitsLimited = true;
-    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() +
-                             std::chrono::seconds(limits.commandSeconds + limits.graceSeconds));
+    m_closeDeadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(limits.commandSeconds + limits.graceSeconds);
+    ado::LimitEveryWaitUntil(m_closeDeadline);
 }
 
 bool CUlvoApp::HasChangesToAskAbout() const
@@ -1002,8 +1048,9 @@ void CUlvoApp::EndWithoutAsking()
     // stream; a lock that could not be freed is freed by the next copy that
     // meets it, as this one has ended.
     m_waitsLimited = true;
+    m_closeDeadline = std::min(m_closeDeadline, std::chrono::steady_clock::now() + kSystemEndWaitLimit);
     ado::GiveUpLockWaits();
-    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + kSystemEndWaitLimit);
+    ado::LimitEveryWaitUntil(m_closeDeadline);
     // Every event loop ends: open dialogs and message boxes return as
     // cancelled, and a command under way (a save waiting on the database)
     // goes on to its end with nothing closed under it. The windows close
@@ -1014,6 +1061,27 @@ void CUlvoApp::EndWithoutAsking()
     m_endLoops = std::make_unique<QTimer>();
     QObject::connect(m_endLoops.get(), &QTimer::timeout, [] { QCoreApplication::exit(0); });
     m_endLoops->start(50);
+}
+
+std::string CUlvoApp::WithWhatTheServerDid(const std::string& failure, const _ConnectionPtr& connection,
+                                           std::chrono::steady_clock::time_point began) const
+{
+    // A failure the layers kept none of the driver's words of (a stored
+    // procedure's, a closing write's) on a connection the server no longer
+    // serves is said for what happened to it: a wait that ran out, or a
+    // server that closed the connection.
+    if (m_serverName.empty() || !DescribeCloseOutage(failure, m_serverName, false).empty() ||
+        !ServerWordsIn(failure).empty())
+        return failure;
+    const auto now = std::chrono::steady_clock::now();
+    const bool ranOut =
+        (m_waitsLimited && now >= m_closeDeadline) ||
+        (now > began && now - began >= std::chrono::seconds(ado::GetWaitLimits().commandSeconds));
+    if (ranOut)
+        return failure + "\nThe database server did not answer within the time allowed.";
+    if (daxLayer::IsDatabaseUnavailable(connection))
+        return failure + "\nThe server closed the connection.";
+    return failure;
 }
 
 void CUlvoApp::TakeEndRequestedMeanwhile()

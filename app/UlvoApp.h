@@ -19,6 +19,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -627,6 +628,8 @@ protected:
     // Whether this application's close limited the waits on the database
     // (LimitTheClosingWaits, EndWithoutAsking), until they are resumed.
     bool m_waitsLimited = false;
+    // The moment the close's waits end by, while they are limited.
+    std::chrono::steady_clock::time_point m_closeDeadline = std::chrono::steady_clock::time_point::max();
     // What the close could not keep: each part's words, the failure, and
     // the file it was to go to.
     struct CNotKept
@@ -647,6 +650,10 @@ private:
     void TellWhatWasNotKept();
     // Takes a request to end that the close's waits kept from the loop.
     void TakeEndRequestedMeanwhile();
+    // The failure of a closing write, with what the server did where the
+    // layers kept none of its words (began: when the write began).
+    std::string WithWhatTheServerDid(const std::string& failure, const _ConnectionPtr& connection,
+                                     std::chrono::steady_clock::time_point began) const;
 
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CAppSplashDialog> m_splash;

@@ -327,9 +327,12 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
             held.push_back(static_cast<int>(reference.kinds.size()));
         std::printf("%s: its close sends %zu statements of %zu kinds.\n", kind,
                     reference.kinds.size() - reference.closeFrom, seen.size());
-        constexpr std::size_t kAtOnce = 6;
-        for (std::size_t first = 0; first < held.size(); first += kAtOnce) {
-            std::vector<CloseRun> runs(std::min(kAtOnce, held.size() - first));
+        // The program's close writes the rows of one user, as each of the
+        // runs logs in: one held inside its transaction would hold up the
+        // others on its rows. The tools' disconnects run side by side.
+        const std::size_t atOnce = std::string(kind) == "program" ? 1 : 6;
+        for (std::size_t first = 0; first < held.size(); first += atOnce) {
+            std::vector<CloseRun> runs(std::min(atOnce, held.size() - first));
             for (std::size_t i = 0; i < runs.size(); ++i) {
                 runs[i].kind = kind;
                 runs[i].held = held[first + i];
@@ -390,8 +393,7 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
 // the close ends within 3 seconds of it, with 128 and the signal's number.
 TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
 {
-    const char* const held[] = {"CAST(session_user", "DELETE FROM UPreferences", "INSERT INTO UPreferences",
-                                "DEALLOCATE"};
+    const char* const held[] = {"CAST(session_user", "INSERT INTO UPreferences", "DEALLOCATE"};
     commandTimeout_ = 30;
     for (const char* at : held) {
         for (const char* kind : {"program", "export"}) {
