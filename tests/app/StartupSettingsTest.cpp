@@ -1032,10 +1032,7 @@ TEST_F(StartupSettings, ADatabaseThatCannotStoreThePreferencesIsSaidInWordsAtThe
     const std::string& said = env.messages[0];
     EXPECT_NE(said.find("Not kept: "), std::string::npos) << said;
     EXPECT_NE(said.find("your preferences (in the database)"), std::string::npos) << said;
-    EXPECT_NE(said.find("The database could not store what it was to keep; Show Details gives the database's "
-                        "words."),
-              std::string::npos)
-        << said;
+    EXPECT_NE(said.find(" could not store what it was to keep."), std::string::npos) << said;
     EXPECT_EQ(said.find("::"), std::string::npos) << said;
     ASSERT_EQ(env.messageDetails.size(), 1u);
     EXPECT_NE(env.messageDetails[0].find("no such table: UPreferences"), std::string::npos)

@@ -287,7 +287,9 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
     for (const char* kind : {"program", "export", "import", "import-text", "render"}) {
         SCOPED_TRACE(kind);
         Reference reference;
-        {
+        // The second run's: the first of a login on the database adds its
+        // owner, which the runs held after it find there.
+        for (int pass = 0; pass < 2; ++pass) {
             std::vector<CloseRun> runs(1);
             runs[0].kind = kind;
             Launch(runs[0]);
@@ -316,15 +318,19 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
             reference.closeFrom = runs[0].kind == "program" ? startedAt : from;
             ASSERT_LT(reference.closeFrom, reference.kinds.size()) << "no close seen";
         }
-        // The first statement of each kind of the close, and the last of the
-        // disconnect.
+        // The first statement of each kind of the close, and one in the
+        // middle of the disconnect's deallocations.
         std::vector<int> held;
         std::set<std::string> seen;
         for (std::size_t i = reference.closeFrom; i < reference.kinds.size(); ++i)
             if (seen.insert(reference.kinds[i]).second)
                 held.push_back(static_cast<int>(i + 1));
-        if (held.back() != static_cast<int>(reference.kinds.size()))
-            held.push_back(static_cast<int>(reference.kinds.size()));
+        std::size_t deallocations = reference.kinds.size();
+        while (deallocations > 0 && reference.kinds[deallocations - 1] == "DEALLOCATE")
+            --deallocations;
+        const int middle = static_cast<int>((deallocations + reference.kinds.size()) / 2 + 1);
+        if (middle > held.back())
+            held.push_back(middle);
         std::printf("%s: its close sends %zu statements of %zu kinds.\n", kind,
                     reference.kinds.size() - reference.closeFrom, seen.size());
         // The program's close writes the rows of one user, as each of the
@@ -342,7 +348,12 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
             }
             FinishTogether(runs, 120);
             for (CloseRun& run : runs) {
-                const std::string statement = reference.texts[static_cast<std::size_t>(run.held - 1)];
+                // The statement this run was held at: a run's statements
+                // may differ a little from the reference's in number.
+                const std::vector<std::string> sent = run.proxy->StatementTexts();
+                const std::string statement = static_cast<std::size_t>(run.held) <= sent.size()
+                                                  ? sent[static_cast<std::size_t>(run.held - 1)]
+                                                  : std::string("(none)");
                 const std::string server = "127.0.0.1:" + std::to_string(run.proxy->Port());
                 const std::string trace = std::string(kind) + " held from statement " +
                                           std::to_string(run.held) + " (" + statement.substr(0, 80) +
@@ -354,8 +365,7 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
                 EXPECT_TRUE(run.proxy->Triggered());
                 EXPECT_LT(run.closeSeconds, kLimit + kSlack);
                 CheckWords(run.err + run.out, trace);
-                const bool disconnect =
-                    reference.kinds[static_cast<std::size_t>(run.held - 1)] == "DEALLOCATE";
+                const bool disconnect = statement.rfind("DEALLOCATE", 0) == 0;
                 if (run.kind != "program") {
                     // The work was done: the tool's status is the one of its work.
                     EXPECT_EQ(run.status, reference.status);
