@@ -83,72 +83,6 @@ namespace {
 // desktop's logout gives a program a few seconds.
 constexpr auto kSystemEndWaitLimit = std::chrono::seconds(3);
 
-// The database's own words in a closing write's failure, each once: the
-// data layer's sentences that stand for none (a wait that ran out, "The
-// database reported an error.") left out, as the program's sentence says
-// what happened.
-std::string ServerWordsIn(const std::string& failure)
-{
-    const QStringList all = QString::fromStdString(DatabaseWordsIn(failure)).split(QStringLiteral("; "));
-    QStringList kept;
-    for (const QString& words : all) {
-        const QString trimmed = words.trimmed();
-        if (trimmed.isEmpty() || ado::IsSilentServerText(trimmed.toStdString()) ||
-            trimmed == QLatin1String("The database reported an error.") ||
-            trimmed == QLatin1String("The operation failed for an unspecified reason.") ||
-            kept.contains(trimmed))
-            continue;
-        kept.push_back(trimmed);
-    }
-    return kept.join(QStringLiteral("; ")).toStdString();
-}
-
-// The failure with what the connection's error list says besides: a layer
-// may keep only its own sentence, and the list the driver's.
-std::string WithConnectionErrors(const _ConnectionPtr& connection, const std::string& failure)
-{
-    std::string all = failure;
-    if (connection == nullptr)
-        return all;
-    ado::Errors& errors = connection->GetErrors();
-    for (long i = 0; i < errors.Count(); ++i) {
-        const std::string text = QString::fromStdWString(errors.Item(i).Description()).toStdString();
-        if (!text.empty() && all.find(text) == std::string::npos)
-            all += "\n" + text;
-    }
-    return all;
-}
-
-// What a database server did to a closing write that failed, in the
-// program's words and naming the server: it did not answer within the
-// limit, it closed the connection, or it refused a new one. Empty for any
-// other failure, and on a database file (no server).
-std::string DescribeCloseOutage(const std::string& failure, const std::string& server, bool ending)
-{
-    if (server.empty())
-        return {};
-    const std::string named = "The database server \"" + server + "\"";
-    const auto says = [&failure](std::initializer_list<const char*> words) {
-        for (const char* word : words)
-            if (QString::fromStdString(failure).contains(QLatin1String(word), Qt::CaseInsensitive))
-                return true;
-        return false;
-    };
-    if (says({"did not answer within the time allowed"})) {
-        if (ending)
-            return named + " did not answer within the few seconds an end the system asks for may wait.";
-        const long seconds = ado::GetWaitLimits().commandSeconds;
-        return named + " did not answer within the " + std::to_string(seconds) +
-               (seconds == 1 ? " second" : " seconds") + " allowed (CommandTimeout in the settings).";
-    }
-    if (says({"server closed the connection", "terminating connection", "no connection to the server",
-              "connection to the database was lost", "server ended the connection"}))
-        return named + " closed the connection.";
-    if (says({"connection refused", "cannot be reached", "could not connect"}))
-        return named + " refused the connection: it may be stopped, or the network to it may be down.";
-    return {};
-}
-
 // The splash reports the start-up's loads, but a click or Escape on it must
 // not cancel one half way: the reference lists would stay partly loaded.
 class CStartupProgress : public CIProgressDisplay
@@ -195,6 +129,72 @@ std::string Narrow(const std::wstring& text)
 }
 
 } // namespace
+
+// The database's own words in a closing write's failure, each once: the
+// data layer's sentences that stand for none (a wait that ran out, "The
+// database reported an error.") left out, as the program's sentence says
+// what happened.
+std::string ServerWordsIn(const std::string& failure)
+{
+    const QStringList all = QString::fromStdString(DatabaseWordsIn(failure)).split(QStringLiteral("; "));
+    QStringList kept;
+    for (const QString& words : all) {
+        const QString trimmed = words.trimmed();
+        if (trimmed.isEmpty() || ado::IsSilentServerText(trimmed.toStdString()) ||
+            trimmed == QLatin1String("The database reported an error.") ||
+            trimmed == QLatin1String("The operation failed for an unspecified reason.") ||
+            kept.contains(trimmed))
+            continue;
+        kept.push_back(trimmed);
+    }
+    return kept.join(QStringLiteral("; ")).toStdString();
+}
+
+// The failure with what the connection's error list says besides: a layer
+// may keep only its own sentence, and the list the driver's.
+static std::string WithConnectionErrors(const _ConnectionPtr& connection, const std::string& failure)
+{
+    std::string all = failure;
+    if (connection == nullptr)
+        return all;
+    ado::Errors& errors = connection->GetErrors();
+    for (long i = 0; i < errors.Count(); ++i) {
+        const std::string text = QString::fromStdWString(errors.Item(i).Description()).toStdString();
+        if (!text.empty() && all.find(text) == std::string::npos)
+            all += "\n" + text;
+    }
+    return all;
+}
+
+// What a database server did to a closing write that failed, in the
+// program's words and naming the server: it did not answer within the
+// limit, it closed the connection, or it refused a new one. Empty for any
+// other failure, and on a database file (no server).
+std::string DescribeServerOutage(const std::string& failure, const std::string& server, bool ending)
+{
+    if (server.empty())
+        return {};
+    const std::string named = "The database server \"" + server + "\"";
+    const auto says = [&failure](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (QString::fromStdString(failure).contains(QLatin1String(word), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    if (says({"did not answer within the time allowed"})) {
+        if (ending)
+            return named + " did not answer within the few seconds an end the system asks for may wait.";
+        const long seconds = ado::GetWaitLimits().commandSeconds;
+        return named + " did not answer within the " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds") + " allowed (CommandTimeout in the settings).";
+    }
+    if (says({"server closed the connection", "terminating connection", "no connection to the server",
+              "connection to the database was lost", "server ended the connection"}))
+        return named + " closed the connection.";
+    if (says({"connection refused", "cannot be reached", "could not connect"}))
+        return named + " refused the connection: it may be stopped, or the network to it may be down.";
+    return {};
+}
 
 CUlvoApp* GetUlvoApp()
 {
@@ -482,7 +482,7 @@ int CUlvoApp::ExitInstance()
                 // Said with the rest the close could not keep, in one message.
                 if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
                     daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking() ||
-                    !DescribeCloseOutage(error, m_serverName, false).empty())
+                    !DescribeServerOutage(error, m_serverName, false).empty())
                     m_notKept.push_back({"the removal of this session's report data from the database (it "
                                          "is removed at the next close)",
                                          error, m_databaseName});
@@ -790,36 +790,26 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
     }
     if (!m_connected) {
         std::string message = "The program cannot start.  ";
-        const std::string reason = GetErrorHandler().GetDetails();
-        // The text as it went to the database, without its password.
-        std::string shown;
-        if (!text.empty()) {
-            std::wstring redacted = text;
-            try {
-                redacted = ado::ConnectionString::Parse(text).Redacted();
-            } catch (const ado::ComError&) {
-            }
-            shown = "(" + Narrow(redacted) + ")";
-        }
+        // The database's own words, once; never the connection's settings
+        // (the message names the server and the database), which a user
+        // reads as a fault of their own and which may hold a login's name.
+        const std::string raw = GetErrorHandler().GetDetails();
+        const std::string words = ServerWordsIn(raw);
+        const std::string reason = words.empty() ? raw : words;
         std::string details;
         if (!m_serverName.empty()) {
             // Names as the user wrote them (a socket folder's case matters);
-            // what the server's words mean in the message, the words themselves
-            // and the connection behind Details.
+            // what the server's words mean in the message, the words
+            // themselves behind Details.
             message += "Failed to connect to the database \"" + m_databaseName + "\" on the server \"" +
                        m_serverName + "\".";
-            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, reason);
-                !plain.empty())
+            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, raw); !plain.empty())
                 message += "\n\n" + plain;
-            details = shown;
-            if (!reason.empty())
-                details += (details.empty() ? "" : "\n\n") + reason;
+            details = words;
         } else {
             if (!m_databaseName.empty())
                 // A file path keeps its case: another case names another file here.
                 message += "Failed to connect to the database " + m_databaseName;
-            if (!shown.empty())
-                message += "\n\n" + shown;
             if (!reason.empty())
                 message += "\n\n" + reason;
         }
@@ -922,7 +912,10 @@ void CUlvoApp::TellUserSettingsNotKept(const std::string& error)
         m_notKept.push_back({"your preferences (in the database)", error, m_databaseName});
         return;
     }
-    ReportError("save the user settings", "SaveUserSettings", error, 1);
+    ReportError("save the user settings",
+                "Your preferences could not be stored in the database " + DescribeDatabase() +
+                    "; Korvana keeps them until it closes, and stores them then.",
+                ServerWordsIn(error), 1);
 }
 
 void CUlvoApp::TellWhatWasNotKept()
@@ -977,7 +970,7 @@ void CUlvoApp::TellWhatWasNotKept()
             reason = ending ? "Another program holds the database file, and an end the system asks for does "
                               "not wait for it."
                             : "Another program held the database file for longer than the close may wait.";
-        } else if (const std::string outage = DescribeCloseOutage(failure, m_serverName, ending);
+        } else if (const std::string outage = DescribeServerOutage(failure, m_serverName, ending);
                    !outage.empty()) {
             reason = outage;
         } else {
@@ -1070,7 +1063,7 @@ std::string CUlvoApp::WithWhatTheServerDid(const std::string& failure, const _Co
     // procedure's, a closing write's) on a connection the server no longer
     // serves is said for what happened to it: a wait that ran out, or a
     // server that closed the connection.
-    if (m_serverName.empty() || !DescribeCloseOutage(failure, m_serverName, false).empty() ||
+    if (m_serverName.empty() || !DescribeServerOutage(failure, m_serverName, false).empty() ||
         !ServerWordsIn(failure).empty())
         return failure;
     const auto now = std::chrono::steady_clock::now();

@@ -739,3 +739,13 @@ struct CItemSearchRequest
 
 // The application object as the program's own class; null when none exists.
 CUlvoApp* GetUlvoApp();
+
+// What a database server did to a write that failed, in the program's words
+// and naming the server: it did not answer within the limit (or within the
+// seconds an end the system asked for may wait), it closed the connection,
+// or it refused a new one. Empty for any other failure, and without a server.
+std::string DescribeServerOutage(const std::string& failure, const std::string& server, bool ending);
+// The database's own words in a failure, each once, without the data
+// layer's sentences that stand for none (a wait that ran out, "The database
+// reported an error."): what may follow the program's sentence.
+std::string ServerWordsIn(const std::string& failure);
