@@ -13,6 +13,7 @@
 #include "app/DatabaseFileCheck.h"
 #include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
+#include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
 #include "database/ToolDatabase.h"
@@ -1000,7 +1001,8 @@ TEST_F(StartupSettings, AFileSizeLimitAtTheCloseIsSaidAndLeavesTheSettingsFileWh
         ::setrlimit(RLIMIT_FSIZE, &size);
     });
     EXPECT_TRUE(run.started) << run.errors;
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // Unattended, a close that lost something says so in its status too.
+    EXPECT_EQ(run.exitCode, CUlvoApp::kCloseLostSomethingExitCode) << run.errors;
     const QString said = QString::fromStdString(run.errors);
     EXPECT_EQ(said.count(QStringLiteral("[message]")), 1) << run.errors;
     EXPECT_TRUE(said.contains(QStringLiteral("could not keep"))) << run.errors;
