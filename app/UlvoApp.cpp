@@ -492,6 +492,14 @@ int CUlvoApp::ExitInstance()
                                 "removed at the next start.",
                                 DatabaseWordsIn(error), 1);
             }
+        } else if (!m_serverName.empty()) {
+            // A server that stopped answering a moment ago is not asked
+            // again: what it did not get to is said with the rest.
+            const std::string failure = GetErrorHandler().GetDetails();
+            GetErrorHandler().ClearAll();
+            m_notKept.push_back({"the removal of this session's report data from the database (it is removed "
+                                 "at the next close)",
+                                 failure.empty() ? "no connection to the server" : failure, m_databaseName});
         }
     }
     TellWhatWasNotKept();
