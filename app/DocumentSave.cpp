@@ -254,6 +254,27 @@ void ReportDatabaseUnreachable(const CBaseFoodDocument& document, const std::str
     if (app == nullptr)
         return;
     const bool server = ado::IsServerConnectionString(daxLayer::GetConnectionString(0));
+    // A window the end the system asked for closes keeps nothing to save again.
+    const bool ending = mfc::IsEndingForTheSystem() || ado::IsGivingUpLockWaits();
+    std::string why;
+    if (server) {
+        // The server by its name, and what it did: a server that took the
+        // connection and then went silent is not one that may be stopped.
+        const std::string& serverName = app->GetServerName();
+        const std::string named = serverName.empty()
+                                      ? "the database server cannot be reached"
+                                      : "the database server \"" + serverName + "\" cannot be reached";
+        const std::string outage =
+            DescribeServerOutage(details, serverName.empty() ? std::string("-") : serverName, ending);
+        if (outage.find(" did not answer within ") != std::string::npos)
+            why = named + ": it" + outage.substr(outage.find(" did not answer within "));
+        else if (outage.find(" closed the connection") != std::string::npos)
+            why = named + ": it closed the connection.";
+        else
+            why = named + " (it may be stopped, or the network to it down).";
+    } else {
+        why = "the database cannot be written (" + DatabaseFileProblem(details) + ").";
+    }
     CErrorHandler& reporter = app->GetErrorHandler();
     reporter.ClearAll();
     reporter.SetFailedAction("save document");
@@ -263,21 +284,22 @@ void ReportDatabaseUnreachable(const CBaseFoodDocument& document, const std::str
         reporter.AddText(document.GetTypeName() + " \"" + document.GetItemName() +
                          "\" was not saved: the database server refused this session's login when it "
                          "connected again (the password of the login may have been changed since the "
-                         "program started).\nYour changes are still in this window. Keep them in a file with "
-                         "File > Save to File, then end the program and start it again with the login's "
-                         "password as it is now.");
-        reporter.AddDetails(details);
+                         "program started)." +
+                         (ending ? std::string()
+                                 : "\nYour changes are still in this window. Keep them in a file with "
+                                   "File > Save to File, then end the program and start it again with the "
+                                   "login's password as it is now."));
+        reporter.AddDetails(ServerWordsIn(details));
         reporter.DisplayError(1);
         return;
     }
-    reporter.AddText(document.GetTypeName() + " \"" + document.GetItemName() + "\" was not saved: " +
-                     (server ? "the database server cannot be reached (it may be stopped, or the network "
-                               "to it down)."
-                             : "the database cannot be written (" + DatabaseFileProblem(details) + ").") +
-                     "\nYour changes are still in this window. Save again once the " +
-                     (server ? "server is back" : "database file can be written") +
-                     ", or keep the changes in a file with File > Save to File.");
-    reporter.AddDetails(details);
+    reporter.AddText(document.GetTypeName() + " \"" + document.GetItemName() + "\" was not saved: " + why +
+                     (ending ? std::string()
+                             : "\nYour changes are still in this window. Save again once the " +
+                                   std::string(server ? "server is back" : "database file can be written") +
+                                   ", or keep the changes in a file with File > Save to File."));
+    // The database's own words, once, without the layers' names and lists.
+    reporter.AddDetails(ServerWordsIn(details));
     reporter.DisplayError(1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/KorvanaApp.h"
 #include "app/PreferencesStore.h"
+#include "foundation/errors/ErrorHandler.h"
 #include "settings/Preferences.h"
 
 #include <memory>
@@ -21,11 +22,19 @@ void StorePreferences(CUlvoApp& application)
     if (!application.IsConnected() || application.IsDatabaseFileDamaged())
         return;
     _ConnectionPtr connection = application.OpenDatabaseConnection(0);
-    if (connection == nullptr)
+    if (connection == nullptr) {
+        // A server that stopped answering a moment ago (at the window's
+        // settings, say) is no reason to lose the preferences without a word.
+        std::string failure = application.GetErrorHandler().GetDetails();
+        application.GetErrorHandler().ClearAll();
+        application.TellUserSettingsNotKept(failure.empty() ? "no connection to the server" : failure);
         return;
+    }
     std::string error;
-    const long owner = application.GetOwnerId(connection, true);
-    if (preferences->SaveUserSettings(connection, owner, error) != 1)
+    // An owner that cannot be looked up (the server stopped answering) is
+    // no reason to lose the settings without a word.
+    const long owner = application.GetOwnerId(connection, true, error);
+    if (owner == 0 || preferences->SaveUserSettings(connection, owner, error) != 1)
         application.TellUserSettingsNotKept(error);
 }
 

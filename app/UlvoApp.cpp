@@ -68,11 +68,13 @@
 #include <QMdiSubWindow>
 #include <QStorageInfo>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
 
@@ -128,6 +130,72 @@ std::string Narrow(const std::wstring& text)
 }
 
 } // namespace
+
+// The database's own words in a closing write's failure, each once: the
+// data layer's sentences that stand for none (a wait that ran out, "The
+// database reported an error.") left out, as the program's sentence says
+// what happened.
+std::string ServerWordsIn(const std::string& failure)
+{
+    const QStringList all = QString::fromStdString(DatabaseWordsIn(failure)).split(QStringLiteral("; "));
+    QStringList kept;
+    for (const QString& words : all) {
+        const QString trimmed = words.trimmed();
+        if (trimmed.isEmpty() || ado::IsSilentServerText(trimmed.toStdString()) ||
+            trimmed == QLatin1String("The database reported an error.") ||
+            trimmed == QLatin1String("The operation failed for an unspecified reason.") ||
+            kept.contains(trimmed))
+            continue;
+        kept.push_back(trimmed);
+    }
+    return kept.join(QStringLiteral("; ")).toStdString();
+}
+
+// The failure with what the connection's error list says besides: a layer
+// may keep only its own sentence, and the list the driver's.
+static std::string WithConnectionErrors(const _ConnectionPtr& connection, const std::string& failure)
+{
+    std::string all = failure;
+    if (connection == nullptr)
+        return all;
+    ado::Errors& errors = connection->GetErrors();
+    for (long i = 0; i < errors.Count(); ++i) {
+        const std::string text = QString::fromStdWString(errors.Item(i).Description()).toStdString();
+        if (!text.empty() && all.find(text) == std::string::npos)
+            all += "\n" + text;
+    }
+    return all;
+}
+
+// What a database server did to a closing write that failed, in the
+// program's words and naming the server: it did not answer within the
+// limit, it closed the connection, or it refused a new one. Empty for any
+// other failure, and on a database file (no server).
+std::string DescribeServerOutage(const std::string& failure, const std::string& server, bool ending)
+{
+    if (server.empty())
+        return {};
+    const std::string named = "The database server \"" + server + "\"";
+    const auto says = [&failure](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (QString::fromStdString(failure).contains(QLatin1String(word), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    if (says({"did not answer within the time allowed"})) {
+        if (ending)
+            return named + " did not answer within the few seconds an end the system asks for may wait.";
+        const long seconds = ado::GetWaitLimits().commandSeconds;
+        return named + " did not answer within the " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds") + " allowed (CommandTimeout in the settings).";
+    }
+    if (says({"server closed the connection", "terminating connection", "no connection to the server",
+              "connection to the database was lost", "server ended the connection"}))
+        return named + " closed the connection.";
+    if (says({"connection refused", "cannot be reached", "could not connect"}))
+        return named + " refused the connection: it may be stopped, or the network to it may be down.";
+    return {};
+}
 
 CUlvoApp* GetUlvoApp()
 {
@@ -424,14 +492,22 @@ int CUlvoApp::ExitInstance()
         m_preferences.reset();
     }
     // A damaged file was said to be written to no more, and is not.
+    TakeEndRequestedMeanwhile();
     if (m_connected && !IsDatabaseFileDamaged()) {
         _ConnectionPtr connection = OpenDatabaseConnection(0);
         if (connection != nullptr) {
             std::string error;
+            const auto began = std::chrono::steady_clock::now();
             if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true))) {
+                error = WithConnectionErrors(connection, error);
+                // The procedure's failure may keep none of the driver's words:
+                // a connection the server no longer serves is said for what
+                // happened to it, a wait that ran out or a server that closed it.
+                error = WithWhatTheServerDid(error, connection, began);
                 // Said with the rest the close could not keep, in one message.
                 if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
-                    daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking())
+                    daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking() ||
+                    !DescribeServerOutage(error, m_serverName, false).empty())
                     m_notKept.push_back({"the removal of this session's report data from the database (it "
                                          "is removed at the next close)",
                                          error, m_databaseName});
@@ -441,6 +517,14 @@ int CUlvoApp::ExitInstance()
                                 "removed at the next start.",
                                 DatabaseWordsIn(error), 1);
             }
+        } else if (!m_serverName.empty()) {
+            // A server that stopped answering a moment ago is not asked
+            // again: what it did not get to is said with the rest.
+            const std::string failure = GetErrorHandler().GetDetails();
+            GetErrorHandler().ClearAll();
+            m_notKept.push_back({"the removal of this session's report data from the database (it is removed "
+                                 "at the next close)",
+                                 failure.empty() ? "no connection to the server" : failure, m_databaseName});
         }
     }
     TellWhatWasNotKept();
@@ -475,6 +559,7 @@ int CUlvoApp::ExitInstance()
     m_systemEnd.reset();
     ado::ResumeWaits();
     m_waitsLimited = false;
+    m_closeDeadline = std::chrono::steady_clock::time_point::max();
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -741,36 +826,26 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
     }
     if (!m_connected) {
         std::string message = "The program cannot start.  ";
-        const std::string reason = GetErrorHandler().GetDetails();
-        // The text as it went to the database, without its password.
-        std::string shown;
-        if (!text.empty()) {
-            std::wstring redacted = text;
-            try {
-                redacted = ado::ConnectionString::Parse(text).Redacted();
-            } catch (const ado::ComError&) {
-            }
-            shown = "(" + Narrow(redacted) + ")";
-        }
+        // The database's own words, once; never the connection's settings
+        // (the message names the server and the database), which a user
+        // reads as a fault of their own and which may hold a login's name.
+        const std::string raw = GetErrorHandler().GetDetails();
+        const std::string words = ServerWordsIn(raw);
+        const std::string reason = words.empty() ? raw : words;
         std::string details;
         if (!m_serverName.empty()) {
             // Names as the user wrote them (a socket folder's case matters);
-            // what the server's words mean in the message, the words themselves
-            // and the connection behind Details.
+            // what the server's words mean in the message, the words
+            // themselves behind Details.
             message += "Failed to connect to the database \"" + m_databaseName + "\" on the server \"" +
                        m_serverName + "\".";
-            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, reason);
-                !plain.empty())
+            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, raw); !plain.empty())
                 message += "\n\n" + plain;
-            details = shown;
-            if (!reason.empty())
-                details += (details.empty() ? "" : "\n\n") + reason;
+            details = words;
         } else {
             if (!m_databaseName.empty())
                 // A file path keeps its case: another case names another file here.
                 message += "Failed to connect to the database " + m_databaseName;
-            if (!shown.empty())
-                message += "\n\n" + shown;
             if (!reason.empty())
                 message += "\n\n" + reason;
         }
@@ -873,19 +948,30 @@ void CUlvoApp::TellUserSettingsNotKept(const std::string& error)
         m_notKept.push_back({"your preferences (in the database)", error, m_databaseName});
         return;
     }
-    ReportError("save the user settings", "SaveUserSettings", error, 1);
+    ReportError("save the user settings",
+                "Your preferences could not be stored in the database " + DescribeDatabase() +
+                    "; Korvana keeps them until it closes, and stores them then.",
+                ServerWordsIn(error), 1);
 }
 
 void CUlvoApp::TellWhatWasNotKept()
 {
     if (m_notKept.empty())
         return;
+    m_closeLostSomething = true;
+    TakeEndRequestedMeanwhile();
     bool full = false;
     std::string parts;
+    // What the database said, each distinct sentence once, after the
+    // message's own words (behind Details in a window).
     std::string details;
-    // Why, in the message itself: a file's sentence says what went wrong in
-    // the user's words; the database's failure names the routine that failed
-    // and is for the details only.
+    const auto addWords = [&details](const std::string& words) {
+        if (!words.empty() && details.find(words) == std::string::npos)
+            details += (details.empty() ? "" : "\n") + words;
+    };
+    // Why, in the message itself, in the program's words: a file's sentence
+    // says what went wrong; a database's failure says which server and what
+    // it did (it did not answer, closed the connection, refused it).
     std::string reasons;
     bool databaseSaid = false;
     // Another program that holds the database file is the cause of every
@@ -894,34 +980,47 @@ void CUlvoApp::TellWhatWasNotKept()
         return !notKept.file.empty() && notKept.file == m_databaseName &&
                daxLayer::IsDatabaseHeldElsewhere(nullptr, notKept.failure);
     });
+    const bool ending = mfc::IsEndingForTheSystem();
     for (std::size_t i = 0; i < m_notKept.size(); ++i) {
-        const auto& [what, failure, file] = m_notKept[i];
-        full = full || SaysDiskFull(failure) || DiskFullAt(file);
-        parts += (i == 0 ? "" : i + 1 == m_notKept.size() ? "; and " : "; ") + what;
-        details += (details.empty() ? "" : "\n\n") + failure;
+        const CNotKept& notKept = m_notKept[i];
+        const std::string& file = notKept.file;
+        full = full || SaysDiskFull(notKept.failure) || DiskFullAt(file);
+        parts += (i == 0 ? "" : i + 1 == m_notKept.size() ? "; and " : "; ") + notKept.what;
         const bool fromDatabase = !file.empty() && file == m_databaseName;
-        if (fromDatabase && databaseSaid)
+        if (!fromDatabase) {
+            if (full)
+                addWords(notKept.failure);
+            reasons += (reasons.empty() ? "" : "\n\n") + notKept.failure;
             continue;
-        databaseSaid = databaseSaid || fromDatabase;
+        }
+        if (databaseSaid)
+            continue;
+        databaseSaid = true;
+        const std::string failure = WithWhatTheServerDid(notKept.failure, m_sessionConnection,
+                                                         std::chrono::steady_clock::time_point::max());
+        // The data layer's sentence for a wait that ran out says nothing the
+        // program's own sentence does not.
+        std::string words = ServerWordsIn(failure);
+        std::string reason;
+        if (heldElsewhere) {
+            reason = ending ? "Another program holds the database file, and an end the system asks for does "
+                              "not wait for it."
+                            : "Another program held the database file for longer than the close may wait.";
+        } else if (const std::string outage = DescribeServerOutage(failure, m_serverName, ending);
+                   !outage.empty()) {
+            reason = outage;
+        } else {
+            reason = "The database " + DescribeDatabase() + " could not store what it was to keep" +
+                     (words.empty() ? " (it gave no reason)." : ".");
+        }
         // An end the system asked for has no Show Details: the database's
         // words are said with the sentence.
-        const auto reason = [&]() -> std::string {
-            if (!fromDatabase)
-                return failure;
-            const bool ending = mfc::IsEndingForTheSystem();
-            if (heldElsewhere)
-                return ending
-                           ? "Another program holds the database file, and an end the system asks for does "
-                             "not wait for it."
-                           : "Another program held the database file for longer than the close may wait.";
-            if (!ending)
-                return "The database could not store what it was to keep; Show Details gives the database's "
-                       "words.";
-            const std::string words = DatabaseWordsIn(failure);
-            return "The database could not store what it was to keep" +
-                   (words.empty() ? "." : ": " + words + ".");
-        };
-        reasons += (reasons.empty() ? "" : "\n\n") + reason();
+        if (ending && !words.empty()) {
+            reason += " The database said: " + words + (words.back() == '.' ? "" : ".");
+            words.clear();
+        }
+        addWords(words);
+        reasons += (reasons.empty() ? "" : "\n\n") + reason;
     }
     m_notKept.clear();
     std::string text;
@@ -933,9 +1032,6 @@ void CUlvoApp::TellWhatWasNotKept()
     } else {
         text = "Korvana could not keep all of this session's settings.\n\nNot kept: " + parts + ".\n\n" +
                reasons + "\n\nThe next start uses the settings as they were.";
-        // The details repeat only what the message does not say itself.
-        if (!databaseSaid)
-            details.clear();
     }
     MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONWARNING);
 }
@@ -950,8 +1046,9 @@ void CUlvoApp::LimitTheClosingWaits()
 {
     const ado::WaitLimits limits = ado::GetWaitLimits();
     m_waitsLimited = true;
-    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() +
-                             std::chrono::seconds(limits.commandSeconds + limits.graceSeconds));
+    m_closeDeadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(limits.commandSeconds + limits.graceSeconds);
+    ado::LimitEveryWaitUntil(m_closeDeadline);
 }
 
 bool CUlvoApp::HasChangesToAskAbout() const
@@ -980,8 +1077,9 @@ void CUlvoApp::EndWithoutAsking()
     // stream; a lock that could not be freed is freed by the next copy that
     // meets it, as this one has ended.
     m_waitsLimited = true;
+    m_closeDeadline = std::min(m_closeDeadline, std::chrono::steady_clock::now() + kSystemEndWaitLimit);
     ado::GiveUpLockWaits();
-    ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + kSystemEndWaitLimit);
+    ado::LimitEveryWaitUntil(m_closeDeadline);
     // Every event loop ends: open dialogs and message boxes return as
     // cancelled, and a command under way (a save waiting on the database)
     // goes on to its end with nothing closed under it. The windows close
@@ -992,6 +1090,37 @@ void CUlvoApp::EndWithoutAsking()
     m_endLoops = std::make_unique<QTimer>();
     QObject::connect(m_endLoops.get(), &QTimer::timeout, [] { QCoreApplication::exit(0); });
     m_endLoops->start(50);
+}
+
+std::string CUlvoApp::WithWhatTheServerDid(const std::string& failure, const _ConnectionPtr& connection,
+                                           std::chrono::steady_clock::time_point began) const
+{
+    // A failure the layers kept none of the driver's words of (a stored
+    // procedure's, a closing write's) on a connection the server no longer
+    // serves is said for what happened to it: a wait that ran out, or a
+    // server that closed the connection.
+    if (m_serverName.empty() || !DescribeServerOutage(failure, m_serverName, false).empty() ||
+        !ServerWordsIn(failure).empty())
+        return failure;
+    const auto now = std::chrono::steady_clock::now();
+    const bool ranOut =
+        (m_waitsLimited && now >= m_closeDeadline) ||
+        (now > began && now - began >= std::chrono::seconds(ado::GetWaitLimits().commandSeconds));
+    if (ranOut)
+        return failure + "\nThe database server did not answer within the time allowed.";
+    if (daxLayer::IsDatabaseUnavailable(connection))
+        return failure + "\nThe server closed the connection.";
+    return failure;
+}
+
+void CUlvoApp::TakeEndRequestedMeanwhile()
+{
+    // A request to end that came while the close waited on the database
+    // reached no event loop: its waits were given up at once (see the
+    // program's signals), and from here on it ends as the system asked,
+    // with nobody to answer and nothing asked.
+    if (ado::IsGivingUpLockWaits() && !IsEndingWithoutAsking())
+        EndWithoutAsking();
 }
 
 bool CUlvoApp::IsEndingWithoutAsking() const
@@ -1383,6 +1512,29 @@ void CUlvoApp::ClearUnusedRecordLocks(int flag)
         mfc::AfxMessageBox(CPersist::DescribeFreedLock(request, std::string()),
                            mfc::MB_OK | mfc::MB_ICONINFORMATION);
     }
+}
+
+long CUlvoApp::GetOwnerId(_ConnectionPtr connection, bool create, std::string& failure)
+{
+    if (connection == nullptr)
+        return 0;
+    // The database's own name for the session's user: on a failure to ask,
+    // the owner is not known (the login's name would be another owner's).
+    std::string name;
+    std::string error;
+    if (CPersist::GetDatabaseUserName(connection, name, error) != 0) {
+        failure = error;
+        return 0;
+    }
+    if (name.empty())
+        name = GetLogonUserName();
+    std::string log = "Looking up owner Id for " + name + " :\n";
+    long owner = 0;
+    if (CPersist::GetOwnerIdByFullName(connection, name, owner, create, log) != 0 || owner == 0) {
+        failure = log;
+        return 0;
+    }
+    return owner;
 }
 
 long CUlvoApp::GetOwnerId(_ConnectionPtr connection, bool create)

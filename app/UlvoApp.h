@@ -73,6 +73,11 @@ public:
     // The process's exit code when InitInstance answered false: 0 when another
     // copy was brought forward, 1 when the start-up failed.
     int GetStartupExitCode() const { return m_startupExitCode; }
+    // The exit status of a run whose close could not keep all it was to keep
+    // (the settings, the removal of its report data): what it was not is said
+    // in the close's message.
+    static constexpr int kCloseLostSomethingExitCode = 3;
+    bool CloseLostSomething() const { return m_closeLostSomething; }
 
     // --- Start-up and shut-down ------------------------------------------------
     // True when another copy runs (it has been brought forward); otherwise
@@ -176,6 +181,8 @@ public:
     bool StartStopped() const { return m_startStopped; }
     // The owner id of the current user; 0 without a connection or on failure.
     long GetOwnerId(_ConnectionPtr connection, bool create);
+    // The same, with why the owner is not known when it returns 0.
+    long GetOwnerId(_ConnectionPtr connection, bool create, std::string& failure);
     virtual bool AskContinueWithoutDatabase();
     // The connection-file selection, starting at the configured file: the
     // user picks a connection file until one connects (1, kept in the
@@ -640,6 +647,8 @@ protected:
     // Whether this application's close limited the waits on the database
     // (LimitTheClosingWaits, EndWithoutAsking), until they are resumed.
     bool m_waitsLimited = false;
+    // The moment the close's waits end by, while they are limited.
+    std::chrono::steady_clock::time_point m_closeDeadline = std::chrono::steady_clock::time_point::max();
     // What the close could not keep: each part's words, the failure, and
     // the file it was to go to.
     struct CNotKept
@@ -649,12 +658,21 @@ protected:
         std::string file;
     };
     std::vector<CNotKept> m_notKept;
+    // Whether the close said that it could not keep something (an
+    // unattended run then ends with kCloseLostSomethingExitCode).
+    bool m_closeLostSomething = false;
     int m_classRegistered = 0;
     int m_startupExitCode = 1;
 
 private:
     // Says in one message what the close could not keep.
     void TellWhatWasNotKept();
+    // Takes a request to end that the close's waits kept from the loop.
+    void TakeEndRequestedMeanwhile();
+    // The failure of a closing write, with what the server did where the
+    // layers kept none of its words (began: when the write began).
+    std::string WithWhatTheServerDid(const std::string& failure, const _ConnectionPtr& connection,
+                                     std::chrono::steady_clock::time_point began) const;
 
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CAppSplashDialog> m_splash;
@@ -747,3 +765,13 @@ struct CItemSearchRequest
 
 // The application object as the program's own class; null when none exists.
 CUlvoApp* GetUlvoApp();
+
+// What a database server did to a write that failed, in the program's words
+// and naming the server: it did not answer within the limit (or within the
+// seconds an end the system asked for may wait), it closed the connection,
+// or it refused a new one. Empty for any other failure, and without a server.
+std::string DescribeServerOutage(const std::string& failure, const std::string& server, bool ending);
+// The database's own words in a failure, each once, without the data
+// layer's sentences that stand for none (a wait that ran out, "The database
+// reported an error."): what may follow the program's sentence.
+std::string ServerWordsIn(const std::string& failure);

@@ -16,9 +16,14 @@ namespace {
 constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
 // The pair's ends: the handler writes to [0], the loop reads [1].
 int g_pair[2] = {-1, -1};
+// The same for the watcher thread: the handler writes to [0], the thread
+// reads [1]; the destructor's own byte on [0] ends the thread.
+int g_wake[2] = {-1, -1};
 struct sigaction g_earlier[kSignals.size()];
-// The request to end that was taken (its signal), 0 while none was.
+// The request to end that was taken (its signal), 0 while none was; the
+// watcher thread reads the first one's signal from g_first.
 volatile std::sig_atomic_t g_taken = 0;
+volatile std::sig_atomic_t g_first = 0;
 
 constexpr char kEndedAtOnce[] = "Korvana: ended at once on a second request to end. What was not saved is "
                                 "lost; the items this copy held are freed for the next user who opens "
@@ -34,22 +39,39 @@ void WriteSignal(int signal)
         ::_exit(CEndSignals::ExitStatusOf(g_taken));
     }
     g_taken = signal;
+    g_first = signal;
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     // A full pipe holds signals enough: the first is the one that counts.
     (void)!::write(g_pair[0], &byte, 1);
+    if (g_wake[0] >= 0)
+        (void)!::write(g_wake[0], &byte, 1);
     errno = saved;
 }
 
 } // namespace
 
-CEndSignals::CEndSignals(std::function<void(int)> ended) : m_ended(std::move(ended))
+CEndSignals::CEndSignals(std::function<void(int)> ended, std::function<void()> atOnce)
+    : m_ended(std::move(ended)), m_atOnce(std::move(atOnce))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pair) != 0) {
         g_pair[0] = g_pair[1] = -1;
         return;
     }
     g_taken = 0;
+    g_first = 0;
+    if (m_atOnce && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_wake) == 0) {
+        const int from = g_wake[1];
+        m_watcher = std::thread([this, from] {
+            unsigned char byte = 0;
+            // A byte from the handler is a request; the end of the pair (or
+            // the destructor's zero) is the object going.
+            if (::read(from, &byte, 1) == 1 && byte != 0)
+                m_atOnce();
+        });
+    } else {
+        g_wake[0] = g_wake[1] = -1;
+    }
     m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
@@ -80,9 +102,22 @@ CEndSignals::~CEndSignals()
         return;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &g_earlier[i], nullptr);
+    if (m_watcher.joinable()) {
+        const unsigned char none = 0;
+        (void)!::write(g_wake[0], &none, 1);
+        m_watcher.join();
+        ::close(g_wake[0]);
+        ::close(g_wake[1]);
+        g_wake[0] = g_wake[1] = -1;
+    }
     delete m_notifier;
     m_notifier = nullptr;
     ::close(g_pair[0]);
     ::close(g_pair[1]);
     g_pair[0] = g_pair[1] = -1;
+}
+
+int CEndSignals::FirstSignal()
+{
+    return g_first;
 }

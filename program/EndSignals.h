@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -17,7 +18,11 @@ public:
     // From here on the signals call ended (in the event loop) instead of
     // ending the process at once; the signals' earlier handling comes back
     // when the object goes.
-    explicit CEndSignals(std::function<void(int signal)> ended);
+    // atOnce, when given, is called on a thread of its own as soon as the
+    // first request comes, whatever the program's thread is doing: a wait on
+    // the database under way there (at the close, or in a command) takes no
+    // events, and would keep the request from the loop until it ended.
+    explicit CEndSignals(std::function<void(int signal)> ended, std::function<void()> atOnce = {});
     ~CEndSignals() override;
     CEndSignals(const CEndSignals&) = delete;
     CEndSignals& operator=(const CEndSignals&) = delete;
@@ -26,8 +31,13 @@ public:
     // number, as a shell reports a process the signal killed (143 for
     // SIGTERM, 129 for SIGHUP, 130 for SIGINT).
     static constexpr int ExitStatusOf(int signal) { return 128 + signal; }
+    // The first request's signal, taken by the handler even where no loop
+    // ran to call ended (the close after the loop); 0 for none.
+    static int FirstSignal();
 
 private:
     std::function<void(int)> m_ended;
+    std::function<void()> m_atOnce;
     QSocketNotifier* m_notifier = nullptr;
+    std::thread m_watcher;
 };

@@ -18,6 +18,7 @@
 #include "app/StopShowDialogs.h"
 #include "database/ToolDatabase.h"
 #include "foundation/services/ApplicationServices.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/DriverMessages.h"
 #include "platform/mfc/GuardedApplication.h"
 #include "platform/mfc/MessageBox.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +66,8 @@ const char kUsage[] =
     "Usage: korvana [OPTION]\n"
     "Starts Korvana with the database of its settings (KorvanaSQL.ini).\n"
     "  --quit-after-start  closes the main window as soon as it is shown, as the user would,\n"
-    "                      and exits 0: a check that the program starts and stops cleanly\n"
+    "                      and exits 0 (see the exit status): a check that the program starts\n"
+    "                      and stops cleanly\n"
     "  --unattended        nobody is at the screen: messages and dialogs go to the standard\n"
     "                      error stream and are answered without changing anything\n"
     "  --help              prints this text and exits\n"
@@ -74,9 +77,11 @@ const char kUsage[] =
     "them.\n"
     "A logout or a kill (SIGTERM, SIGHUP, SIGINT) ends it as File > Exit does, asking nothing;\n"
     "a second one ends it at once.\n"
-    "Exit status: 0 the program ended normally; 2 the command line is wrong; 128 and the signal's\n"
-    "number when a signal ended it (143 SIGTERM, 129 SIGHUP, 130 SIGINT); another number: it could\n"
-    "not start, or it ended on a failure (the message says why).\n";
+    "Exit status: 0 the program ended normally; 2 the command line is wrong; 3 (--unattended) it\n"
+    "ran, but its close could not keep all it was to keep (the settings, the removal of its report\n"
+    "data; the message says what and why); 128 and the signal's number when a signal ended it\n"
+    "(143 SIGTERM, 129 SIGHUP, 130 SIGINT); another number: it could not start, or it ended on a\n"
+    "failure (the message says why).\n";
 
 // The toolkit's own options (the window system's), which it takes off the
 // command line itself: those followed by a value, then those that stand alone.
@@ -256,11 +261,20 @@ int main(int argc, char** argv)
     // The system's request to end (a logout, a kill) ends the program as
     // File > Exit does, with nobody there to answer (see EndWithoutAsking).
     int endSignal = 0;
-    const CEndSignals endSignals([&application, &endSignal](int signal) {
-        if (endSignal == 0)
-            endSignal = signal;
-        application.EndWithoutAsking();
-    });
+    const CEndSignals endSignals(
+        [&application, &endSignal](int signal) {
+            if (endSignal == 0)
+                endSignal = signal;
+            application.EndWithoutAsking();
+        },
+        [] {
+            // At once, even inside a wait on the database (the close's
+            // writes, a save): every wait gives up within the seconds an end
+            // the system asks for may take, as EndWithoutAsking does once the
+            // loop takes the request.
+            ado::GiveUpLockWaits();
+            ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(3));
+        });
     // Said only once a request to end is taken so: a script that ends the
     // program when it reads this must not meet the default ending.
     std::printf("Korvana %s started.\n", KORVANA_VERSION);
@@ -288,7 +302,15 @@ int main(int argc, char** argv)
     }
     // A program the system ended did not end as its user ends it: said so
     // to whoever started it, whatever its close kept.
+    if (endSignal == 0)
+        endSignal = CEndSignals::FirstSignal();
     if (endSignal != 0)
         return CEndSignals::ExitStatusOf(endSignal);
-    return loop != 0 ? loop : code;
+    if (loop != 0)
+        return loop;
+    // A run with nobody at the screen tells whoever started it that its
+    // close lost something (the message said what).
+    if (code == 0 && unattended && application.CloseLostSomething())
+        return CUlvoApp::kCloseLostSomethingExitCode;
+    return code;
 }

@@ -685,8 +685,11 @@ int CPreferences::SaveDefaultLabelLayout(_ConnectionPtr connection, long ownerId
         for (const auto& [key, text] : rows) {
             if (m_unreadKeys.count(key) != 0)
                 continue;
+            // The first row that cannot be written gives up the rest: on a
+            // server that stopped answering each would wait its limit again
+            // and say the same failure once more.
             if (CPersist::SavePreference(connection, ownerId, key, *text, error) != 0)
-                ok = 0;
+                return 0;
         }
     }
     return ok;

@@ -707,12 +707,18 @@ int CPreferences::SaveUserSettings(_ConnectionPtr connection, long ownerId, std:
         error += " CPreferences::SaveUserSettings ";
         return 0;
     }
+    // The first row that cannot be written gives up the rest (see
+    // SaveDefaultLabelLayout): one failure, said once.
     int ok = SaveDefaultLabelLayout(connection, ownerId, error);
-    for (const auto& [key, text] : GetUserSettingTexts()) {
-        if (m_unreadKeys.count(key) != 0)
-            continue;
-        if (CPersist::SavePreference(connection, ownerId, key, text, error) != 0)
-            ok = 0;
+    if (ok != 0) {
+        for (const auto& [key, text] : GetUserSettingTexts()) {
+            if (m_unreadKeys.count(key) != 0)
+                continue;
+            if (CPersist::SavePreference(connection, ownerId, key, text, error) != 0) {
+                ok = 0;
+                break;
+            }
+        }
     }
     try {
         connection->CommitTrans();

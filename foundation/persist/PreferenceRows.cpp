@@ -4,6 +4,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "platform/ado/SqlDialect.h"
 
 #include <charconv>
 #include <climits>
@@ -15,7 +16,6 @@ namespace {
 
 const wchar_t* kRead = L"SELECT * FROM UPreferences WHERE OwnerId=? AND PreferenceName = ?";
 const wchar_t* kDeleteOne = L"DELETE FROM UPreferences WHERE OwnerId=? AND PreferenceName = ?";
-const wchar_t* kInsert = L"INSERT INTO UPreferences (OwnerId,PreferenceName,PreferenceValue) VALUES (?,?,?)";
 
 ado::Variant Owner(long ownerId)
 {
@@ -159,9 +159,14 @@ int GetPreference(_ConnectionPtr connection, long ownerId, const std::string& na
 void SavePreference(_ConnectionPtr connection, long ownerId, const std::string& name,
                     const std::string& value)
 {
-    DeletePreference(connection, ownerId, name);
+    // One statement that writes the row whether or not it is there: two
+    // copies of one user that close together would otherwise both delete the
+    // row and both insert it, and the second insert fail on the first's. The
+    // later write wins, as the settings' last writer does.
+    static const std::wstring upsert =
+        ado::sql::Upsert(L"UPreferences", {L"OwnerId", L"PreferenceName"}, {L"PreferenceValue"});
     daxLayer::ExecuteSQLnoResults(
-        connection, kInsert, {Owner(ownerId), ado::Variant::FromUtf8(name), ado::Variant::FromUtf8(value)});
+        connection, upsert, {Owner(ownerId), ado::Variant::FromUtf8(name), ado::Variant::FromUtf8(value)});
 }
 
 int SavePreference(_ConnectionPtr connection, long ownerId, const std::string& name, const std::string& value,

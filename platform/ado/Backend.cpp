@@ -1202,19 +1202,27 @@ Physical::~Physical()
     SettleLevel(0, false);
     RunSettled();
     const auto close = [this] {
-        statements_.clear();
-        control_.clear();
         QSqlDatabase db = QSqlDatabase::database(name_, false);
+        // The disconnect's statements (the driver's DEALLOCATE of each kept
+        // statement, a ROLLBACK of what is open) wait on the server as any
+        // statement does, within one statement's limit for all of them: a
+        // server that falls silent at the close would hold the program and
+        // the tools there with no end. Once the limit has shut the socket
+        // down, the rest of them fail at once. The limit ends before the
+        // connection closes: its socket is watched only while it is open.
+        {
+            const WaitLimit limit = Bound(timeout_);
+            DropStatements();
+            if (db.isOpen() && depth_ > 0) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+        }
         // Closing the last connection copies the write-ahead log into the
         // file: not into a file found damaged.
         if (db.isOpen() && !file_.empty() && IsDatabaseFileDamaged(file_)) {
             if (sqlite3* handle = SqliteHandle(db))
                 sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        }
-        if (db.isOpen() && depth_ > 0) {
-            const WaitLimit limit = Bound(timeout_);
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("ROLLBACK"));
         }
         db.close();
         db = QSqlDatabase();
@@ -1622,7 +1630,7 @@ Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)
     if (found != statements_.end())
         return found->second;
     if (statements_.size() >= 128)
-        statements_.clear();
+        DropStatements();
     KeptStatement kept;
     kept.query = std::make_unique<QSqlQuery>(Database());
     kept.query->setForwardOnly(true);
@@ -1834,7 +1842,16 @@ void Physical::InvalidateSchema()
         return;
     }
     registry_->tables.erase(key_);
+    DropStatements();
+}
+
+void Physical::DropStatements()
+{
+    // Each kept statement is deallocated on the server as it goes: a round
+    // trip of its own, waited within the limit of a statement.
+    const WaitLimit limit = Bound(timeout_);
     statements_.clear();
+    control_.clear();
 }
 
 void Registry::NoteSilent(const std::wstring& key)

@@ -125,6 +125,8 @@ public:
     // A copy: what is kept may be dropped by the next statement.
     TableInfo Table(const std::wstring& name);
     void InvalidateSchema();
+    // The kept statements let go of (on a server, each deallocated there).
+    void DropStatements();
 
     // The first failure raised on this connection since its outermost
     // transaction began (or since it opened), leaving out statements whose

@@ -697,10 +697,11 @@ TEST_F(AppStartup, AServerThatIsDownIsStartedOnceThenTheStartEndsWithAMessage)
                             0),
               0u)
         << message;
-    // The connection and the server's own words are behind Details.
+    // The server's own words are behind Details; the connection's settings
+    // nowhere (the message names the server and the database).
     const std::string& details = env.messageDetails[0];
     EXPECT_EQ(message.find("integrated security=SSPI"), std::string::npos) << message;
-    EXPECT_NE(details.find("integrated security=SSPI"), std::string::npos) << details;
+    EXPECT_EQ(details.find("integrated security=SSPI"), std::string::npos) << details;
     EXPECT_NE(details.find("The server start command failed"), std::string::npos) << details;
 }
 

@@ -13,6 +13,7 @@
 #include "app/DatabaseFileCheck.h"
 #include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
+#include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
 #include "database/ToolDatabase.h"
@@ -1064,7 +1065,8 @@ TEST_F(StartupSettings, AFileSizeLimitAtTheCloseIsSaidAndLeavesTheSettingsFileWh
         ::setrlimit(RLIMIT_FSIZE, &size);
     });
     EXPECT_TRUE(run.started) << run.errors;
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // Unattended, a close that lost something says so in its status too.
+    EXPECT_EQ(run.exitCode, CUlvoApp::kCloseLostSomethingExitCode) << run.errors;
     const QString said = QString::fromStdString(run.errors);
     EXPECT_EQ(said.count(QStringLiteral("[message]")), 1) << run.errors;
     EXPECT_TRUE(said.contains(QStringLiteral("could not keep"))) << run.errors;
@@ -1096,10 +1098,7 @@ TEST_F(StartupSettings, ADatabaseThatCannotStoreThePreferencesIsSaidInWordsAtThe
     const std::string& said = env.messages[0];
     EXPECT_NE(said.find("Not kept: "), std::string::npos) << said;
     EXPECT_NE(said.find("your preferences (in the database)"), std::string::npos) << said;
-    EXPECT_NE(said.find("The database could not store what it was to keep; Show Details gives the database's "
-                        "words."),
-              std::string::npos)
-        << said;
+    EXPECT_NE(said.find(" could not store what it was to keep."), std::string::npos) << said;
     EXPECT_EQ(said.find("::"), std::string::npos) << said;
     ASSERT_EQ(env.messageDetails.size(), 1u);
     EXPECT_NE(env.messageDetails[0].find("no such table: UPreferences"), std::string::npos)

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -485,13 +486,70 @@ TEST_P(PersistTest, PreferenceWriteIsAllOrNothingAndNestsInTheCallersTransaction
     // A failing insert leaves the old row in place.
     conn_->Execute(L"DROP TABLE UPreferences");
     conn_->Execute(L"CREATE TABLE UPreferences (OwnerId INTEGER NOT NULL, PreferenceName TEXT NOT NULL, "
-                   L"PreferenceValue TEXT CHECK (PreferenceValue <> 'bad'))");
+                   L"PreferenceValue TEXT CHECK (PreferenceValue <> 'bad'), PRIMARY KEY (OwnerId, "
+                   L"PreferenceName))");
     ASSERT_EQ(CPersist::SavePreference(conn_, 3, "Kept", std::string("good"), error), 0);
     EXPECT_EQ(CPersist::SavePreference(conn_, 3, "Kept", std::string("bad"), error), 1);
     EXPECT_NE(error.find(" CPersist::SavePreference ADO Errors: 1\r\n"), std::string::npos) << error;
     std::string text;
     CPersist::GetPreference(conn_, 3, "Kept", text, error, "");
     EXPECT_EQ(text, "good");
+}
+
+// Copies of the program under one login that close together write the same
+// rows of the user's settings at once, each in a transaction of its own for
+// all of them (as the close's save does): none fails on another's rows, and
+// each row holds one copy's whole value, the last writer's. Before, each row
+// was deleted and inserted again, and on a server the second insert of a row
+// failed on the first's key (duplicate key value violates unique constraint
+// "upreferences_pkey").
+TEST_P(PersistTest, CopiesOfOneUserWritingTheirSettingsTogetherNeverCollide)
+{
+    constexpr int kCopies = 12;
+    constexpr long kOwner = 5;
+    const std::vector<std::string> names = {"LPOTitle", "ZoomedState", "CustomColors3", "SourceOfCalories"};
+    std::atomic<int> ready{0};
+    std::vector<std::string> failures(kCopies);
+    std::vector<std::thread> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        copies.emplace_back([&, copy] {
+            try {
+                _ConnectionPtr connection = Connect();
+                ++ready;
+                while (ready.load() < kCopies)
+                    std::this_thread::yield();
+                std::string error;
+                connection->BeginTrans();
+                for (const std::string& name : names)
+                    if (CPersist::SavePreference(connection, kOwner, name, "copy " + std::to_string(copy),
+                                                 error) != 0)
+                        failures[static_cast<std::size_t>(copy)] += error;
+                connection->CommitTrans();
+            } catch (const daxLayer::CAPIException& e) {
+                failures[static_cast<std::size_t>(copy)] += e.GetAPIExceptionText();
+            } catch (const std::exception& e) {
+                failures[static_cast<std::size_t>(copy)] += e.what();
+            }
+        });
+    }
+    for (std::thread& copy : copies)
+        copy.join();
+    for (int copy = 0; copy < kCopies; ++copy)
+        EXPECT_EQ(failures[static_cast<std::size_t>(copy)], "") << "copy " << copy;
+    // One row each, holding one copy's value.
+    EXPECT_EQ(Count(L"SELECT * FROM UPreferences WHERE OwnerId = 5"), static_cast<long>(names.size()));
+    for (const std::string& name : names) {
+        std::string value;
+        std::string error;
+        ASSERT_EQ(CPersist::GetPreference(conn_, kOwner, name, value, error, ""), 0) << error;
+        EXPECT_EQ(value.rfind("copy ", 0), 0u) << name << ": " << value;
+    }
+    // A later write wins over what is there.
+    std::string error;
+    ASSERT_EQ(CPersist::SavePreference(conn_, kOwner, "ZoomedState", std::string("last"), error), 0) << error;
+    std::string value;
+    CPersist::GetPreference(conn_, kOwner, "ZoomedState", value, error, "");
+    EXPECT_EQ(value, "last");
 }
 
 class SearchAndReplaceTest : public PersistTest
