@@ -25,6 +25,7 @@
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "labeldialogs/ASEditRecipe.h"
 #include "labeldialogs/AllergenDialog.h"
 #include "labeldialogs/StatementCommands.h"
