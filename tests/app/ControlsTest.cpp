@@ -165,7 +165,7 @@ TEST_F(ShellTest, SplashTextsFitBesideEachOtherUnderThePicture)
     ASSERT_TRUE(splash.Create(1596, nullptr));
     splash.SetText("Loading nutrient categories list...");
     QCoreApplication::processEvents();
-    EXPECT_EQ(splash.GetDlgItemText(1928), "9.4.7");
+    EXPECT_EQ(splash.GetDlgItemText(1928), "9.4.8");
     ExpectTextsFit(&splash);
     // The picture keeps its area at the top (it is painted down to just
     // above the legal lines), and the animation has its place below it.

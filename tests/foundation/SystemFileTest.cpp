@@ -201,8 +201,8 @@ TEST(SystemHelpers, VersionIdentityAndFolders)
     EXPECT_EQ(GetAppVersionString(4), "?.?");
     EXPECT_EQ(GetAppVersionString(-1), "?.?");
     EXPECT_EQ(GetAppVersionString(0), "9");
-    EXPECT_EQ(GetAppVersionString(2), "9.4.7");
-    EXPECT_EQ(GetAppVersionString(3), "9.4.7.0");
+    EXPECT_EQ(GetAppVersionString(2), "9.4.8");
+    EXPECT_EQ(GetAppVersionString(3), "9.4.8.0");
 
     std::string user;
     std::string domain;
