@@ -100,6 +100,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -3455,16 +3456,27 @@ TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWrites
 }
 
 // Every entry of the menu and its submenus, each submenu filled as it opens.
+// A submenu that fills itself as it opens may rebuild its siblings meanwhile
+// (the events it lets run delete what they replace): what is gone is skipped.
 std::vector<QString> MenuTexts(QMenu* menu)
 {
     std::vector<QString> texts;
+    const QPointer<QMenu> guard(menu);
     emit menu->aboutToShow();
     QApplication::processEvents();
-    for (QAction* action : menu->actions()) {
-        texts.push_back(action->text());
+    if (guard.isNull())
+        return texts;
+    std::vector<QPointer<QAction>> actions;
+    for (QAction* action : menu->actions())
+        actions.emplace_back(action);
+    for (const QPointer<QAction>& action : actions) {
+        if (action.isNull())
+            continue;
+        const QString text = action->text();
+        texts.push_back(text);
         if (action->menu() != nullptr) {
-            for (const QString& text : MenuTexts(action->menu()))
-                texts.push_back(action->text() + " > " + text);
+            for (const QString& inner : MenuTexts(action->menu()))
+                texts.push_back(text + " > " + inner);
         }
     }
     return texts;
@@ -3567,10 +3579,15 @@ TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
     ASSERT_NE(frame, nullptr);
     auto entries = [frame] {
         std::vector<QString> all;
-        for (QAction* top : frame->menuBar()->actions()) {
-            if (top->menu() != nullptr) {
+        // A menu that fills itself as it opens may rebuild the menu bar.
+        std::vector<QPointer<QAction>> tops;
+        for (QAction* top : frame->menuBar()->actions())
+            tops.emplace_back(top);
+        for (const QPointer<QAction>& top : tops) {
+            if (!top.isNull() && top->menu() != nullptr) {
+                const QString title = top->text();
                 for (const QString& text : MenuTexts(top->menu()))
-                    all.push_back(top->text() + " > " + text);
+                    all.push_back(title + " > " + text);
             }
         }
         return all;

@@ -1339,10 +1339,14 @@ TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverThe
         auto proxy = std::make_unique<korvana::test::HoldingProxy>(server_->Port());
         ASSERT_GT(proxy->Port(), 0);
         proxy->HoldAt(c.phase);
-        ASSERT_EQ(daxLayer::SetConnectionString(0, ado::ConnectionString::Compose(PartsThroughProxy(*proxy))),
-                  1);
+        // The window comes forward while the server still answers: what its
+        // coming forward reads (what other sessions stored meanwhile) is read
+        // before the server falls silent, and the command below meets it.
         Activate(changed_.front());
         ASSERT_FALSE(HasFatalFailure());
+        QTest::qWait(100);
+        ASSERT_EQ(daxLayer::SetConnectionString(0, ado::ConnectionString::Compose(PartsThroughProxy(*proxy))),
+                  1);
         const auto start = std::chrono::steady_clock::now();
         const PaintWatch watch(frame_, start);
         const std::vector<std::string> said = Step(c.name, [&] {

@@ -281,18 +281,19 @@ TEST(OatBarAllergenJourney, AnUntickedAllergenOfAShippedFoodIsKeptThroughTheReci
     Press(Qt::Key_R, Qt::AltModifier);
     ChooseByArrows(QStringLiteral("&Allergen Statement..."));
     env.dialogAction = {};
-    // The question, then what the tuna keeps.
+    // What the tuna keeps, with no question before the refusal.
     const std::vector<std::string> said = env.messages;
-    EXPECT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
     const auto saidAt = [&said](std::size_t i) { return i < said.size() ? said[i] : std::string(); };
-    EXPECT_NE(saidAt(0).find("This will clear the Allergen from the recipe AND from all the ingredients"),
-              std::string::npos)
-        << saidAt(0);
     EXPECT_NE(
-        saidAt(1).find("Fish stays declared by the recipe Tuna salad: Fish, tuna, light, canned in oil, "
+        saidAt(0).find("Fish stays declared by the recipe Tuna salad: Fish, tuna, light, canned in oil, "
                        "drained solids is shipped"),
         std::string::npos)
-        << saidAt(1);
+        << saidAt(0);
+    // The refused untick left the recipe as it was; an edit elsewhere makes
+    // the save below store the recipe and its allergen rows all the same.
+    EXPECT_FALSE(document->IsModified());
+    document->SetModifiedFlag(true);
     EXPECT_TRUE(fishTickedAgain);
     EXPECT_NE(statement.indexOf(QStringLiteral("Fish")), -1) << statement.toStdString();
 

@@ -297,20 +297,20 @@ TEST(TypedAllergenStatementJourney, ATypedSentenceWithoutFishAndAStockNobodyDeci
     });
     EXPECT_TRUE(fishTickedAgain);
     EXPECT_TRUE(mark.contains(fault)) << mark.toStdString();
-    // The untick's question, what the tuna keeps and what the label prints,
-    // then the Export's question.
-    ASSERT_EQ(said.size(), 3u) << ::testing::PrintToString(said);
-    EXPECT_NE(said[1].find("Fish stays declared by the recipe Tuna Salad: Fish, tuna, light, canned in oil, "
+    // What the tuna keeps and what the label prints (the refused untick asks
+    // nothing first), then the Export's question.
+    ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+    EXPECT_NE(said[0].find("Fish stays declared by the recipe Tuna Salad: Fish, tuna, light, canned in oil, "
                            "drained solids is shipped"),
               std::string::npos)
-        << said[1];
-    EXPECT_NE(said[1].find("The label's English allergen statement prints \"Contains Soybeans.\", which does "
+        << said[0];
+    EXPECT_NE(said[0].find("The label's English allergen statement prints \"Contains Soybeans.\", which does "
                            "not name it: the label marks it and asks before it goes out."),
               std::string::npos)
-        << said[1];
-    EXPECT_EQ(said[1].find("The label's allergen statement declares it"), std::string::npos) << said[1];
-    EXPECT_NE(said[2].find(fault.toStdString()), std::string::npos) << said[2];
-    EXPECT_TRUE(said[2].ends_with("Export anyway?")) << said[2];
+        << said[0];
+    EXPECT_EQ(said[0].find("The label's allergen statement declares it"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find(fault.toStdString()), std::string::npos) << said[1];
+    EXPECT_TRUE(said[1].ends_with("Export anyway?")) << said[1];
     EXPECT_EQ(QApplication::clipboard()->text(), clipboardBefore);
 
     // Ctrl+S in the recipe window.

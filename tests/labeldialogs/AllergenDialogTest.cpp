@@ -434,8 +434,9 @@ TEST_P(AllergenDialogTest, AnUntickSaysWhatTheLabelsStatementPrints)
             QCoreApplication::processEvents();
         }});
         dialog.DoModal();
-        ASSERT_EQ(questions_.size(), 2u) << ::testing::PrintToString(questions_);
-        EXPECT_EQ(questions_[1],
+        // The refusal alone: no question about clearing it is asked first.
+        ASSERT_EQ(questions_.size(), 1u) << ::testing::PrintToString(questions_);
+        EXPECT_EQ(questions_[0],
                   "Fish stays declared by the recipe Dressing: Fish, tuna, light, canned in oil, "
                   "drained solids is shipped, which every user shares, and holds it; the "
                   "allergens of a shipped item cannot be changed." +

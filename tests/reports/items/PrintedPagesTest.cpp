@@ -55,13 +55,16 @@ CLongVector Ids(std::initializer_list<int> ids)
 }
 
 // A stored ingredient statement of 2,000 characters, each part ending in a
-// word of its own ("Part7").
-std::string LongStatement()
+// word of its own ("Part7"); each language's words are its own, as a label
+// that printed one language's text under another's heading is marked.
+std::string LongStatement(long language = 1)
 {
+    const std::string puree = language == 2   ? "Tomato Purée (Eau, Tomato Pâte), Part"
+                              : language == 3 ? "Tomato Puré (Agua, Tomato Pasta), Part"
+                                              : "Tomato Puree (Water, Tomato Paste), Part";
     std::string statement;
     for (int part = 1; statement.size() < 2000; ++part)
-        statement += (part > 1 ? ", " : "") + std::string("Tomato Puree (Water, Tomato Paste), Part") +
-                     std::to_string(part);
+        statement += (part > 1 ? ", " : "") + puree + std::to_string(part);
     return statement;
 }
 
@@ -252,7 +255,7 @@ protected:
         // Typed in every language: the pages are what this test reads, not
         // the question a statement of the foods' descriptions asks first.
         for (const long language : {1L, 2L, 3L})
-            statement.SetLanguageData(language, true, std::string(), LongStatement());
+            statement.SetLanguageData(language, true, std::string(), LongStatement(language));
         recipe->SetIngredientStatementInfo(statement);
         recipe->SetUseStaticAllergenStatement(true);
         recipe->SetUseStaticAdditionalAllergenStatement(true);
