@@ -40,6 +40,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -123,18 +125,32 @@ std::string AllergenName(int allergenKey)
 // What the dialog can change of a recipe: the groups of the recipe and of
 // its items' foods, and its statements. OK that leaves them as they were
 // (an untick refused and ticked again) changes nothing.
+// The groups in key order: a group unticked and ticked again (an untick the
+// program refused) may come back at another place, and is no change.
+std::string SortedGroups(const CLongVector& groups)
+{
+    std::vector<int> keys;
+    for (int i = 0; i < groups.GetCount(); ++i)
+        keys.push_back(groups.GetAt(i));
+    std::sort(keys.begin(), keys.end());
+    std::string text;
+    for (const int key : keys)
+        text += std::to_string(key) + ",";
+    return text;
+}
+
 std::string AllergenState(const CRecipe& recipe)
 {
     CLongVector groups;
     recipe.GetGroups(groups);
-    std::string state = groups.ToString();
+    std::string state = SortedGroups(groups);
     for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
         const CFoodlistItem* item = recipe.GetFoodlistItem(i);
         if (item->GetFood() == nullptr)
             continue;
         CLongVector held;
         item->GetFood()->GetGroups(held);
-        state += "|" + std::to_string(item->GetFoodlistItemKey()) + ":" + held.ToString();
+        state += "|" + std::to_string(item->GetFoodlistItemKey()) + ":" + SortedGroups(held);
     }
     for (int language = 1; language <= 3; ++language)
         state += "|" + recipe.GetContainsStatementText(language, false) + "|" +

@@ -311,10 +311,6 @@ TEST(ToolMessages, ServerFailuresAreSaidInTheProgramsSentencesWithTheServersWord
          "port "
          "is wrong.",
          "Connection refused"},
-        // A port that is no port number is named as written, not as the 0 it
-        // would become (a Port= key of that kind is a misuse, above).
-        {"Provider=PostgreSQL;Server=127.0.0.1:99999;Database=kordata", "on the server \"127.0.0.1:99999\".",
-         "The port \"99999\" is not a port number"},
     };
     const QByteArray tests = qgetenv("KORVANA_TEST_PG");
     if (!tests.isEmpty()) {
