@@ -815,12 +815,16 @@ TEST_P(AppConnectionFile, AskedLoginIsUsedForTheSessionAndNeverWritten)
     EXPECT_EQ(after.readAll(), written);
 }
 
+// A database file has no logins: these cases are a server's.
+class AppConnectionFileOnAServer : public AppConnectionFile
+{
+};
+KORVANA_ON_SERVER_ONLY(AppConnectionFileOnAServer);
+
 // A password the server refuses is forgotten and the login asked for again
 // (never tried again by itself); Cancel on that question ends the attempt.
-TEST_P(AppConnectionFile, ARefusedPasswordIsAskedForAgain)
+TEST_P(AppConnectionFileOnAServer, ARefusedPasswordIsAskedForAgain)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "SQLite has no logins";
     const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
     _ConnectionPtr admin = Connect();
     // The test server asks members of this role for their password.
@@ -880,10 +884,8 @@ TEST_P(AppConnectionFile, ARefusedPasswordIsAskedForAgain)
 // A login without the program's role, or with reading only, is told once at
 // start which rights it lacks, instead of meeting them as a damaged version
 // record and failing locks.
-TEST_P(AppConnectionFile, ALoginWithoutTheRightsIsToldWhichItLacks)
+TEST_P(AppConnectionFileOnAServer, ALoginWithoutTheRightsIsToldWhichItLacks)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "SQLite has no logins";
     Database().LoadSchema();
     const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
     _ConnectionPtr admin = Connect();

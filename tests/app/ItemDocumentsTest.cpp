@@ -905,15 +905,19 @@ TEST_P(ItemDocuments, SecurityRefusesOrOpensReadOnly)
     conn_->Execute(L"DELETE FROM USecurity");
 }
 
+// Only a database file is held by another program.
+class ItemDocumentsOnAFile : public ItemDocuments
+{
+};
+KORVANA_ON_FILE_ONLY(ItemDocumentsOnAFile);
+
 // Another program holding the database file (a write of its own that
 // outlasts the wait for it): a save stores nothing and keeps the window, an
 // open gives no window, and each says that another program is using the
 // database and to try again, the database's own text only in the details.
 // Once the file is let go, the save stores what the window shows.
-TEST_P(ItemDocuments, ADatabaseFileAnotherProgramHoldsIsSaidAsThatOnSaveAndOpen)
+TEST_P(ItemDocumentsOnAFile, ADatabaseFileAnotherProgramHoldsIsSaidAsThatOnSaveAndOpen)
 {
-    if (GetParam() != korvana::test::Backend::SQLite)
-        GTEST_SKIP() << "Only a database file is held by another program.";
     const long key = StoreFixtureRecipes(L"Apple butter");
     const long butter = MakerFoodKey(1001);
     ASSERT_GT(key, 0);
@@ -4094,16 +4098,20 @@ TEST_P(DocumentSaving, ALabelsAuditTrailListsItsEntriesInOrder)
     EXPECT_EQ(rows[0][0], "12/14/2026 10:00 AM");
 }
 
+// Only a database file can refuse a write of its own.
+class DocumentSavingOnAFile : public DocumentSaving
+{
+};
+KORVANA_ON_FILE_ONLY(DocumentSavingOnAFile);
+
 // A database file the program cannot write: opened read-only, or with its
 // working files beside it unusable (what a folder made unwritable leaves a
 // user whom permissions stop; a folder in the place of the write-ahead log
 // stops the superuser too). The save says that the item was not saved, why,
 // and that the changes are still in the window; once the database can be
 // written, the same window saves.
-TEST_P(DocumentSaving, ASaveTheDatabaseFileRefusesSaysWhyAndKeepsTheChanges)
+TEST_P(DocumentSavingOnAFile, ASaveTheDatabaseFileRefusesSaysWhyAndKeepsTheChanges)
 {
-    if (GetParam() != Backend::SQLite)
-        GTEST_SKIP() << "a database file is SQLite's";
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
     ASSERT_NE(document, nullptr);
     app_->GetPreferences()->ShowAuditTrail = 0;

@@ -336,8 +336,6 @@ protected:
 
 TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingHalf)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can stop, freeze or lose its network.";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     PrepareEnvironment(folder);
@@ -449,8 +447,6 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
 // in its words and writes nothing half.
 TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can fall silent.";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     PrepareEnvironment(folder);
@@ -549,8 +545,6 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWhereverTheServerFallsSilent)
 // a word of what to do, and a frozen server was waited on twice.
 TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can restart or freeze.";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("config/Korvana"))));
@@ -695,7 +689,8 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
     }
 }
 
-KORVANA_ON_BOTH_BACKENDS(ToolFaultSweep);
+// Only a server can stop, freeze or fall silent.
+KORVANA_ON_SERVER_ONLY(ToolFaultSweep);
 
 } // namespace
 

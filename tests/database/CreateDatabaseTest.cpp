@@ -4,6 +4,7 @@
 #include "database/DatabaseBuilder.h"
 #include "platform/ado/SqlDialect.h"
 #include "tests/database/DatabaseTestSupport.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,11 +17,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,18 +135,56 @@ TEST(CreateSqliteDatabase, ReportsAMissingFolder)
     EXPECT_FALSE(error.empty());
 }
 
+void ExpectACreateRefusedIn(const fs::path& closed)
+{
+    std::string error;
+    EXPECT_FALSE(CreateDatabase((closed / "x.db").string(), Provider::SQLite, {}, error));
+    EXPECT_NE(error.find("permission"), std::string::npos) << error;
+}
+
+// The create in a folder without write permission, in the copy that
+// ReportsAFolderWithoutWritePermission starts as an ordinary user where the
+// tests run as the superuser, whom file permissions do not bind.
+KORVANA_CHILD_TEST(CreateSqliteDatabaseChild, CreatesInAFolderWithoutWritePermission)
+{
+    const QString closed = qEnvironmentVariable("KORVANA_CLOSED_FOLDER");
+    ASSERT_FALSE(closed.isEmpty()) << "KORVANA_CLOSED_FOLDER names no folder";
+    ASSERT_NE(::geteuid(), 0u) << "the copy runs as the superuser";
+    ExpectACreateRefusedIn(closed.toStdString());
+}
+
 TEST(CreateSqliteDatabase, ReportsAFolderWithoutWritePermission)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const fs::path base = dir.path().toStdString();
-    std::string error;
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     const fs::path closed = base / "closed";
     fs::create_directory(closed);
-    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(CreateDatabase((closed / "x.db").string(), Provider::SQLite, {}, error));
-    EXPECT_NE(error.find("permission"), std::string::npos) << error;
+    if (::geteuid() != 0) {
+        fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+        ExpectACreateRefusedIn(closed);
+    } else {
+        // The folder is an ordinary user's own, without write permission for
+        // him, and the create runs as him.
+        const passwd* user = ::getpwnam("nobody");
+        ASSERT_NE(user, nullptr) << "no user \"nobody\" to run the create as";
+        const uid_t uid = user->pw_uid;
+        const gid_t gid = user->pw_gid;
+        fs::permissions(base, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+        ASSERT_EQ(::chown(closed.c_str(), uid, gid), 0) << std::strerror(errno);
+        fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+        const std::unique_ptr<QProcess> child = korvana::test::StartChildTest(
+            QStringLiteral("CreateSqliteDatabaseChild.CreatesInAFolderWithoutWritePermission"),
+            {{QStringLiteral("KORVANA_CLOSED_FOLDER"), QString::fromStdString(closed.string())},
+             {QStringLiteral("HOME"), dir.path()}},
+            [uid, gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(126);
+            });
+        QString output;
+        EXPECT_TRUE(korvana::test::ChildTestPassed(*child, output)) << output.toStdString();
+        ASSERT_EQ(::chown(closed.c_str(), 0, 0), 0) << std::strerror(errno);
+    }
     fs::permissions(closed, fs::perms::owner_all);
     EXPECT_TRUE(FolderEntries(closed).empty());
 }

@@ -1670,8 +1670,6 @@ class XMLImportThroughAnOutage : public korvana::test::OnOwnPostgresServer<XMLIm
 
 TEST_P(XMLImportThroughAnOutage, AServerThatStopsBetweenItemsEndsTheImportThere)
 {
-    if (GetParam() != korvana::test::Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can stop.";
     const std::string path =
         WriteFile({Item("Outage oat 0", kFileKey + 20, 1), Item("Outage oat 1", kFileKey + 21, 1),
                    Item("Outage oat 2", kFileKey + 22, 1)});
@@ -1736,6 +1734,7 @@ TEST_P(XMLImportThroughAnOutage, AServerThatStopsBetweenItemsEndsTheImportThere)
     EXPECT_EQ(CountNamed("Outage oat 2"), 0);
 }
 
-KORVANA_ON_BOTH_BACKENDS(XMLImportThroughAnOutage);
+// Only a server can stop.
+KORVANA_ON_SERVER_ONLY(XMLImportThroughAnOutage);
 
 } // namespace

@@ -525,11 +525,10 @@ TEST_P(ItemProceduresTest, AStartFreesOnlyTheLocksOfRunsThatHaveEnded)
 // starts: it takes the locks it is told on the database it is told, under
 // its own run, or under another workstation's run, says so, and waits to be
 // killed.
-TEST(LockHolderChild, HoldsItsLocksUntilKilled)
+KORVANA_CHILD_TEST(LockHolderChild, HoldsItsLocksUntilKilled)
 {
     const QString database = qEnvironmentVariable("KORVANA_LOCK_HOLDER_DATABASE");
-    if (database.isEmpty())
-        GTEST_SKIP() << "runs only as the copy started by LocksOfACopyThatWasKilledAreFreed...";
+    ASSERT_FALSE(database.isEmpty()) << "KORVANA_LOCK_HOLDER_DATABASE names no database";
     CPersist::RegisterDatabaseProcedures();
     _ConnectionPtr connection = ado::Connection::Create();
     connection->Open(database.toStdWString());

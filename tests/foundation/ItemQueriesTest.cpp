@@ -149,15 +149,19 @@ std::wstring FoldedLookup(const ado::sql::FoldedColumn& c, ado::Provider provide
     return L"SELECT * FROM " + std::wstring(c.table) + L" WHERE " + condition;
 }
 
+// A SQLite connection keeps its folded names itself: the indexes are a server's.
+class ItemQueriesTestOnAServer : public ItemQueriesTest
+{
+};
+KORVANA_ON_SERVER_ONLY(ItemQueriesTestOnAServer);
+
 // A PostgreSQL database made before the folded-name indexes gains them when
 // it is opened, and the comparisons without letter case seek them instead of
 // folding every stored name (an import checks each item's name three times
 // and looks each word of it up). SQLite keeps its folded names otherwise:
 // the next test.
-TEST_P(ItemQueriesTest, AnOlderDatabaseGainsTheFoldedNameIndexesThatTheComparisonsSeek)
+TEST_P(ItemQueriesTestOnAServer, AnOlderDatabaseGainsTheFoldedNameIndexesThatTheComparisonsSeek)
 {
-    if (GetParam() == Backend::SQLite)
-        GTEST_SKIP() << "SQLite's folded names are kept by its connections";
     const ado::Provider provider = conn_->GetProvider();
     // The planner reads a table this small whole unless told not to.
     conn_->Execute(L"SET enable_seqscan = off");
@@ -201,16 +205,20 @@ void FoldLikeEarlierVersions(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+// The repair is of a SQLite file.
+class ItemQueriesTestOnAFile : public ItemQueriesTest
+{
+};
+KORVANA_ON_FILE_ONLY(ItemQueriesTestOnAFile);
+
 // A SQLite file that earlier versions wrote: its folded-name indexes hold
 // names folded by a lower() they replaced, so that SQLite's own integrity
 // check finds rows missing from them. Opening it rebuilds them, once, on
 // folded names the program stores; names another tool writes afterwards are
 // folded at the next opening; every step leaves a file the stock tool calls
 // sound, and the lookups without letter case find every name.
-TEST_P(ItemQueriesTest, AnOlderSqliteFileIsRepairedWhenOpenedAndStaysSoundForOtherTools)
+TEST_P(ItemQueriesTestOnAFile, AnOlderSqliteFileIsRepairedWhenOpenedAndStaysSoundForOtherTools)
 {
-    if (GetParam() != Backend::SQLite)
-        GTEST_SKIP() << "a SQLite file";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string file = folder.filePath(QStringLiteral("older.db")).toStdString();

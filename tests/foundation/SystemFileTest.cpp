@@ -163,11 +163,10 @@ TEST_F(RegistryFile, AByteOrderMarkReadsLikeNone)
 constexpr int kValuesPerWriter = 150;
 
 // One of the writers that ConcurrentWritersKeepEachOthersValues starts.
-TEST(RegistryWriterChild, WritesItsValues)
+KORVANA_CHILD_TEST(RegistryWriterChild, WritesItsValues)
 {
     const std::string prefix = qEnvironmentVariable("KORVANA_REGISTRY_WRITER").toStdString();
-    if (prefix.empty())
-        GTEST_SKIP() << "runs only as a writer started by ConcurrentWritersKeepEachOthersValues";
+    ASSERT_FALSE(prefix.empty()) << "KORVANA_REGISTRY_WRITER names no writer";
     ASSERT_TRUE(win::CreateRegistryKey("SOFTWARE\\Ulvo Research\\" + prefix));
     for (int i = 0; i < kValuesPerWriter; ++i)
         ASSERT_TRUE(win::WriteRegistryValue("SOFTWARE\\Ulvo Research\\" + prefix, "Value" + std::to_string(i),

@@ -970,15 +970,19 @@ TEST_P(DatabaseOutageSweepJourney, EveryPageWhileTheDatabaseIsAwaySaysWhatItCoul
               1);
 }
 
+// Only a server's processes can stop answering.
+class DatabaseOutageSweepJourneyOnAServer : public DatabaseOutageSweepJourney
+{
+};
+KORVANA_ON_SERVER_ONLY(DatabaseOutageSweepJourneyOnAServer);
+
 // A server that stops answering (its processes stopped, as on a hung host)
 // holds no command past its limit: with the windows changed, a save, an open
 // from the task panel and a search in the Open dialog each end within the
 // limits with the outage message, and the windows keep their changes. Once
 // the server answers again, each window saves what it shows.
-TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithinItsLimit)
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AServerThatStopsAnsweringEndsEachCommandWithinItsLimit)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server's processes can stop answering.";
     // Short limits, so that the journey takes seconds: the searches' command
     // timeout from the settings, the other statements' from the data layer
     // (apart, so that a search held by the other limit shows).
@@ -1170,10 +1174,9 @@ private:
 // main window, resized by the window manager, is drawn at its new size; the
 // save still ends within its limit with the outage message, and once the
 // server answers the window saves what it shows.
-TEST_P(DatabaseOutageSweepJourney, TheWindowsPaintAndAnswerWhileASaveWaitsOnAServerThatStopsAnswering)
+TEST_P(DatabaseOutageSweepJourneyOnAServer,
+       TheWindowsPaintAndAnswerWhileASaveWaitsOnAServerThatStopsAnswering)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server's processes can stop answering.";
     constexpr long kCommandSeconds = 5;
     constexpr long kConnectSeconds = 3;
     struct Limits
@@ -1288,10 +1291,8 @@ TEST_P(DatabaseOutageSweepJourney, TheWindowsPaintAndAnswerWhileASaveWaitsOnASer
 // commit): a save and an open from the task panel each end within their
 // limits with the outage message, and the window keeps its change, which it
 // saves once the server answers.
-TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverTheServerFallsSilent)
+TEST_P(DatabaseOutageSweepJourneyOnAServer, ASaveAndAnOpenEndWithinTheirLimitsWhereverTheServerFallsSilent)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can fall silent.";
     constexpr long kCommandSeconds = 2;
     constexpr long kConnectSeconds = 3;
     struct Limits
@@ -1385,10 +1386,8 @@ TEST_P(DatabaseOutageSweepJourney, ASaveAndAnOpenEndWithinTheirLimitsWhereverThe
 // takes the connection and then stops answering at a moment of it, ends
 // within its limits (its start, and the exit that follows it) and says the
 // server cannot be reached, never by an abort.
-TEST_P(DatabaseOutageSweepJourney, AStartOnAServerThatFallsSilentEndsWithinItsLimits)
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AStartOnAServerThatFallsSilentEndsWithinItsLimits)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can fall silent.";
     using korvana::test::HoldingProxy;
     using Phase = HoldingProxy::Phase;
     const std::pair<Phase, const char*> phases[] = {
@@ -1577,10 +1576,8 @@ void LaunchProgram(ProxiedStart& run, const QString& settings, const QString& lo
 // that names what could not be read, the server and its time limit, and
 // exits with a failure; never the data layer's texts, and never "started"
 // after a table it needs was not read.
-TEST_P(DatabaseOutageSweepJourney, AStartHeldAtAnyOfItsStatementsStopsInWordsOrHasItsTables)
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AStartHeldAtAnyOfItsStatementsStopsInWordsOrHasItsTables)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can fall silent.";
     using korvana::test::HoldingProxy;
     constexpr int kCommandTimeout = 1;
     const auto launch = [&](ProxiedStart& run, const QStringList& arguments) {
@@ -1807,10 +1804,8 @@ TEST_P(DatabaseOutageSweepJourney, AStartWithoutOneOfItsTablesStopsOrGoesOnInWor
 // to free) and the settings to keep: every wait of the close counts against
 // one statement's limit in all. Before, each wait had a limit of its own, and
 // the close took 11.5 s against the 8 s of one statement.
-TEST_P(DatabaseOutageSweepJourney, AnExitWhileTheServerDoesNotAnswerWaitsOneLimitInAll)
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AnExitWhileTheServerDoesNotAnswerWaitsOneLimitInAll)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server's processes can stop answering.";
     constexpr long kCommandSeconds = 4;
     struct Limits
     {
@@ -1845,10 +1840,8 @@ TEST_P(DatabaseOutageSweepJourney, AnExitWhileTheServerDoesNotAnswerWaitsOneLimi
 // The system's request to end (a logout) while the server does not answer:
 // the closing writes give up within the few seconds a logout waits, whatever
 // the statements' own limit.
-TEST_P(DatabaseOutageSweepJourney, AnEndTheSystemAsksForWhileTheServerDoesNotAnswerTakesSeconds)
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AnEndTheSystemAsksForWhileTheServerDoesNotAnswerTakesSeconds)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server's processes can stop answering.";
     struct Limits
     {
         ado::WaitLimits kept = ado::GetWaitLimits();

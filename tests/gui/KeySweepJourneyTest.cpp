@@ -28,6 +28,7 @@
 #include "tests/gui/WindowMnemonics.h"
 #include "tests/support/SourceTree.h"
 
+#include "app/DocumentMenus.h"
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -41,6 +42,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
+#include "platform/toolkit/CommandBars.h"
 #include "program/ProgramInstallation.h"
 
 #include <QAbstractButton>
@@ -64,6 +66,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -88,6 +91,8 @@ struct SweepCase
     Context context;
     // The menu of the menu bar read (-1: the task panel's links).
     int menu;
+    // The menus the context's menu bar has.
+    int menus = 0;
 };
 
 QString Plain(const QString& text)
@@ -820,8 +825,11 @@ TEST_P(KeySweepJourney, EveryWindowAndDialogAnswersTheCommonKeys)
         ASSERT_NO_FATAL_FAILURE(SweepWindow(context_, true));
     }
     QList<QMenu*> menus = BarMenus();
-    if (sweep.menu >= menus.size())
-        GTEST_SKIP() << "the menu bar has " << menus.size() << " menus here";
+    QStringList titles;
+    for (QMenu* menu : menus)
+        titles << Plain(menu->title());
+    // A menu the bar lacks, or one more than its definition, whose entries no case would sweep.
+    ASSERT_EQ(menus.size(), sweep.menus) << titles.join(QStringLiteral(", ")).toStdString();
     const QString title = Plain(menus[sweep.menu]->title());
     const QList<QStringList> entries = WindowEntries(menus[sweep.menu], {title});
     Note(QStringLiteral("%1: %2 entries").arg(title).arg(entries.size()));
@@ -841,9 +849,17 @@ std::vector<SweepCase> Cases()
                                                         {"Ingredient", Context::Ingredient},
                                                         {"Label", Context::Label}};
     for (const auto& [name, context] : contexts) {
-        // More places than any menu bar has: the ones past its end skip.
-        for (int menu = 0; menu < 10; ++menu) {
-            cases.push_back({std::string(name) + "Menu" + std::to_string(menu), context, menu});
+        // A case for each menu of the bar the context shows: the main menu,
+        // or the menu of the document the context's window belongs to (a
+        // label view's is its recipe's).
+        const std::vector<toolkit::MenuEntry> bar = context == Context::None ? shell::DocumentMenu(0)
+                                                    : context == Context::Ingredient
+                                                        ? shell::IngredientDocumentMenu()
+                                                        : shell::RecipeDocumentMenu();
+        const int menus = static_cast<int>(std::count_if(
+            bar.begin(), bar.end(), [](const toolkit::MenuEntry& entry) { return !entry.popup.empty(); }));
+        for (int menu = 0; menu < menus; ++menu) {
+            cases.push_back({std::string(name) + "Menu" + std::to_string(menu), context, menu, menus});
         }
     }
     cases.push_back({"NoWindowTaskPanel", Context::None, -1});

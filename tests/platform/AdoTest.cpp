@@ -735,12 +735,16 @@ TEST(ConnectionString, ComposedValuesReadBackWhole)
     }
 }
 
+// A socket is a server connection's.
+class AdoTestOnAServer : public AdoTest
+{
+};
+KORVANA_ON_SERVER_ONLY(AdoTestOnAServer);
+
 // A server given as a socket folder with a port after a colon reaches the
 // socket of that port in the folder, as korvana-db's --server /folder:PORT.
-TEST_P(AdoTest, SocketFolderWithAPortReachesThatPortsSocket)
+TEST_P(AdoTestOnAServer, SocketFolderWithAPortReachesThatPortsSocket)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "a server connection";
     const auto cs = ConnectionString::Parse(Database().ConnectionString());
     const std::wstring folder = cs.GetOr(L"server", L"");
     const std::wstring port = cs.GetOr(L"port", L"");

@@ -49,10 +49,8 @@ TEST(OwnTestServer, StartsFromAWorkingFolderThatIsGone)
 
 // Run by the test below in a process of its own, where the server cannot
 // start: the test needs it, as every test of a server of its own does.
-TEST(OwnTestServerChild, NeedsItsOwnServer)
+KORVANA_CHILD_TEST(OwnTestServerChild, NeedsItsOwnServer)
 {
-    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_OWN_SERVER_CHILD"))
-        GTEST_SKIP() << "Run by OwnTestServer.ThatCannotStartFailsTheTestsThatNeedIt.";
     korvana::test::OwnPostgresServer server;
     KORVANA_REQUIRE_OWN_SERVER(&server);
     ADD_FAILURE() << "The server started where it could not.";
@@ -77,11 +75,10 @@ TEST(OwnTestServer, ThatCannotStartFailsTheTestsThatNeedIt)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.run);
         // No program the script needs is found: the server cannot start.
-        const std::unique_ptr<QProcess> child = korvana::test::StartChildTest(
-            QStringLiteral("OwnTestServerChild.NeedsItsOwnServer"),
-            {{QStringLiteral("KORVANA_TEST_OWN_SERVER_CHILD"), QStringLiteral("1")},
-             {QStringLiteral("KORVANA_TEST_PG"), QString::fromUtf8(row.run)},
-             {QStringLiteral("PATH"), QStringLiteral("/nonexistent")}});
+        const std::unique_ptr<QProcess> child =
+            korvana::test::StartChildTest(QStringLiteral("OwnTestServerChild.NeedsItsOwnServer"),
+                                          {{QStringLiteral("KORVANA_TEST_PG"), QString::fromUtf8(row.run)},
+                                           {QStringLiteral("PATH"), QStringLiteral("/nonexistent")}});
         ASSERT_TRUE(child->waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(child->readAll());
         const bool passed = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;

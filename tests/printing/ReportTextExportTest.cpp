@@ -134,8 +134,6 @@ class RecipeReportTextTest : public ReportTablesTest
 
 TEST_P(RecipeReportTextTest, SectionsEqualTheHandWrittenFile)
 {
-    if (GetParam() != korvana::test::Backend::SQLite)
-        GTEST_SKIP() << "no database is read";
     // Four servings: the nutrients are those of one (62.5 g).
     recipe_->GetPropertyByYieldKey(1)->AddMeasure(4, CRecipe::kServingMeasure, -1, false, false);
     recipe_->SetPreparationTime("20 min");
@@ -157,8 +155,6 @@ TEST_P(RecipeReportTextTest, SectionsEqualTheHandWrittenFile)
 
 TEST_P(RecipeReportTextTest, InfoBlocksEqualTheHandWrittenFiles)
 {
-    if (GetParam() != korvana::test::Backend::SQLite)
-        GTEST_SKIP() << "no database is read";
     CPreferences prefs;
     prefs.NumberOfDecimals = 1;
     prefs.DateFormat = "%d.%m.%Y";
@@ -184,6 +180,8 @@ TEST_P(RecipeReportTextTest, InfoBlocksEqualTheHandWrittenFiles)
     EXPECT_EQ(CExportRecipeReport(*butter, &prefs).GetRecipeInfoText(), "");
 }
 
-KORVANA_ON_BOTH_BACKENDS(RecipeReportTextTest);
+// The texts are made from the items in memory and read no database: the
+// fixture's one database (a file) is only where they are built.
+KORVANA_ON_FILE_ONLY(RecipeReportTextTest);
 
 } // namespace

@@ -217,10 +217,14 @@ TEST_P(MapLoadTest, ReloadingNutrientsReplacesTheMapAndShowsProgress)
     EXPECT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr));
 }
 
-TEST_P(MapLoadTest, AFailingLoadKeepsTheRowsReadAndReportsTheErrorList)
+// Only SQLite stores a text in an integer column, the fault the load meets.
+class MapLoadTestOnAFile : public MapLoadTest
 {
-    if (GetParam() != Backend::SQLite)
-        GTEST_SKIP() << "only SQLite stores a text in an integer column";
+};
+KORVANA_ON_FILE_ONLY(MapLoadTestOnAFile);
+
+TEST_P(MapLoadTestOnAFile, AFailingLoadKeepsTheRowsReadAndReportsTheErrorList)
+{
     conn_->ExecuteScript(LR"(
         INSERT INTO UNutrientInfo (NutrientKey, Name, PrimaryGroup) VALUES (1, 'Protein', 60002);
         INSERT INTO UNutrientInfo (NutrientKey, Name, PrimaryGroup) VALUES (2, 'Carbohydrate', 'sixty');

@@ -258,11 +258,10 @@ TEST_F(IniFileTest, AFileEndingWithoutALineBreakKeepsItsEnd)
 }
 
 // One of the writers that ConcurrentWritersKeepEachOthersKeys starts.
-TEST(IniFileWriterChild, WritesItsKeys)
+KORVANA_CHILD_TEST(IniFileWriterChild, WritesItsKeys)
 {
     const QStringList job = qEnvironmentVariable("KORVANA_INI_WRITER").split(QLatin1Char('|'));
-    if (job.size() != 2)
-        GTEST_SKIP() << "runs only as a writer started by ConcurrentWritersKeepEachOthersKeys";
+    ASSERT_EQ(job.size(), 2) << "KORVANA_INI_WRITER names no file|writer";
     for (int i = 0; i < kKeysPerWriter; ++i)
         ASSERT_TRUE(ini::WriteValue(job[0].toStdString(), "Keys", job[1].toStdString() + std::to_string(i),
                                     std::to_string(i)));

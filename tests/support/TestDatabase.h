@@ -85,4 +85,15 @@ std::string BackendParamName(const ::testing::TestParamInfo<Backend>& info);
         ::testing::Values(::korvana::test::Backend::SQLite, ::korvana::test::Backend::PostgreSQL),           \
         ::korvana::test::BackendParamName)
 
+// A case that needs what one engine alone has (a login, a server that can fall
+// silent, a database file another program holds) is instantiated for that
+// engine alone: on the other it has nothing to test, and a skip there would
+// look the same as a case that stopped running.
+#define KORVANA_ON_SERVER_ONLY(Suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(ServerOnly, Suite, ::testing::Values(::korvana::test::Backend::PostgreSQL),     \
+                             ::korvana::test::BackendParamName)
+#define KORVANA_ON_FILE_ONLY(Suite)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(FileOnly, Suite, ::testing::Values(::korvana::test::Backend::SQLite),           \
+                             ::korvana::test::BackendParamName)
+
 } // namespace korvana::test

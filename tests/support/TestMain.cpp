@@ -5,6 +5,7 @@
 // tools/test starts.
 
 #include "platform/mfc/GuardedApplication.h"
+#include "tests/support/ChildTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -35,6 +37,28 @@ private:
     QString folder_;
 };
 
+// A child test is the other half of its parent test, not a test of its own:
+// the copy its parent starts runs it alone, and every other run leaves it
+// out, so that it neither runs without its orders nor passes as a test.
+void ChooseTheChildTests()
+{
+    const char* child = std::getenv(korvana::test::kChildTestVariable);
+    if (child != nullptr && *child != '\0') {
+        GTEST_FLAG_SET(filter, std::string(child));
+        unsetenv(korvana::test::kChildTestVariable);
+        return;
+    }
+    if (korvana::test::ChildTests().empty())
+        return;
+    std::string filter = GTEST_FLAG_GET(filter);
+    std::string left = filter.find('-') == std::string::npos ? "-" : ":";
+    for (const std::string& name : korvana::test::ChildTests()) {
+        filter += left + name;
+        left = ":";
+    }
+    GTEST_FLAG_SET(filter, filter);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,6 +73,7 @@ int main(int argc, char** argv)
     }
     mfc::CGuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ChooseTheChildTests();
     ::testing::UnitTest::GetInstance()->listeners().Append(new WorkingFolderKept);
     return RUN_ALL_TESTS();
 }
