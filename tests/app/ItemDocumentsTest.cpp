@@ -87,6 +87,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
@@ -111,6 +112,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <atomic>
@@ -3501,9 +3503,29 @@ public:
 TEST_P(DocumentSaving, AWebCommandWithNoBrowserToOpenItsPageSaysSoAndNamesThePage)
 {
     // With a browser the page opens there and nothing is said; this checks
-    // the machine without one, which is what the tests run on.
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        GTEST_SKIP() << "a browser opener is installed";
+    // the machine without one: for the test's span no program is found that
+    // could open a page (an opener is looked for on the PATH, or named by
+    // BROWSER), whatever the machine has installed.
+    const struct NoBrowser
+    {
+        QByteArray path = qgetenv("PATH");
+        QByteArray browser = qgetenv("BROWSER");
+        bool hadBrowser = qEnvironmentVariableIsSet("BROWSER");
+        QTemporaryDir empty;
+        NoBrowser()
+        {
+            qputenv("PATH", QFile::encodeName(empty.path()));
+            qunsetenv("BROWSER");
+        }
+        ~NoBrowser()
+        {
+            qputenv("PATH", path);
+            if (hadBrowser)
+                qputenv("BROWSER", browser);
+        }
+    } noBrowser;
+    ASSERT_TRUE(noBrowser.empty.isValid());
+    ASSERT_TRUE(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty());
     const struct
     {
         int id;

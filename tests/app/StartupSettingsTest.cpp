@@ -902,11 +902,12 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
 {
     const QString disk = QString::fromStdString(env.Path("disk"));
     ASSERT_TRUE(QDir().mkpath(disk));
-    if (::geteuid() != 0 ||
-        QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=24m"), QStringLiteral("tmpfs"), disk}) != 0)
-        GTEST_SKIP() << "no small file system can be mounted here";
+    ASSERT_EQ(::geteuid(), 0u) << "a small file system of the test's own is mounted by the superuser only";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                 QStringLiteral("size=24m"), QStringLiteral("tmpfs"), disk}),
+              0)
+        << "mount -t tmpfs failed: no small file system can be mounted here";
     const struct Unmount
     {
         QString disk;

@@ -25,7 +25,7 @@ TEST(KorvanaLabelTool, DrawnBarCodesReadBackAsTheirCode)
 {
     const QString zbarimg = QStandardPaths::findExecutable("zbarimg");
     if (zbarimg.isEmpty())
-        GTEST_SKIP() << "zbarimg (package zbar-tools, installed by tools/install-deps) is not installed";
+        FAIL() << "zbarimg (package zbar-tools, installed by tools/install-deps) is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct

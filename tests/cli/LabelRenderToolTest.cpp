@@ -112,7 +112,7 @@ TEST_F(LabelRenderTool, WritesAPictureAndAPdfPageWhoseTextsReadBack)
 
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext (package poppler-utils, installed by tools/install-deps) is not installed";
+        FAIL() << "pdftotext (package poppler-utils, installed by tools/install-deps) is not installed";
     QProcess process;
     process.start(pdftotext, {pdf, "-"});
     ASSERT_TRUE(process.waitForFinished(30000));

@@ -425,8 +425,8 @@ protected:
     void SetUp() override
     {
         const char* server = std::getenv("KORVANA_TEST_PG");
-        if (server == nullptr || *server == '\0')
-            GTEST_SKIP() << "PostgreSQL is not available (set KORVANA_TEST_PG, or run tools/test)";
+        ASSERT_TRUE(server != nullptr && *server != '\0')
+            << "PostgreSQL is not available (set KORVANA_TEST_PG, or run tools/test)";
         server_ = server;
         name_ = "korvana_create_" + std::to_string(::getpid()) + "_" +
                 std::to_string(QRandomGenerator::global()->bounded(1u << 30));
@@ -504,8 +504,9 @@ TEST_F(CreatePostgresDatabase, FoldsLettersBeyondAsciiOnACLocaleServer)
         const std::string serverDefault =
             Text(admin->Query(L"SELECT datctype FROM pg_database WHERE datname = 'template1'")
                      ->GetValue(L"datctype"));
-        if (serverDefault != "C" && serverDefault != "POSIX")
-            GTEST_SKIP() << "the test server's default locale is " << serverDefault << ", not C";
+        ASSERT_TRUE(serverDefault == "C" || serverDefault == "POSIX")
+            << "the test server's default locale is " << serverDefault
+            << ", not C (tools/pg-test-server makes it C)";
     }
     std::string error;
     ASSERT_TRUE(CreateDatabase(For(name_), Provider::PostgreSQL, {}, error)) << error;

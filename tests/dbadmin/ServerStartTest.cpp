@@ -90,8 +90,8 @@ private:
 
 TEST(ServerStart, AStoppedLocalClusterIsStartedOnceAndTheProgramConnects)
 {
-    if (std::getenv("KORVANA_TEST_PG") == nullptr)
-        GTEST_SKIP() << "PostgreSQL tests need KORVANA_TEST_PG (tools/test sets it)";
+    ASSERT_NE(std::getenv("KORVANA_TEST_PG"), nullptr)
+        << "PostgreSQL tests need KORVANA_TEST_PG (tools/test sets it)";
     CAppEnvironment env;
     PrivateCluster cluster;
     ASSERT_TRUE(cluster.Started());

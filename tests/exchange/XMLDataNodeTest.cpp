@@ -69,7 +69,7 @@ TEST(XMLDataNodeTest, RealsUseThePointWhateverTheLocale)
 {
     LocaleScope german("de_DE.UTF-8");
     if (!german.Active())
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        FAIL() << "de_DE.UTF-8 is not installed (tools/install-deps installs it)";
     CXMLDataNode node("item");
     node.SetAttribute("value", 1234.5);
     EXPECT_EQ(node.GetAttribute("value"), "1234.500000");

@@ -118,7 +118,7 @@ TEST(FormatNumber, NumbersIgnoreTheUsersLocale)
     const LocaleRestorer restorer;
     const char* comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
     if (comma == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+        FAIL() << "no locale with a decimal comma installed (tools/install-deps installs it)";
     }
     double value = 0;
     EXPECT_EQ(Format(1.5, 2), "1.50");

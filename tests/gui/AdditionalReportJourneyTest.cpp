@@ -33,8 +33,6 @@ class AdditionalReportJourney : public StoredRecipeDatabase
 
 TEST_P(AdditionalReportJourney, RecipeCardWithItsPanelPrintedToPdf)
 {
-    if (!conn_)
-        GTEST_SKIP();
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     toolkit::InstallIconTheme();
     std::vector<std::string> messages;

@@ -70,8 +70,6 @@ QWidget* VisibleWindow(const QString& title)
 
 TEST_P(AdditionalReportPrintJourney, BarGraphAsksForAProfileAndPrintsToTheChosenPdf)
 {
-    if (!conn_)
-        GTEST_SKIP();
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     toolkit::InstallIconTheme();
     const auto previousKinds = CPersonDietLog::RegisterKinds();

@@ -86,7 +86,7 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps installs it)";
     CAppEnvironment env;
     // The database the program makes at its first start, from the whole
     // USDA table (the other journeys' folder holds a few foods).

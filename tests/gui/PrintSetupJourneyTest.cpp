@@ -183,8 +183,8 @@ protected:
 TEST_F(PrintSetupJourney, A4LandscapeChosenOnceHoldsForEveryPrintedReport)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    if (mfc::HasInstalledPrinter())
-        GTEST_SKIP() << "the journey is the one of a machine without a printer";
+    ASSERT_FALSE(mfc::HasInstalledPrinter()) << "a printer is installed, though the tests ask a print server "
+                                                "that is not there (tests/support/TestMain.cpp)";
     mfc::ResetAppPrinter();
     InstallItemEditors(app);
     InstallRecipeReport(app);

@@ -16,7 +16,7 @@ TEST_F(LabelGenTest, PanelDrawnIntoAPdfFileKeepsItsTexts)
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps installs it)";
     ASSERT_TRUE(m_panel.Build(nullptr, m_label, 1.0));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -183,9 +183,9 @@ TEST_F(PrinterPageMetricsTest, PrinterWithoutResolutionIsTakenAtTheDevices)
 
 TEST_F(PrinterPageMetricsTest, WithoutAPrinterTheScreenStandsIn)
 {
-    if (!QPrinterInfo::defaultPrinter().isNull()) {
-        GTEST_SKIP() << "this machine has a default printer";
-    }
+    ASSERT_TRUE(QPrinterInfo::defaultPrinter().isNull())
+        << "a printer is installed, though the tests ask a print server that is not there "
+           "(tests/support/TestMain.cpp)";
     SetPrinterPageInfoSource({});
     CDC screen;
     screen.CreateCompatibleDC(nullptr);

@@ -463,8 +463,8 @@ TEST_F(LabelViewTest, AFileCutOffByAFullDiskLeavesTheOldOneAndSaysSo)
 // (what Print Setup chose), both through Print and Print to PDF.
 TEST_F(LabelViewTest, LabelsPrintOnThePaperOfTheProgramsPrinterSetup)
 {
-    if (mfc::HasInstalledPrinter())
-        GTEST_SKIP() << "the paper of a real printer is the printer's own";
+    ASSERT_FALSE(mfc::HasInstalledPrinter()) << "a printer is installed, though the tests ask a print server "
+                                                "that is not there (tests/support/TestMain.cpp)";
     const PrinterPageInfoSource fixture = SetPrinterPageInfoSource(GetLabelPrinterPageInfo);
     QTemporaryDir folder;
     const struct

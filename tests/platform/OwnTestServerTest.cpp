@@ -1,7 +1,6 @@
 // The PostgreSQL servers the tests start of their own: they start whatever
-// folder the test process was left in, and a run that asked for PostgreSQL
-// fails a test that needs one that could not start, naming why, instead of
-// passing over it.
+// folder the test process was left in, and a test that needs one that could
+// not start fails, naming why, instead of passing over it.
 
 #include "tests/support/ChildTest.h"
 #include "tests/support/OwnPostgresServer.h"
@@ -26,8 +25,8 @@ namespace {
 // current directory", "initdb: error: program "postgres" is needed").
 TEST(OwnTestServer, StartsFromAWorkingFolderThatIsGone)
 {
-    if (qEnvironmentVariableIsEmpty("KORVANA_TEST_PG"))
-        GTEST_SKIP() << "The run is not on PostgreSQL (KORVANA_TEST_PG is not set).";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("KORVANA_TEST_PG"))
+        << "KORVANA_TEST_PG is not set: the tests do not run on PostgreSQL.";
     const struct Back
     {
         QString folder;
@@ -57,20 +56,19 @@ KORVANA_CHILD_TEST(OwnTestServerChild, NeedsItsOwnServer)
 }
 
 // Before, a server that could not start was a skip, and the run passed
-// without the tests it claimed; where the run is not on PostgreSQL, the test
-// is passed over as every test of PostgreSQL is.
+// without the tests it claimed; so was a run that named no PostgreSQL
+// server. Each fails the test, naming why.
 TEST(OwnTestServer, ThatCannotStartFailsTheTestsThatNeedIt)
 {
     const struct
     {
         const char* run; // KORVANA_TEST_PG of the run
-        bool fails;
         const char* says;
     } rows[] = {
-        {"Provider=PostgreSQL;Server=/nonexistent;Database=postgres", true,
+        {"Provider=PostgreSQL;Server=/nonexistent;Database=postgres",
          "The test's own PostgreSQL server could not start, and the run asked for PostgreSQL: "
          "tools/pg-test-server start failed: "},
-        {"", false, "KORVANA_TEST_PG is not set: the tests do not run on PostgreSQL."},
+        {"", "KORVANA_TEST_PG is not set: the tests do not run on PostgreSQL."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.run);
@@ -83,16 +81,10 @@ TEST(OwnTestServer, ThatCannotStartFailsTheTestsThatNeedIt)
         const QString output = QString::fromLocal8Bit(child->readAll());
         const bool passed = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
         EXPECT_NE(output.indexOf(QString::fromUtf8(row.says)), -1) << output.toStdString();
-        if (row.fails) {
-            EXPECT_FALSE(passed) << output.toStdString();
-            EXPECT_NE(output.indexOf(QStringLiteral("[  FAILED  ] OwnTestServerChild.NeedsItsOwnServer")), -1)
-                << output.toStdString();
-            EXPECT_EQ(output.indexOf(QStringLiteral("[  SKIPPED ]")), -1) << output.toStdString();
-        } else {
-            EXPECT_TRUE(passed) << output.toStdString();
-            EXPECT_NE(output.indexOf(QStringLiteral("[  SKIPPED ] OwnTestServerChild.NeedsItsOwnServer")), -1)
-                << output.toStdString();
-        }
+        EXPECT_FALSE(passed) << output.toStdString();
+        EXPECT_NE(output.indexOf(QStringLiteral("[  FAILED  ] OwnTestServerChild.NeedsItsOwnServer")), -1)
+            << output.toStdString();
+        EXPECT_EQ(output.indexOf(QStringLiteral("[  SKIPPED ]")), -1) << output.toStdString();
     }
 }
 

@@ -29,8 +29,8 @@ protected:
 
 TEST_F(PrintSetupTest, WithoutAPrinterJobsGoToAPdfFileOnLetter)
 {
-    if (mfc::HasInstalledPrinter())
-        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_FALSE(mfc::HasInstalledPrinter()) << "a printer is installed, though the tests ask a print server "
+                                                "that is not there (tests/support/TestMain.cpp)";
     const QPrinter& printer = mfc::AppPrinter();
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
@@ -109,8 +109,8 @@ TEST_F(PrintSetupTest, TheWindowChangesThePrinterOnlyWhenAccepted)
 // file, still has somewhere to print: the PDF file.
 TEST_F(PrintSetupTest, WithoutAPrinterThePrintDialogOffersAPdfFile)
 {
-    if (mfc::HasInstalledPrinter())
-        GTEST_SKIP() << "this machine has a printer";
+    ASSERT_FALSE(mfc::HasInstalledPrinter()) << "a printer is installed, though the tests ask a print server "
+                                                "that is not there (tests/support/TestMain.cpp)";
     QPrinter printer(QPrinter::HighResolution);
     mfc::UseAppPrinter(printer);
     const mfc::CPrintDialog program(false);

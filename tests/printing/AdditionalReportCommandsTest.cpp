@@ -27,8 +27,6 @@ class AdditionalReportCommands : public StoredRecipeDatabase
 
 TEST_P(AdditionalReportCommands, EachReportHasItsCommandAndASecondCommandFindsTheOpenView)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::vector<std::string> messages;
     mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
         messages.push_back(request.text);

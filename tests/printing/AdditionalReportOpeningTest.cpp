@@ -121,8 +121,6 @@ struct ProfileCase
 
 TEST_P(AdditionalReportOpeningTest, BarGraphAndMyPlateAskForTheRecipesProfile)
 {
-    if (!conn_)
-        GTEST_SKIP();
     const char* const kBar =
         "You must select a profile to view the Bar Graph report. Would you like to select a profile?";
     const char* const kPlate =
@@ -189,8 +187,6 @@ private:
 
 TEST_P(AdditionalReportOpeningTest, CancelStopsTheOpeningAtEveryStep)
 {
-    if (!conn_)
-        GTEST_SKIP();
     // Steps: report read; data type known; options made; rows written; all written.
     struct StopCase
     {
@@ -231,8 +227,6 @@ QWidget* FormattingDialog()
 
 TEST_P(AdditionalReportOpeningTest, FormattingDialogShowsUntilTheViewIsMadeAndCancelStopsIt)
 {
-    if (!conn_)
-        GTEST_SKIP();
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "run through");
         std::string shownText;
@@ -305,8 +299,6 @@ struct PrintCase
 
 TEST_P(AdditionalReportOpeningTest, PrintStartsOnTheApplicationsPrinterAndWritesTheChosenPdf)
 {
-    if (!conn_)
-        GTEST_SKIP();
     const std::vector<PrintCase> cases = {
         {"analysis, portrait printer", kAnalysis, false, QPageLayout::Portrait, QPageSize::Letter, {8.5, 11}},
         {"analysis, landscape printer",
@@ -392,8 +384,6 @@ TEST_P(AdditionalReportOpeningTest, PrintStartsOnTheApplicationsPrinterAndWrites
 // paper and orientation of Print Setup hold for the printed pages.
 TEST_P(AdditionalReportOpeningTest, PrintFollowsTheProgramsPrinterSetup)
 {
-    if (!conn_)
-        GTEST_SKIP();
     mfc::AppPrinter().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                                 QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
     std::unique_ptr<CAdditionalReportView> view = OpenAdditionalReport(kAnalysis, request_, nullptr);
@@ -443,8 +433,6 @@ private:
 
 TEST_P(AdditionalReportOpeningTest, ExportCommandsActThroughTheSourceViewOrTheDocument)
 {
-    if (!conn_)
-        GTEST_SKIP();
     auto source = std::make_unique<SourceView>(recipe_.get());
     request_.SourceView = source.get();
     std::unique_ptr<CAdditionalReportView> view = OpenAdditionalReport(kAnalysis, request_, nullptr);

@@ -148,8 +148,6 @@ struct ShownCase
 
 TEST_P(AdditionalReportTest, EachReportShowsTheRowsWrittenForTheRecipe)
 {
-    if (!conn_)
-        GTEST_SKIP();
     const std::vector<ShownCase> cases = {
         {"Recipe Spreadsheet",
          {"Recipe Spreadsheet", "Flour", "Butter", "Fat (g)", "Prot (g)", "200", "40.0"}},
@@ -186,8 +184,6 @@ TEST_P(AdditionalReportTest, EachReportShowsTheRowsWrittenForTheRecipe)
 // each with the ingredient names.
 TEST_P(AdditionalReportTest, SpreadsheetPrintsEveryNutrientColumn)
 {
-    if (!conn_)
-        GTEST_SKIP();
     const std::vector<std::string> names = {
         "Prot",   "Fat",        "Water",         "Cystine",   "Histidine",  "Isoleucine", "Leucine",
         "Lysine", "Methionine", "Phenylalanine", "Threonine", "Tryptophan", "Tyrosine",   "Valine"};
@@ -213,8 +209,6 @@ TEST_P(AdditionalReportTest, SpreadsheetPrintsEveryNutrientColumn)
 // rather than print the recipe's name alone.
 TEST_P(AdditionalReportTest, SingleNutrientWithoutANutrientAsksForOne)
 {
-    if (!conn_)
-        GTEST_SKIP();
     request_.SingleNutrientKey = -1;
     CAdditionalReportData data;
     EXPECT_FALSE(Prepare("Nutrient by Ingredient", data));
@@ -225,8 +219,6 @@ TEST_P(AdditionalReportTest, SingleNutrientWithoutANutrientAsksForOne)
 
 TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)
 {
-    if (!conn_)
-        GTEST_SKIP();
     CAdditionalReportData data;
     EXPECT_FALSE(Prepare("Nutrition Card", data));
     EXPECT_EQ(
@@ -239,8 +231,6 @@ TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)
 // card prints, naming both foods; the protein they both hold is not.
 TEST_P(AdditionalReportTest, RecipeCardAsksAboutThePanelLinesItsFoodsDoNotHold)
 {
-    if (!conn_)
-        GTEST_SKIP();
     recipe_->SetLabelOption(CreateLabelOption(0, 1).release());
     CAdditionalReportData data;
     ASSERT_TRUE(Prepare("Nutrition Card", data));
@@ -326,8 +316,6 @@ TEST(AdditionalReportHeader, PictureIsMeasuredInTwips)
 
 TEST_P(AdditionalReportTest, HeaderPictureIsStoredWithTheReport)
 {
-    if (!conn_)
-        GTEST_SKIP();
     QTemporaryDir folder;
     prefs_.AdditionalRptsHdrShowBitmap = 1;
     prefs_.AdditionalRptsHdrBmpFilepath = WritePicture(folder, "header.bmp", 96, 48, 3780);
@@ -342,8 +330,6 @@ TEST_P(AdditionalReportTest, HeaderPictureIsStoredWithTheReport)
 
 TEST_P(AdditionalReportTest, PersonMyPlateReportShowsThePersonAndTheFoodGroups)
 {
-    if (!conn_)
-        GTEST_SKIP();
     CPerson anna(CItemKey(2'000'300, 1, CPerson::kDataType));
     ASSERT_TRUE(anna.CreateLists());
     anna.MakeUserItem();
@@ -383,8 +369,6 @@ std::vector<std::string> GoldenLines(const char* name)
 
 TEST_P(AdditionalReportTest, AnalysisRowsAndPageEqualTheHandWrittenFiles)
 {
-    if (!conn_)
-        GTEST_SKIP();
     // Four servings of 62.5 g: the amounts are those of one serving. The
     // statements stay empty: no statement builder is installed here and the
     // fixture's foods carry no statements of their own.

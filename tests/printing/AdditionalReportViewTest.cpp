@@ -98,8 +98,6 @@ struct HeaderCase
 
 TEST_P(AdditionalReportViewTest, PageHeaderFollowsTheSettings)
 {
-    if (!conn_)
-        GTEST_SKIP();
     const std::vector<HeaderCase> cases = {
         {"neither", 0, 0, false, false},
         {"text only", 1, 0, true, true},
@@ -138,8 +136,6 @@ TEST_P(AdditionalReportViewTest, PageHeaderFollowsTheSettings)
 
 TEST_P(AdditionalReportViewTest, FooterFieldsFollowTheSettings)
 {
-    if (!conn_)
-        GTEST_SKIP();
     prefs_.AdditionalRptsFooterShowDate = 0;
     prefs_.AdditionalRptsFooterShowTime = 1;
     prefs_.AdditionalRptsFooterShowPageNum = 1;
@@ -155,8 +151,6 @@ TEST_P(AdditionalReportViewTest, FooterFieldsFollowTheSettings)
 // caption must not become the main window's.
 TEST_P(AdditionalReportViewTest, AnUnplacedViewLeavesTheMainWindowsCaption)
 {
-    if (!conn_)
-        GTEST_SKIP();
     QWidget mainWindow;
     mainWindow.setWindowTitle(QStringLiteral("Korvana Pro"));
     auto view = OpenAdditionalReport(kAnalysis, request_, &mainWindow);
@@ -183,8 +177,6 @@ const char* const kIncomplete = R"(<report name="Bare">
 
 TEST_P(AdditionalReportViewTest, MissingObjectsAreReportedOnceOrAtEveryUpdate)
 {
-    if (!conn_)
-        GTEST_SKIP();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Bare.xml"));
     QFile file(path);
@@ -210,8 +202,6 @@ TEST_P(AdditionalReportViewTest, MissingObjectsAreReportedOnceOrAtEveryUpdate)
 
 TEST_P(AdditionalReportViewTest, ManualUpdateHoldsTheRowsUntilUpdate)
 {
-    if (!conn_)
-        GTEST_SKIP();
     auto view = Open();
     ASSERT_TRUE(view);
     auto* manual = view->findChild<QCheckBox*>(QStringLiteral("IDC_ADDITIONAL_REPORT_MANUAL_UPDATE"));
@@ -245,8 +235,6 @@ TEST_P(AdditionalReportViewTest, ManualUpdateHoldsTheRowsUntilUpdate)
 
 TEST_P(AdditionalReportViewTest, PrintsToPdfWithTheRecipesTexts)
 {
-    if (!conn_)
-        GTEST_SKIP();
     auto view = Open();
     ASSERT_TRUE(view);
     QTemporaryDir folder;
@@ -256,7 +244,7 @@ TEST_P(AdditionalReportViewTest, PrintsToPdfWithTheRecipesTexts)
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
     if (!text.waitForFinished(20000) || text.exitCode() != 0)
-        GTEST_SKIP() << "pdftotext is not available";
+        FAIL() << "pdftotext is not available (tools/install-deps installs it)";
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"Nutrient Analysis", "Shortbread", "Fat (g)", "42.0", "Chill before baking"})
         EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
@@ -267,8 +255,6 @@ TEST_P(AdditionalReportViewTest, PrintsToPdfWithTheRecipesTexts)
 // no file behind, and the window goes with the job.
 TEST_P(AdditionalReportViewTest, APrintShowsItsProgressAndCancelLeavesNoFile)
 {
-    if (!conn_)
-        GTEST_SKIP();
     auto view = Open();
     ASSERT_TRUE(view);
     QTemporaryDir folder;

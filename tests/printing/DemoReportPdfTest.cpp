@@ -29,7 +29,7 @@ QString PdfText(const QString& pdf, int page)
 TEST(DemoReportPdf, EveryColumnOncePerPageGroupAndNothingClipped)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps installs it)";
     QTemporaryDir folder;
     const std::string picture = folder.filePath(QStringLiteral("header.png")).toStdString();
     for (int direction : {0, 1}) {

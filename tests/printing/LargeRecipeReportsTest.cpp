@@ -152,7 +152,7 @@ protected:
 TEST_P(LargeRecipeReports, EveryReportPrintsEverythingOfALargeRecipe)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps installs it)";
     FillTables();
     QTemporaryDir folder;
     // The recipe's name stands whole at the top of each.
@@ -183,7 +183,7 @@ TEST_P(LargeRecipeReports, EveryReportPrintsEverythingOfALargeRecipe)
 TEST_P(LargeRecipeReports, AVeryLongStatementPrintsEachWordOnceOnFewPages)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps installs it)";
     std::vector<std::string> words;
     std::string statement;
     for (int item = 1; item <= kItems; ++item)

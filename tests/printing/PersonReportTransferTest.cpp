@@ -84,8 +84,6 @@ protected:
 
 TEST_P(PersonReportTransferTest, DocumentRowNamesTheAnalysedDays)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::unique_ptr<CPerson> anna = MakeAnna(7);
     CFoodlist& log = *anna->GetDietLog();
     auto include = [&log](int count) {
@@ -108,8 +106,6 @@ TEST_P(PersonReportTransferTest, DocumentRowNamesTheAnalysedDays)
 
 TEST_P(PersonReportTransferTest, SpreadsheetOfAnEmptyLogHasNoDetailRows)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::unique_ptr<CPerson> anna = MakeAnna(2);
     CExportOptions options;
     options.FieldKeys.Add(12002);

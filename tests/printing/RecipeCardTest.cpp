@@ -43,8 +43,6 @@ class RecipeCardTest : public StoredRecipeDatabase
 
 TEST_P(RecipeCardTest, TheCardOfAStoredRecipeShowsItsPanel)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::vector<std::string> messages;
     mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
         messages.push_back(request.text);
@@ -176,10 +174,8 @@ struct PanelCase
 // another word.
 TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
 {
-    if (!conn_)
-        GTEST_SKIP();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext (package poppler-utils, installed by tools/install-deps) is not installed";
+        FAIL() << "pdftotext (package poppler-utils, installed by tools/install-deps) is not installed";
     std::vector<std::string> messages;
     mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
         messages.push_back(request.text);
@@ -303,8 +299,6 @@ TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
 // writes the file. With the number typed nothing is asked.
 TEST_P(RecipeCardTest, ACardWhosePanelLacksServingsPerContainerAsksBeforeItPrints)
 {
-    if (!conn_)
-        GTEST_SKIP();
     struct Restore
     {
         ~Restore()

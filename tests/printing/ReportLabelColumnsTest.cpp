@@ -265,8 +265,6 @@ protected:
 
 TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::vector<std::string> messages;
     mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
         messages.push_back(request.text);

@@ -20,8 +20,6 @@ struct RowCounts
 
 TEST_P(ReportTransferTest, EachDataTypeWritesItsTables)
 {
-    if (!conn_)
-        GTEST_SKIP();
     // The single-nutrient report (3) writes the spreadsheet's rows for its
     // field list.
     const std::vector<RowCounts> cases = {
@@ -42,8 +40,6 @@ TEST_P(ReportTransferTest, EachDataTypeWritesItsTables)
 
 TEST_P(ReportTransferTest, SpreadsheetHeaderAndDetailRows)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::string error;
     ASSERT_TRUE(Run(1, *recipe_, kOwner, error)) << error;
     EXPECT_EQ(Rows(L"ReportHeader", kRecipeKey + 1,
@@ -61,8 +57,6 @@ TEST_P(ReportTransferTest, SpreadsheetHeaderAndDetailRows)
 
 TEST_P(ReportTransferTest, AnalysisRowsAndLabelRow)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::string error;
     ASSERT_TRUE(Run(2, *recipe_, kOwner, error)) << error;
     EXPECT_EQ(Rows(L"ReportAnalysis", kRecipeKey + 2,
@@ -78,8 +72,6 @@ TEST_P(ReportTransferTest, AnalysisRowsAndLabelRow)
 // of its own is no joint.
 TEST_P(ReportTransferTest, TheLabelRowsAllergenSentencesStandOnLinesOfTheirOwn)
 {
-    if (!conn_)
-        GTEST_SKIP();
     recipe_->SetName("Oil | canola \"x\", y");
     CAllergenStatementInfo stored;
     stored.SetAllergenStatement("Contains Milk.|May contain Nuts.", 1);
@@ -105,8 +97,6 @@ TEST_P(ReportTransferTest, TheLabelRowsAllergenSentencesStandOnLinesOfTheirOwn)
 
 TEST_P(ReportTransferTest, DairyDensityAndItsMissingValue)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::string error;
     ASSERT_TRUE(Run(6, *recipe_, kOwner, error)) << error;
     EXPECT_EQ(Rows(L"ReportDetails", kRecipeKey + 6, {L"Item", L"Component", L"Col1", L"Col2", L"Col3"}),
@@ -121,8 +111,6 @@ TEST_P(ReportTransferTest, DairyDensityAndItsMissingValue)
 
 TEST_P(ReportTransferTest, ProteinQualityGroups)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::string error;
     ASSERT_TRUE(Run(8, *recipe_, kOwner, error)) << error;
     const std::vector<std::string> rows =
@@ -138,8 +126,6 @@ TEST_P(ReportTransferTest, ProteinQualityGroups)
 
 TEST_P(ReportTransferTest, MyPlateRowsAndPersonPass)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::string error;
     ASSERT_TRUE(Run(7, *recipe_, kOwner, error)) << error;
     const std::vector<std::string> rows = Rows(
@@ -167,8 +153,6 @@ TEST_P(ReportTransferTest, MyPlateRowsAndPersonPass)
 
 TEST_P(ReportTransferTest, MyPlateMeasuredZeroIsNoMissingAmount)
 {
-    if (!conn_)
-        GTEST_SKIP();
     // A food that gives 0 cups of fruit and no vegetable amount at all.
     auto recipe = std::make_unique<CRecipe>(kRecipeKey, 1, CRecipe::kDataType);
     recipe->CreateLists();
@@ -189,8 +173,6 @@ TEST_P(ReportTransferTest, MyPlateMeasuredZeroIsNoMissingAmount)
 
 TEST_P(ReportTransferTest, RunningAgainKeepsOnlyTheSecondRunAndOtherOwners)
 {
-    if (!conn_)
-        GTEST_SKIP();
     std::string error;
     ASSERT_TRUE(Run(1, *recipe_, kOwner, error));
     ASSERT_TRUE(Run(1, *recipe_, kOtherOwner, error));
@@ -202,8 +184,6 @@ TEST_P(ReportTransferTest, RunningAgainKeepsOnlyTheSecondRunAndOtherOwners)
 
 TEST_P(ReportTransferTest, SpreadsheetOfMoreThan160FieldsKeepsTheFirst160)
 {
-    if (!conn_)
-        GTEST_SKIP();
     // 165 fat columns: the header counts them all, rows and headings stop at 160.
     options_.FieldKeys.RemoveAll();
     for (int column = 0; column < 165; ++column)

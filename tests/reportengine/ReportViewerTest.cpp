@@ -110,7 +110,7 @@ namespace {
 TEST(ReportRenderer, PrintsLandscapeReportsOnLandscapePages)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "pdfinfo is not installed";
+        FAIL() << "pdfinfo is not installed (tools/install-deps installs it)";
     std::string error;
     std::string xml = kThreePages;
     xml.replace(xml.find("margin=\"720\""), 12, "margin=\"720\" orientation=\"landscape\"");

@@ -131,7 +131,7 @@ TEST_P(SelectDialogs, PrintListPrintsTheShownRowsWithTheCaptionsOnEveryPage)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps installs it)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::vector<QString> names;

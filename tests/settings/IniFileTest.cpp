@@ -523,8 +523,7 @@ TEST_F(MachineSettingsTest, ReadsFollowWritesWhenTheProgramFolderFileIsReadOnly)
     const PermissionsFor program(program_.path(), kOpen);
     const PermissionsFor config(config_.path(), kOpen);
     const AsOrdinaryUser user;
-    if (!user.Active())
-        GTEST_SKIP() << "cannot act as an ordinary user";
+    ASSERT_TRUE(user.Active()) << "the superuser could not act as the user nobody (setresuid)";
 
     CKorvanaPreferences preferences;
     preferences.ReadMachineSettings();
@@ -553,8 +552,7 @@ TEST_F(MachineSettingsTest, AWritableFileInAReadOnlyFolderIsStillWritten)
     const PermissionsFor program(program_.path(), kReadOnly);
     const PermissionsFor config(config_.path(), kOpen);
     const AsOrdinaryUser user;
-    if (!user.Active())
-        GTEST_SKIP() << "cannot act as an ordinary user";
+    ASSERT_TRUE(user.Active()) << "the superuser could not act as the user nobody (setresuid)";
 
     CKorvanaPreferences preferences;
     preferences.ReadMachineSettings();

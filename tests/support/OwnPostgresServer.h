@@ -69,9 +69,9 @@ private:
 };
 
 // What a test that needs the server does when it is not there: it fails,
-// naming why, when the run asked for PostgreSQL (a server that cannot start
-// is a fault of the run, not a reason to pass over the test), and is
-// skipped when the run is on SQLite alone.
+// naming why: a server that cannot start is a fault of the run, and a run
+// that names no PostgreSQL server cannot run a test of one (its cases are
+// left out with --gtest_filter=-*/PostgreSQL), not a reason to pass over it.
 #define KORVANA_REQUIRE_OWN_SERVER(server)                                                                   \
     do {                                                                                                     \
         if (!(server)->Available()) {                                                                        \
@@ -79,13 +79,13 @@ private:
                 FAIL() << "The test's own PostgreSQL server could not start, and the run asked for "         \
                           "PostgreSQL: "                                                                     \
                        << (server)->Problem();                                                               \
-            GTEST_SKIP() << (server)->Problem();                                                             \
+            FAIL() << (server)->Problem();                                                                   \
         }                                                                                                    \
     } while (false)
 
 // A fixture whose tests run on a server of their own: the suite starts it
 // before the fixture makes its database there, a test fails where it cannot
-// start (is skipped where the run is not on PostgreSQL), and a test that
+// start or the run is not on PostgreSQL, and a test that
 // stopped it finds it running again before the fixture removes its database.
 template <class Fixture>
 class OnOwnPostgresServer : public Fixture

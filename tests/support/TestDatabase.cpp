@@ -121,9 +121,16 @@ void TestDatabase::LoadSchema() const
 void BackendTest::SetUp()
 {
     db_ = std::make_unique<TestDatabase>(GetParam());
+    // A case that cannot reach its engine fails, naming why: a skip would
+    // pass a run that did not test it. Thrown, so that no fixture built on
+    // this one goes on without its database.
     if (!db_->Available())
-        GTEST_SKIP() << BackendName(GetParam())
-                     << " is not available (set KORVANA_TEST_PG, or run tools/test)";
+        throw std::runtime_error(
+            BackendName(GetParam()) + " is not available: " +
+            (GetParam() == Backend::PostgreSQL
+                 ? "KORVANA_TEST_PG names no server (eval \"export $(tools/pg-test-server start)\" sets it, "
+                   "tools/test does; --gtest_filter=-*/PostgreSQL leaves the PostgreSQL cases out)"
+                 : "no temporary folder for its file"));
 }
 
 void BackendTest::TearDown()

@@ -1,8 +1,8 @@
 #pragma once
 // Throw-away databases for tests, on SQLite (a file in a temporary folder) and
 // on PostgreSQL (a database created on the server named by KORVANA_TEST_PG,
-// dropped afterwards). PostgreSQL tests are skipped when that variable is not
-// set; tools/test always sets it.
+// dropped afterwards). PostgreSQL tests fail when that variable is not set;
+// tools/test always sets it.
 
 #include "platform/ado/Ado.h"
 

@@ -63,6 +63,11 @@ void ChooseTheChildTests()
 
 int main(int argc, char** argv)
 {
+    // The tests are of a machine without a printer, as the ones they run on
+    // are: a printer of the developer's would change the paper and the
+    // dialogs they check. The print system is asked at a server that is not
+    // there, so that it knows no printer wherever the tests run.
+    setenv("CUPS_SERVER", "/nonexistent/korvana-tests/cups.sock", 1);
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -612,7 +612,7 @@ TEST_F(GdiTest, PdfFileHoldsTheDrawnText)
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) {
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps installs it)";
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1157,7 +1157,7 @@ TEST_P(RecipeReportPrinting, AShortRunLeavesNoLayoutThatCutsTheNextRunShort)
         return pages.hasMatch() ? pages.captured(1).toInt() : -1;
     };
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "pdfinfo is not installed";
+        FAIL() << "pdfinfo is not installed (tools/install-deps installs it)";
     int pages = 0;
     {
         QPdfWriter writer(Pdf());

@@ -204,7 +204,7 @@ protected:
             return;
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            GTEST_SKIP() << "poppler's tools are not installed";
+            FAIL() << "poppler's tools are not installed (tools/install-deps installs it)";
         stored.Open(Connect());
         previousBuilder = InstallIngredientStatementBuilder();
         CIngredientReportSection::SetConnection(stored.conn);
