@@ -47,8 +47,8 @@ TEST(KorvanaLabelTool, DrawnBarCodesReadBackAsTheirCode)
 
     // The PDF page, rasterised by an independent renderer.
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty())
-        return;
+    ASSERT_FALSE(pdftoppm.isEmpty())
+        << "pdftoppm (package poppler-utils, installed by tools/install-deps) is not installed";
     for (const char* scale : {"80", "200"}) {
         SCOPED_TRACE(std::string("PDF at ") + scale + " %");
         const QString pdf = dir.filePath(QString("code-%1.pdf").arg(scale));

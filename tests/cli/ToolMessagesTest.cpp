@@ -313,6 +313,8 @@ TEST(ToolMessages, ServerFailuresAreSaidInTheProgramsSentencesWithTheServersWord
          "Connection refused"},
     };
     const QByteArray tests = qgetenv("KORVANA_TEST_PG");
+    EXPECT_FALSE(tests.isEmpty())
+        << "KORVANA_TEST_PG is not set: the cases of a server that answers cannot run";
     if (!tests.isEmpty()) {
         const ado::ConnectionString server =
             ado::ConnectionString::Parse(QString::fromUtf8(tests).toStdWString());

@@ -257,8 +257,8 @@ TEST_P(ReportEngineTest, DetailRowsRunOverPagesWithTheirHeaderAndFooter)
     }
     EXPECT_EQ(details, 20);
 
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        return;
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "pdftotext is not installed (tools/install-deps installs it)";
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("analysis.pdf"));
     CReportRenderer renderer(*report);

@@ -108,11 +108,13 @@ const RecordedText* Find(const std::vector<RecordedText>& texts, const QString& 
     return found == texts.end() ? nullptr : &*found;
 }
 
-// The words of a PDF's text; empty when pdftotext is missing.
+// The words of a PDF's text; a failure, and empty, when pdftotext is missing.
 QString PdfText(CReport& report, const QTemporaryDir& folder)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        ADD_FAILURE() << "pdftotext is not installed (tools/install-deps installs it)";
         return QString();
+    }
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     CReportRenderer renderer(report);
     std::string error;
