@@ -748,10 +748,11 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             take.UserName = app->GetLogonUserName();
             take.Session = app->GetLockSession();
             take.LoginName = app->GetCurrentUserName(connection);
+            const std::string myLogin = take.LoginName;
             if (CPersist::LockItem(connection, take, true) != 0)
                 throw std::runtime_error(take.ErrorText);
             if (!CPersist::HoldsLock(take, app->GetLogonUserName(), app->GetLockSession())) {
-                lockedBy = CPersist::DescribeLockHolder(take);
+                lockedBy = CPersist::DescribeLockHolder(take, myLogin);
                 result = 1;
             } else {
                 tookLock = true;

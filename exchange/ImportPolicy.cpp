@@ -181,7 +181,8 @@ std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int data
     // (one left behind); without them, it is taken for a window's.
     if (CPersist::HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
         return openItem ? std::string() : "it is open in a window";
-    return CPersist::DescribeOtherHolder(CPersist::DescribeLockHolder(lock));
+    return CPersist::DescribeOtherHolder(
+        CPersist::DescribeLockHolder(lock, CPersist::OwnLockLogin(connection)));
 }
 
 CImportCallbacks CImportCallbacks::Install(CImportCallbacks callbacks)

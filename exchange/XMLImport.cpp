@@ -751,7 +751,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     }
     if (!CPersist::HoldsLock(take, lock.UserName, lock.Session)) {
         Fail(description + " : Update failed; " +
-             CPersist::DescribeOtherHolder(CPersist::DescribeLockHolder(take)) + ".");
+             CPersist::DescribeOtherHolder(
+                 CPersist::DescribeLockHolder(take, CPersist::OwnLockLogin(connection))) +
+             ".");
         return kElementFailed;
     }
     for (const CLockedRecordInfo* met : {&probe, &take})
