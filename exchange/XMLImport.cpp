@@ -1010,14 +1010,21 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
         }
         if (auto* food = dynamic_cast<CBaseFood*>(item.get()))
             food->SetImported(true);
-        const std::string userCode = item->GetUserCode();
+        // The code as it is stored: without the blanks around it, which a
+        // file may carry.
+        std::string userCode = item->GetUserCode();
+        userCode.erase(0, userCode.find_first_not_of(" \t\r\n"));
+        userCode.erase(userCode.find_last_not_of(" \t\r\n") + 1);
         if (!userCode.empty()) {
             std::string codeError;
             // Any other item holding the code makes it a duplicate, also
             // when several already share it.
-            if (CPersist::CheckDuplicateUserCode(connection, item->GetKey(), userCode, codeError) != 0) {
+            std::string holder;
+            if (CPersist::CheckDuplicateUserCode(connection, item->GetKey(), userCode, codeError, &holder) !=
+                0) {
                 item->SetUserCode(std::string());
-                m_log.push_back(description + " : Duplicate user code '" + userCode + "' was removed");
+                m_log.push_back(description + " : Duplicate user code '" + userCode + "' was removed" +
+                                (holder.empty() ? std::string() : ": \"" + holder + "\" holds it"));
             }
         }
         std::string saveError;

@@ -88,6 +88,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -355,6 +356,16 @@ protected:
         request.UserName = kOtherUser;
         ASSERT_EQ(CPersist::LockItem(other, request, true), 0) << request.ErrorText;
         ASSERT_EQ(request.UserName, kOtherUser);
+    }
+    // How the lock LockAsOtherUser took is named: on PostgreSQL with the
+    // program of the session it was taken on (this test's).
+    std::string OtherUserWords() const
+    {
+        return std::string("another user (") + kOtherUser +
+               (GetParam() == Backend::PostgreSQL
+                    ? ", with " + QCoreApplication::applicationName().toStdString()
+                    : std::string()) +
+               ")";
     }
     bool IsLocked(long key)
     {
@@ -656,8 +667,8 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     const long key = StoreFixtureRecipes(L"Apple butter");
     ASSERT_GT(key, 0);
     LockAsOtherUser(key, 2);
-    const std::string question = std::string("This record is in use by another user (") + kOtherUser +
-                                 ")\nIf you open you will not be able to save any changes made.\n"
+    const std::string question = "This record is in use by " + OtherUserWords() +
+                                 "\nIf you open you will not be able to save any changes made.\n"
                                  "Do you want to open it anyway?";
     env_->messageAnswer = mfc::IDNO;
     EXPECT_EQ(app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2)), nullptr);
@@ -681,10 +692,9 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     env_->messages.clear();
     QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(app_->GetMainWindow()->PreTranslateMessage(&ctrlS));
-    EXPECT_EQ(env_->messages,
-              std::vector<std::string>{std::string("This record is in use by another user (") + kOtherUser +
-                                       "), and cannot be saved.\nYou can save the record to a "
-                                       "different name by using Save As."});
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"This record is in use by " + OtherUserWords() +
+                                                       ", and cannot be saved.\nYou can save the record to a "
+                                                       "different name by using Save As."});
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Changed by a reader'"),
               0);
     // Closing says why the change cannot be saved: the holder, named as the question named it.
@@ -692,12 +702,11 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     env_->messages.clear();
     env_->messageAnswer = mfc::IDCANCEL;
     EXPECT_FALSE(CloseWindow(document));
-    EXPECT_EQ(
-        env_->messages,
-        std::vector<std::string>{
-            title + " was opened read-only because it is in use by another user (" + kOtherUser +
-            "): your changes cannot be saved to it.\nClick Yes to save under a different name, or No to "
-            "close the item discarding your changes."});
+    EXPECT_EQ(env_->messages,
+              std::vector<std::string>{
+                  title + " was opened read-only because it is in use by " + OtherUserWords() +
+                  ": your changes cannot be saved to it.\nClick Yes to save under a different name, or No to "
+                  "close the item discarding your changes."});
     env_->messageAnswer = mfc::IDNO;
     EXPECT_TRUE(CloseWindow(document));
     // The other user still holds the lock after this reader closed.
@@ -810,6 +819,8 @@ TEST_P(ItemDocuments, AnotherCopyOfTheSameUserIsNamedAsACopyNotAsAnotherUser)
         }
     } end{copy};
     const std::string run = win::ProgramRunIdOf(static_cast<long>(copy.processId()));
+    // The login this copy works under (on SQLite the account's, "vm\\root").
+    const std::string ownLogin = CPersist::OwnLockLogin(conn_);
     const struct
     {
         std::string user;
@@ -817,7 +828,7 @@ TEST_P(ItemDocuments, AnotherCopyOfTheSameUserIsNamedAsACopyNotAsAnotherUser)
         std::string login;
         std::string words;
     } holders[] = {
-        {app_->GetLogonUserName(), run, "vm\\root", "another copy of the program of vm\\root"},
+        {app_->GetLogonUserName(), run, ownLogin, "another copy of the program of " + ownLogin},
         {kOtherUser, "elsewhere|boot|1|1", "kuser1", "another user (kuser1)"},
     };
     for (const auto& holder : holders) {

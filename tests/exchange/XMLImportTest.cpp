@@ -507,6 +507,30 @@ TEST_P(XMLImport, UpdateRecords)
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 2);
 }
 
+// Two items of one file with one user code, and one whose code a stored item
+// holds: the code stays with the item that has it, and the log says which
+// item that is, in words. Before, the second item of the file failed with
+// "0x80040E2F Failed to update user code field".
+TEST_P(XMLImport, AUserCodeAnotherItemHoldsIsRemovedNamingThatItem)
+{
+    SaveIngredient("Stored coded", 1, "S-1");
+    const std::string path = WriteFile({Item("First coded", kFileKey, 5, "", "D-1"),
+                                        Item("Second coded", kFileKey + 1, 6, "", " D-1 "),
+                                        Item("Third coded", kFileKey + 2, 7, "", "S-1")});
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.failed, 0);
+    EXPECT_EQ(counters.imported, 3);
+    EXPECT_TRUE(Logged("Second coded : Duplicate user code 'D-1' was removed: \"First coded\" holds it"))
+        << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged("Third coded : Duplicate user code 'S-1' was removed: \"Stored coded\" holds it"))
+        << ::testing::PrintToString(log);
+    for (const auto& [code, holder] : {std::pair{L"D-1", L"First coded"}, std::pair{L"S-1", L"Stored coded"}})
+        EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodUserCode u JOIN BaseFoodName n ON n.PrimaryKey = "
+                        L"u.PrimaryKey WHERE u.UserCode = ? AND n.Description = ?",
+                        {ado::Variant::FromString(code), ado::Variant::FromString(holder)}),
+                  1);
+}
+
 TEST_P(XMLImport, RefusalsAndUserCodes)
 {
     // A recipe of the name an ingredient of the file carries.
@@ -540,7 +564,7 @@ TEST_P(XMLImport, RefusalsAndUserCodes)
     EXPECT_TRUE(Logged("Porridge : Error: duplicates name of a different item type."));
     EXPECT_TRUE(
         Logged(makerName + " : Error: the database item is one of the maker's items and is never replaced."));
-    EXPECT_TRUE(Logged("New with code : Duplicate user code 'C-1' was removed"));
+    EXPECT_TRUE(Logged("New with code : Duplicate user code 'C-1' was removed: \"Coded\" holds it"));
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE UserCode = 'C-1'"), 1);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData WHERE NutrientRefNum = ?",
                     {ado::Variant::FromI4(static_cast<std::int32_t>(makerKey))}),
