@@ -531,11 +531,15 @@ int CBaseFoodDocument::CheckUserCode(_ConnectionPtr connection, const std::strin
     if (userCode.empty() || connection == nullptr)
         return 0;
     std::string error;
-    if (CPersist::CheckDuplicateUserCode(connection, key, userCode, error) != 2)
+    std::string holder;
+    if (CPersist::CheckDuplicateUserCode(connection, key, userCode, error, &holder) != 2)
         return 0;
+    // Save As says what it does, once, and which item keeps the code: the
+    // copy goes without it.
     const std::string text =
         clearing
-            ? "The user code '" + userCode + "' is already in use.\n\nClearing user code to continue save as."
+            ? "The copy is saved without the user code '" + userCode + "': a user code names one item" +
+                  (holder.empty() ? std::string(".") : ", and \"" + holder + "\" holds it.")
             : "The user code '" + userCode +
                   "' is already in use.\n\nYou will need to remove or change the user code before saving.";
     mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);

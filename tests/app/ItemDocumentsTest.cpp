@@ -2010,8 +2010,8 @@ TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
     // Another item's name is refused; the copy cannot keep the user code its original holds.
     ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
     // The name is asked first; what the copy loses is said once it is given.
-    const std::string codeCleared =
-        "The user code 'AB1' is already in use.\n\nClearing user code to continue save as.";
+    const std::string codeCleared = "The copy is saved without the user code 'AB1': a user code names one "
+                                    "item, and \"Apple butter\" holds it.";
     int nameDialogs = 0;
     std::vector<std::string> toldBeforeTheName;
     env_->dialogAction = [&](mfc::CDialog& dialog) {
