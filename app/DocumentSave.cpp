@@ -1214,8 +1214,13 @@ bool CBaseFoodDocument::ReloadStoredItem()
     if (m_item->GetAuditHandler().HasAuditList())
         m_item->GetAuditHandler().LoadAudits(connection, m_item->GetKey(), error);
     CUlvoDocument::SetModifiedFlag(false);
+    // Everything that shows the item follows what is stored, its name too:
+    // the document's title (the main window's), the window's and the task
+    // panel's entry kept the name of before.
+    SetPathName(app->BuildDocumentPath(m_item->GetItemKey(), std::string()), false);
     UpdateAllViews(nullptr, 0, nullptr);
     UpdateFrameTitles();
+    NotifyMainFrame();
     return true;
 }
 

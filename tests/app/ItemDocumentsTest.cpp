@@ -3865,9 +3865,12 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
     ASSERT_EQ(QApplication::applicationState(), Qt::ApplicationActive);
 
     // The other copy's save: Fish and Eggs ticked, a statement name typed.
-    const auto otherCopyStoresHoney = [&](const std::string& name) {
+    const auto otherCopyStoresHoney = [&](const std::string& name,
+                                          const std::string& renamed = std::string()) {
         std::unique_ptr<CBaseFoodInterface> theirs = load(honey, 1);
         ASSERT_NE(theirs, nullptr);
+        if (!renamed.empty())
+            theirs->SetName(renamed);
         theirs->SetGroupFlag(402, true);
         theirs->SetGroupFlag(403, true);
         // The statement is stored first, under a key of its own, as the
@@ -3946,7 +3949,8 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
         QTest::qWait(300);
         env_->messages.clear();
         env_->messageAnswer = mfc::IDNO;
-        otherCopyStoresHoney("Raw honey");
+        // Unchanged, the window also follows a new name the other copy gave.
+        otherCopyStoresHoney("Raw honey", edited ? std::string() : "Clover honey");
         if (!server)
             comeBackTo(own, other);
         if (!edited) {
@@ -3955,6 +3959,25 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
             EXPECT_EQ(own->GetBaseFood()->GetIngredientStatementInfo().GetAltName(1), "Raw honey");
             EXPECT_FALSE(own->IsModified());
             EXPECT_TRUE(env_->messages.empty()) << testing::PrintToString(env_->messages);
+            // Everything that shows the item shows its stored name: the
+            // window's title, the main window's and the task panel's entry.
+            auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+            ASSERT_NE(frame, nullptr);
+            frame->MDIActivate(FrameOf(own));
+            QTest::qWait(100);
+            EXPECT_EQ(own->GetItemName(), "Clover honey");
+            EXPECT_EQ(own->GetTitle(), "Clover honey");
+            EXPECT_TRUE(FrameOf(own)->windowTitle().contains(QStringLiteral("Clover honey")))
+                << FrameOf(own)->windowTitle().toStdString();
+            EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("Clover honey")))
+                << frame->windowTitle().toStdString();
+            std::vector<std::string> listed;
+            for (const CTaskPanel::DocumentEntry& entry : frame->GetTaskPanel()->GetDocuments())
+                listed.push_back(entry.name);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), "Clover honey"), listed.end())
+                << testing::PrintToString(listed);
+            EXPECT_EQ(std::find(listed.begin(), listed.end(), "Honey"), listed.end())
+                << testing::PrintToString(listed);
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !env_->messages.empty(); }, 5000));
             ASSERT_EQ(env_->messages.size(), 1u) << testing::PrintToString(env_->messages);
@@ -3979,6 +4002,7 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
         }
         std::unique_ptr<CBaseFoodInterface> plain = load(honey, 1);
         ASSERT_NE(plain, nullptr);
+        plain->SetName("Honey");
         plain->SetGroupFlag(402, false);
         plain->SetGroupFlag(403, false);
         store(*plain);
