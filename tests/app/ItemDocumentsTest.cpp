@@ -104,10 +104,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -4652,6 +4654,106 @@ TEST_P(SavingThroughAnOutage, AnEndForTheSystemNamesTheLockTheServerKeeps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, SavingThroughAnOutage, ::testing::Values(Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+// The program works under a login the server asks a password of. Its
+// password is changed elsewhere while the session runs, and the server ends
+// the session (a restart does): the save that meets it says that the server
+// refused the login, in words, and not that the server cannot be reached.
+class SavingUnderAPasswordLogin : public DocumentSaving
+{
+protected:
+    void BeforeStart(CTestApp& app) override
+    {
+        try {
+            conn_->Execute(L"CREATE ROLE korvana_password_logins NOLOGIN");
+        } catch (const ado::ComError&) {
+            // made by an earlier test: the test server asks its members for their password
+        }
+        login_ = L"korvana_pw_" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
+        database_ = L"\"" + conn_->Query(L"SELECT current_database() AS N")->GetValue(L"N").String() + L"\"";
+        conn_->Execute(L"CREATE ROLE " + login_ + L" LOGIN PASSWORD 'Start-Secret1'");
+        conn_->Execute(L"GRANT korvana_password_logins TO " + login_);
+        conn_->Execute(L"GRANT CONNECT ON DATABASE " + database_ + L" TO " + login_);
+        conn_->Execute(L"GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login_);
+        conn_->Execute(L"GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + login_);
+        QStringList parts = QString::fromStdWString(Database().ConnectionString()).split(u';');
+        parts.erase(
+            std::remove_if(parts.begin(), parts.end(),
+                           [](const QString& part) {
+                               return part.startsWith(QStringLiteral("User ID="), Qt::CaseInsensitive) ||
+                                      part.startsWith(QStringLiteral("Password="), Qt::CaseInsensitive);
+                           }),
+            parts.end());
+        parts << QStringLiteral("User ID=") + QString::fromStdWString(login_)
+              << QStringLiteral("Password=Start-Secret1");
+        app.connection = parts.join(u';').toStdWString();
+    }
+    void TearDown() override
+    {
+        // The database goes with the fixture, its grants with it; the login
+        // is the server's, dropped from a connection to its own database.
+        _ConnectionPtr admin;
+        if (!login_.empty()) {
+            QStringList parts = QString::fromStdWString(Database().ConnectionString()).split(u';');
+            for (QString& part : parts)
+                if (part.startsWith(QStringLiteral("Database="), Qt::CaseInsensitive))
+                    part = QStringLiteral("Database=postgres");
+            admin = ado::Connection::Create();
+            admin->Open(parts.join(u';').toStdWString());
+        }
+        DocumentSaving::TearDown();
+        if (admin != nullptr) {
+            admin->Query(L"SELECT pg_terminate_backend(pid) AS N FROM pg_stat_activity WHERE usename = ?",
+                         {ado::Variant::FromString(login_)});
+            admin->Execute(L"DROP ROLE " + login_);
+        }
+    }
+    std::wstring login_;
+    std::wstring database_;
+};
+
+TEST_P(SavingUnderAPasswordLogin, ASaveAfterTheLoginsPasswordChangedElsewhereSaysTheLoginWasRefused)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(app_->GetCurrentUserName(app_->OpenDatabaseConnection(0)), win::WideToUtf8(login_));
+    document->GetBaseFood()->SetName("Apple butter, saved after the restart");
+    document->SetModifiedFlag(true);
+    AnswerDialogs("Renamed");
+    // Elsewhere: the password changed, and the server ends the session.
+    conn_->Execute(L"ALTER ROLE " + login_ + L" PASSWORD 'Other-Secret2'");
+    conn_->Query(L"SELECT pg_terminate_backend(pid) AS N FROM pg_stat_activity WHERE usename = ?",
+                 {ado::Variant::FromString(login_)});
+    QTest::qWait(200);
+    env_->errors.clear();
+    env_->messages.clear();
+    EXPECT_FALSE(document->SaveItem());
+    std::string said;
+    for (const CErrorMessage& e : env_->errors)
+        said += e.headline + " / " + e.message + " / " + e.details + "\n";
+    for (const std::string& message : env_->messages)
+        said += message + "\n";
+    EXPECT_NE(said.find("the database server refused this session's login when it connected again"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("cannot be reached"), std::string::npos) << said;
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(
+        QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, saved after "
+                  L"the restart'"),
+        0);
+    // The password set back, the session connects again and the save stores.
+    conn_->Execute(L"ALTER ROLE " + login_ + L" PASSWORD 'Start-Secret1'");
+    env_->errors.clear();
+    EXPECT_TRUE(document->SaveItem()) << (env_->errors.empty() ? "" : env_->errors.front().message);
+    EXPECT_EQ(
+        QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, saved after "
+                  L"the restart'"),
+        1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SavingUnderAPasswordLogin, ::testing::Values(Backend::PostgreSQL),
                          korvana::test::BackendParamName);
 
 TEST(ReportViewPlacement, StoredPlacementsAreClampedIntoTheClientArea)
