@@ -885,8 +885,12 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
         // An item a window holds is left as it is, as Delete leaves it: its
         // window would save over what the import wrote, or refuse to save.
         if (policy != kImportLeave && info.DataType == dataType) {
-            if (const std::string inUse = ImportItemInUse(connection, info.PrimaryKey, dataType);
-                !inUse.empty()) {
+            std::string freed;
+            const std::string inUse =
+                ImportItemInUse(connection, info.PrimaryKey, dataType, &freed, description);
+            if (!freed.empty())
+                m_log.push_back(freed);
+            if (!inUse.empty()) {
                 m_log.push_back(description + " : Skipped; " + inUse + ".");
                 ++m_skippedCount;
                 ++m_inUseCount;

@@ -27,6 +27,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ProcedureCatalogue.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
@@ -472,6 +473,25 @@ TEST_P(XMLImport, AnItemAnotherWriterStoresMeanwhileIsTheItemTheImportMeets)
         EXPECT_EQ(CountNamed(name), 1);
         EXPECT_DOUBLE_EQ(StoredFat(othersKey), c.fat);
     }
+}
+
+// An item a killed copy of the program left locked: the import that replaces
+// it frees the lock and says so with the line every writer says; before, the
+// lock went without a word.
+TEST_P(XMLImport, AReplacedItemsLockOfACopyThatEndedIsFreedWithALine)
+{
+    const int stored = SaveIngredient("Oats left open", 3);
+    const std::string host = win::GetWorkstationName();
+    conn->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) "
+                  L"VALUES (?, 'OTHER\\kua', ?, 1, ?, 'kua')",
+                  {ado::Variant::FromI4(stored), ado::Variant::FromUtf8(host),
+                   ado::Variant::FromUtf8(host + "|a-boot-before-this-one|7|7")});
+    const std::string path = WriteFile({Item("Oats left open", stored, 30)});
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged("kua's copy ended without closing \"Oats left open\": the item is free again."))
+        << ::testing::PrintToString(log);
+    EXPECT_DOUBLE_EQ(StoredFat(stored), 30);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 0);
 }
 
 TEST_P(XMLImport, UpdateRecords)
