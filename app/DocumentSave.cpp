@@ -531,11 +531,15 @@ int CBaseFoodDocument::CheckUserCode(_ConnectionPtr connection, const std::strin
     if (userCode.empty() || connection == nullptr)
         return 0;
     std::string error;
-    if (CPersist::CheckDuplicateUserCode(connection, key, userCode, error) != 2)
+    std::string holder;
+    if (CPersist::CheckDuplicateUserCode(connection, key, userCode, error, &holder) != 2)
         return 0;
+    // Save As says what it does, once, and which item keeps the code: the
+    // copy goes without it.
     const std::string text =
         clearing
-            ? "The user code '" + userCode + "' is already in use.\n\nClearing user code to continue save as."
+            ? "The copy is saved without the user code '" + userCode + "': a user code names one item" +
+                  (holder.empty() ? std::string(".") : ", and \"" + holder + "\" holds it.")
             : "The user code '" + userCode +
                   "' is already in use.\n\nYou will need to remove or change the user code before saving.";
     mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);
@@ -748,10 +752,11 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             take.UserName = app->GetLogonUserName();
             take.Session = app->GetLockSession();
             take.LoginName = app->GetCurrentUserName(connection);
+            const std::string myLogin = take.LoginName;
             if (CPersist::LockItem(connection, take, true) != 0)
                 throw std::runtime_error(take.ErrorText);
             if (!CPersist::HoldsLock(take, app->GetLogonUserName(), app->GetLockSession())) {
-                lockedBy = CPersist::DescribeLockHolder(take);
+                lockedBy = CPersist::DescribeLockHolder(take, myLogin);
                 result = 1;
             } else {
                 tookLock = true;
@@ -1209,8 +1214,13 @@ bool CBaseFoodDocument::ReloadStoredItem()
     if (m_item->GetAuditHandler().HasAuditList())
         m_item->GetAuditHandler().LoadAudits(connection, m_item->GetKey(), error);
     CUlvoDocument::SetModifiedFlag(false);
+    // Everything that shows the item follows what is stored, its name too:
+    // the document's title (the main window's), the window's and the task
+    // panel's entry kept the name of before.
+    SetPathName(app->BuildDocumentPath(m_item->GetItemKey(), std::string()), false);
     UpdateAllViews(nullptr, 0, nullptr);
     UpdateFrameTitles();
+    NotifyMainFrame();
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WinApp.h"
 
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <filesystem>
 
@@ -111,6 +113,12 @@ void CFileDialog::ConfigureDialog(QFileDialog& dialog) const
     if (!m_fileName.empty()) {
         dialog.selectFile(QString::fromStdString(m_fileName));
     }
+    // The name is completed in the field itself: the list the completer
+    // opened below it took the keys typed while it came up ("/tmp/oat.xml"
+    // typed at speed became "/tm").
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name != nullptr && name->completer() != nullptr)
+        name->completer()->setCompletionMode(QCompleter::InlineCompletion);
 }
 
 std::string CFileDialog::CompletePath(const std::string& chosen) const

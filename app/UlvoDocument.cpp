@@ -308,6 +308,7 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
         request.LoginName = app->GetCurrentUserName(connection);
     request.RequestTime = NowUtc();
     const std::string me = request.UserName;
+    const std::string myLogin = request.LoginName;
     const int result = CPersist::LockItem(connection, request, acquire);
     if (!acquire) {
         if (result == 0) {
@@ -331,7 +332,7 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
     if (result == 0 && !CPersist::HoldsLock(request, me, app->GetLockSession())) {
         m_readOnly = 1;
         m_lockHolder = CPersist::LockHolderName(request);
-        m_lockHolderWords = CPersist::DescribeLockHolder(request);
+        m_lockHolderWords = CPersist::DescribeLockHolder(request, myLogin);
         const std::string question = "This record is in use by " + m_lockHolderWords +
                                      "\nIf you open you will not be able to save any changes made.\n"
                                      "Do you want to open it anyway?";

@@ -341,6 +341,17 @@ std::string HeldList(const std::vector<CPersist::CReplacementPlace>& held)
     return NameList(named, false);
 }
 
+// The lines said for the locks of ended copies the look freed, each a
+// paragraph of its own ahead of what follows; empty when it freed none.
+std::string FreedText(const std::vector<CPersist::CReplacementPlace>& places)
+{
+    std::string text;
+    for (const CPersist::CReplacementPlace& place : places)
+        for (const std::string& line : place.freed)
+            text += line + "\n\n";
+    return text;
+}
+
 } // namespace
 
 std::string
@@ -392,12 +403,15 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
     const std::vector<CPersist::CReplacementPlace> left = Which(places, Kept::NoWeight);
     const std::vector<CPersist::CReplacementPlace> held = Which(places, Kept::Held);
     const std::size_t replaceable = places.size() - left.size() - held.size();
+    // The look freed the locks of copies that had ended: that is said, as
+    // every other writer says it.
+    const std::string freed = FreedText(places);
     if (!left.empty() || !held.empty()) {
         // These use the searched item in a measure the replacement cannot weigh
         // and whose weight the searched item does not give either.
         const std::string why = LeftAndHeldText(left, held);
         if (replaceable == 0) {
-            mfc::MessageBox(this, why + " Nothing can be replaced.", "Search and Replace");
+            mfc::MessageBox(this, freed + why + " Nothing can be replaced.", "Search and Replace");
             return false;
         }
     }
@@ -407,7 +421,7 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
     const std::string why =
         left.empty() && held.empty() ? std::string() : LeftAndHeldText(left, held) + "\n\n";
     const std::string text =
-        why + Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
+        freed + why + Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
         (why.empty() ? "" : "the other ") + Documents(replaceable) +
         ". The change cannot be undone. Continue?";
     return mfc::MessageBox(this, text, "Search and Replace", mfc::MB_YESNO) == mfc::IDYES;
@@ -473,8 +487,8 @@ std::string CSearchAndReplaceDialog::ResultText(const std::vector<CPersist::CRep
     const std::vector<CPersist::CReplacementPlace> changed = Which(places, Kept::Replaced);
     const std::vector<CPersist::CReplacementPlace> left = Which(places, Kept::NoWeight);
     const std::vector<CPersist::CReplacementPlace> held = Which(places, Kept::Held);
-    std::string text = changed.empty() ? std::string("Nothing was replaced.")
-                                       : std::string("Search and Replace successful!");
+    std::string text = FreedText(places) + (changed.empty() ? std::string("Nothing was replaced.")
+                                                            : std::string("Search and Replace successful!"));
     if (!changed.empty()) {
         int inGrams = 0;
         for (const CPersist::CReplacementPlace& place : changed)

@@ -201,6 +201,7 @@ void CFatFormulator::CreateControls()
 
     auto* items = new QGroupBox(QStringLiteral("Items to be blended:"), this);
     auto* grid = new QGridLayout(items);
+    m_itemsGrid = grid;
     const char* headings[] = {"Wgt (g)", "Fat (g)", "% Fat"};
     for (int column = 0; column < 3; ++column) {
         auto* heading = new QLabel(QString::fromLatin1(headings[column]), items);
@@ -325,7 +326,18 @@ bool CFatFormulator::OnInitDialog()
         const QSignalBlocker dairy(m_dairy);
         (m_kind == kDairy ? m_dairy : m_meat)->setChecked(true);
     }
-    Refresh();
+    // The names of the other kind are laid out first, so that the names'
+    // column has room for the widest of both: choosing Dairy widened the
+    // window by the length of its first item's name.
+    const int shown = m_kind;
+    int widest = mfc::MapDialogRect(this, 0, 0, 150, 0).width();
+    for (const int kind : {shown == kDairy ? kMeat : kDairy, shown}) {
+        m_kind = kind;
+        Refresh();
+        for (QLabel* name : m_names)
+            widest = std::max(widest, name->sizeHint().width());
+    }
+    m_itemsGrid->setColumnMinimumWidth(1, widest);
     // Where it was when it last closed.
     if (CUlvoApp* app = GetUlvoApp()) {
         const std::string placement =

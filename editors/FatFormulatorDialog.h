@@ -21,6 +21,7 @@ class CBaseFoodInterface;
 class CFoodlistItem;
 class CRecipe;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -123,6 +124,10 @@ private:
     QLineEdit* m_targetEdit = nullptr;
     QPushButton* m_change[3] = {nullptr, nullptr, nullptr};
     QLabel* m_names[3] = {nullptr, nullptr, nullptr};
+    // The grid of the items: its names' column is as wide as the widest name
+    // either kind starts with, so that choosing the other kind neither widens
+    // the window nor cuts a name.
+    QGridLayout* m_itemsGrid = nullptr;
     QLabel* m_weights[3] = {nullptr, nullptr, nullptr};
     QLabel* m_fats[3] = {nullptr, nullptr, nullptr};
     QLabel* m_percents[3] = {nullptr, nullptr, nullptr};

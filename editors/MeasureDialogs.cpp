@@ -383,8 +383,17 @@ bool CEditMeasureDialog::OnInitDialog()
         }
     }
     UpdateOk();
+    m_openedMeasureKey = m_measure.IsValid() ? m_measure.GetMeasureKey() : -1;
+    m_shownAtOpening = Shown();
     m_quantity->setFocus();
     return false;
+}
+
+QStringList CEditMeasureDialog::Shown() const
+{
+    return {m_quantity->text().trimmed(), m_weight->text().trimmed(),
+            QString::number(GetSelectedComboData(m_measureCombo)),
+            QString::number(GetSelectedComboData(m_unit))};
 }
 
 bool CEditMeasureDialog::ReadMeasure()
@@ -426,9 +435,17 @@ void CEditMeasureDialog::UpdateOk()
 
 void CEditMeasureDialog::OnOK()
 {
+    // An edited measure left as it was shown is no change: nothing is asked
+    // and nothing stored (it would become the user's measure).
+    if (m_openedMeasureKey > 0 && Shown() == m_shownAtOpening) {
+        EndDialog(mfc::IDCANCEL);
+        return;
+    }
     ReadMeasure();
+    // The question is for a measure that would take the place of another of
+    // the yield's: the measure being edited is not another.
     if (m_yield != nullptr && m_measure.GetMeasureKey() > 0 &&
-        m_yield->HasMeasure(m_measure.GetMeasureKey())) {
+        m_measure.GetMeasureKey() != m_openedMeasureKey && m_yield->HasMeasure(m_measure.GetMeasureKey())) {
         if (mfc::AfxMessageBox("A measure of this type already exists. Do you want to update the existing "
                                "measure?",
                                mfc::MB_YESNO | mfc::MB_ICONQUESTION, this) != mfc::IDYES)

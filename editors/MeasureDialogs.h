@@ -8,6 +8,8 @@
 #include "app/UlvoDialog.h"
 #include "foodmodel/BaseFoodMeasure.h"
 
+#include <QStringList>
+
 #include <string>
 #include <utility>
 
@@ -104,6 +106,11 @@ protected:
     bool m_weightMeasure = false;
     // Grams in one unit of the edited weight measure as the food has it.
     std::pair<int, double> m_gramsPerUnit{-1, -1};
+    // The measure the dialog was opened on (none for Add), and what its
+    // controls showed then: OK on what is still shown is no change.
+    int m_openedMeasureKey = -1;
+    QStringList m_shownAtOpening;
+    QStringList Shown() const;
     QLineEdit* m_quantity = nullptr;
     QLineEdit* m_weight = nullptr;
     QComboBox* m_measureCombo = nullptr;

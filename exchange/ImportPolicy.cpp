@@ -158,8 +158,11 @@ std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& loc
     return name + "\nlast modified " + date;
 }
 
-std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int dataType)
+std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int dataType, std::string* freed,
+                            const std::string& itemName)
 {
+    if (freed != nullptr)
+        freed->clear();
     const CImportCallbacks::OpenItemQuery& openItem = CImportCallbacks::Get().openItem;
     if (openItem) {
         switch (openItem(key, dataType)) {
@@ -175,13 +178,18 @@ std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int data
     lock.Key = key;
     lock.DataType = dataType;
     bool locked = false;
-    if (CPersist::GetItemLock(connection, lock, locked) != 0 || !locked)
+    if (CPersist::GetItemLock(connection, lock, locked) != 0)
+        return std::string();
+    if (freed != nullptr)
+        *freed = CPersist::DescribeFreedLock(lock, itemName);
+    if (!locked)
         return std::string();
     // When the windows were asked, a lock of this run belongs to none of them
     // (one left behind); without them, it is taken for a window's.
     if (CPersist::HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
         return openItem ? std::string() : "it is open in a window";
-    return CPersist::DescribeOtherHolder(CPersist::DescribeLockHolder(lock));
+    return CPersist::DescribeOtherHolder(
+        CPersist::DescribeLockHolder(lock, CPersist::OwnLockLogin(connection)));
 }
 
 CImportCallbacks CImportCallbacks::Install(CImportCallbacks callbacks)

@@ -151,8 +151,11 @@ struct CImportCallbacks
 // refuses it: a window of this program holds it (the installed open-item
 // query answers; a lock of this run says so when none is installed), or
 // another user or another copy of the program has it open (its record
-// lock). Empty when the item is free.
-std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int dataType);
+// lock). Empty when the item is free. The look frees the lock of a holder
+// that has ended (a copy killed); freed, when given, becomes the line that
+// says so (CPersist::DescribeFreedLock), empty when it freed none.
+std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int dataType,
+                            std::string* freed = nullptr, const std::string& itemName = std::string());
 
 // Resolves a found duplicate under the policy. Replace and leave decide at
 // once; most recent compares the stored modification date (UTC, from the

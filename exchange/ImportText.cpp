@@ -663,8 +663,12 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
             fileDate = SYSTEMTIME{};
         // A recipe a window holds is left as it is, as Delete leaves it.
         if (policy != kImportLeave && duplicate.DataType == kDataType) {
-            if (const std::string inUse = ImportItemInUse(connection, duplicate.PrimaryKey, kDataType);
-                !inUse.empty()) {
+            std::string freed;
+            const std::string inUse =
+                ImportItemInUse(connection, duplicate.PrimaryKey, kDataType, &freed, name);
+            if (!freed.empty())
+                Log(freed);
+            if (!inUse.empty()) {
                 Log(name + " : Skipped; " + inUse + ".");
                 ++m_skippedCount;
                 ++m_inUseCount;

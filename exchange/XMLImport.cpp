@@ -751,7 +751,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     }
     if (!CPersist::HoldsLock(take, lock.UserName, lock.Session)) {
         Fail(description + " : Update failed; " +
-             CPersist::DescribeOtherHolder(CPersist::DescribeLockHolder(take)) + ".");
+             CPersist::DescribeOtherHolder(
+                 CPersist::DescribeLockHolder(take, CPersist::OwnLockLogin(connection))) +
+             ".");
         return kElementFailed;
     }
     for (const CLockedRecordInfo* met : {&probe, &take})
@@ -883,8 +885,12 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
         // An item a window holds is left as it is, as Delete leaves it: its
         // window would save over what the import wrote, or refuse to save.
         if (policy != kImportLeave && info.DataType == dataType) {
-            if (const std::string inUse = ImportItemInUse(connection, info.PrimaryKey, dataType);
-                !inUse.empty()) {
+            std::string freed;
+            const std::string inUse =
+                ImportItemInUse(connection, info.PrimaryKey, dataType, &freed, description);
+            if (!freed.empty())
+                m_log.push_back(freed);
+            if (!inUse.empty()) {
                 m_log.push_back(description + " : Skipped; " + inUse + ".");
                 ++m_skippedCount;
                 ++m_inUseCount;
@@ -1008,14 +1014,21 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
         }
         if (auto* food = dynamic_cast<CBaseFood*>(item.get()))
             food->SetImported(true);
-        const std::string userCode = item->GetUserCode();
+        // The code as it is stored: without the blanks around it, which a
+        // file may carry.
+        std::string userCode = item->GetUserCode();
+        userCode.erase(0, userCode.find_first_not_of(" \t\r\n"));
+        userCode.erase(userCode.find_last_not_of(" \t\r\n") + 1);
         if (!userCode.empty()) {
             std::string codeError;
             // Any other item holding the code makes it a duplicate, also
             // when several already share it.
-            if (CPersist::CheckDuplicateUserCode(connection, item->GetKey(), userCode, codeError) != 0) {
+            std::string holder;
+            if (CPersist::CheckDuplicateUserCode(connection, item->GetKey(), userCode, codeError, &holder) !=
+                0) {
                 item->SetUserCode(std::string());
-                m_log.push_back(description + " : Duplicate user code '" + userCode + "' was removed");
+                m_log.push_back(description + " : Duplicate user code '" + userCode + "' was removed" +
+                                (holder.empty() ? std::string() : ": \"" + holder + "\" holds it"));
             }
         }
         std::string saveError;

@@ -162,9 +162,10 @@ bool CDeleteDocumentDlg::MayDelete(const CBaseFoodItemData& item)
         // Only a lock of this run is another window of this program: another
         // copy of the program, even under the same user, is another holder.
         if (!CPersist::HoldsLock(lock, searchui::GetLogonUserName(), win::GetProgramRunId())) {
-            mfc::AfxMessageBox(ReplaceAll("This record is in use by %1, and cannot be deleted.  ", "%1",
-                                          CPersist::DescribeLockHolder(lock)),
-                               mfc::MB_OK, this);
+            mfc::AfxMessageBox(
+                ReplaceAll("This record is in use by %1, and cannot be deleted.  ", "%1",
+                           CPersist::DescribeLockHolder(lock, CPersist::OwnLockLogin(connection))),
+                mfc::MB_OK, this);
         } else {
             mfc::AfxMessageBox(
                 "This record is currently being used in another window.\n\nYou must first close "

@@ -7,6 +7,8 @@
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
 
+#include <cstdint>
+
 namespace CPersist {
 
 namespace {
@@ -132,9 +134,20 @@ int CheckDuplicatePersonName(_ConnectionPtr connection, const std::string& first
 }
 
 int CheckDuplicateUserCode(_ConnectionPtr connection, long key, const std::string& userCode,
-                           std::string& error)
+                           std::string& error, std::string* holder)
 {
     return Framed(connection, error, nullptr, [&] {
+        if (holder != nullptr) {
+            holder->clear();
+            _RecordsetPtr held = daxLayer::GetRecordsetPtr(
+                connection,
+                L"SELECT n.Description FROM BaseFoodUserCode u JOIN BaseFoodName n ON n.PrimaryKey = "
+                L"u.PrimaryKey WHERE u.UserCode = ? AND u.PrimaryKey <> ? ORDER BY n.PrimaryKey",
+                ado::adLockReadOnly,
+                {Variant::FromUtf8(userCode), Variant::FromI4(static_cast<std::int32_t>(key))});
+            if (!held->GetEndOfFile())
+                daxLayer::GetField(held, L"Description", *holder, std::string());
+        }
         _RecordsetPtr rs =
             daxLayer::GetRecordsetPtr(connection, L"SELECT *  FROM BaseFoodUserCode WHERE UserCode = ?",
                                       ado::adLockOptimistic, {Variant::FromUtf8(userCode)});

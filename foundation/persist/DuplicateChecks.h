@@ -24,8 +24,10 @@ int CheckDuplicatePersonName(_ConnectionPtr connection, const std::string& first
                              const std::string& lastName, std::string& error);
 // 0 when no item, or only the item of that key, holds the code; 2 when
 // another item (or any item, for key -1) does; 1 when several do, with no text.
+// holder, when given, becomes the name of an item other than key's that holds
+// it (the first by key), empty when none does.
 int CheckDuplicateUserCode(_ConnectionPtr connection, long key, const std::string& userCode,
-                           std::string& error);
+                           std::string& error, std::string* holder = nullptr);
 // The key of the common name, compared exactly (letter case and accents
 // count); 0 not found with the key untouched, 2 found, 1 several rows.
 int FindCommonName(_ConnectionPtr connection, long& key, const std::string& commonName, std::string& error);

@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/services/LogonUserName.h"
 #include "platform/win/TextConversion.h"
@@ -56,11 +57,44 @@ bool HasField(const _RecordsetPtr& rs, const std::wstring& lowerName)
     return false;
 }
 
+// The program the holder of the key's lock works with, where the database
+// server knows it: the application name of the server session the lock row
+// names, while that session lasts (a later session given the same process
+// id is another one). A session of another login shows its application name
+// but not its start, which then does not rule it out.
+void ReadHolderProgram(const _ConnectionPtr& connection, CLockedRecordInfo& holder)
+{
+    holder.Program.clear();
+    holder.HolderRunsThisProgram = false;
+    if (connection->GetProvider() != ado::Provider::PostgreSQL ||
+        daxLayer::LockColumnsOf(*connection) != daxLayer::LockColumns::ServerSession)
+        return;
+    _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+        connection,
+        L"SELECT COALESCE(a.application_name, '') AS Program, CASE WHEN a.application_name = "
+        L"current_setting('application_name') THEN 1 ELSE 0 END AS Ours FROM Locking l JOIN pg_stat_activity "
+        L"a "
+        L"ON a.pid = l.ServerPid AND (a.backend_start IS NULL OR to_char(a.backend_start AT TIME ZONE 'UTC', "
+        L"'YYYYMMDDHH24MISSUS') = l.ServerStart) WHERE l.PrimaryKey = ?",
+        ado::adLockOptimistic, {Int(holder.Key)});
+    if (rs->GetEndOfFile())
+        return;
+    std::string program;
+    daxLayer::GetField(rs, L"Program", program, std::string());
+    long ours = 0;
+    daxLayer::GetField(rs, L"Ours", ours, 0L);
+    holder.Program = Trimmed(program);
+    holder.HolderRunsThisProgram = !holder.Program.empty() && ours != 0;
+}
+
 } // namespace
 
 int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take)
 {
     std::string error;
+    const std::string askedSession = request.Session;
+    request.Program.clear();
+    request.HolderRunsThisProgram = false;
     const int result = Framed(connection, error, nullptr, [&] {
         _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_LockedRecords");
         command->PutNamedParameters(true);
@@ -102,6 +136,8 @@ int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take)
             const Variant value = params->GetItem(name)->GetValue();
             *field = value.Type() == ado::VT_BSTR ? Trimmed(win::WideToUtf8(value.String())) : std::string();
         }
+        if (take && request.Key >= 0 && request.Session != askedSession)
+            ReadHolderProgram(connection, request);
         return 0;
     });
     if (result != 0)
@@ -151,15 +187,36 @@ int GetOtherHolder(_ConnectionPtr connection, long key, std::string& holder, std
     if (freed != nullptr)
         *freed = lock.FreedHolder;
     if (locked && !HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
-        holder = DescribeLockHolder(lock);
+        holder = DescribeLockHolder(lock, OwnLockLogin(connection));
     return 0;
 }
 
-std::string DescribeLockHolder(const CLockedRecordInfo& holder)
+std::string OwnLockLogin(_ConnectionPtr connection)
 {
-    if (!holder.UserName.empty() && holder.UserName == GetLogonUserName())
-        return "another copy of the program of " + LockHolderName(holder);
-    return "another user (" + LockHolderName(holder) + ")";
+    std::string login;
+    std::string error;
+    if (connection == nullptr || GetDatabaseUserName(connection, login, error) != 0 || login.empty())
+        return GetLogonUserName();
+    return login;
+}
+
+std::string DescribeLockHolder(const CLockedRecordInfo& holder, const std::string& ownLogin)
+{
+    // Another copy of the program is one of the same login: a lock row of a
+    // database without logins names its user only, who stands for it. The
+    // user of the operating system does not say who works: one account may
+    // run the program under several logins.
+    const bool sameLogin = holder.LoginName.empty()
+                               ? !holder.UserName.empty() && holder.UserName == GetLogonUserName()
+                               : holder.LoginName == ownLogin;
+    const std::string name = LockHolderName(holder);
+    if (!sameLogin)
+        return "another user (" + name + (holder.Program.empty() ? "" : ", with " + holder.Program) + ")";
+    if (holder.Program.empty())
+        return "another copy of the program of " + name;
+    if (holder.HolderRunsThisProgram)
+        return "another copy of the program of " + name + " (" + holder.Program + ")";
+    return "another program of " + name + " (" + holder.Program + ")";
 }
 
 std::string DescribeOtherHolder(const std::string& holder)
@@ -206,6 +263,7 @@ int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& loc
             }
             request.Session = Trimmed(session);
             request.LoginName = Trimmed(login);
+            ReadHolderProgram(connection, request);
         } else {
             locked = false;
         }

@@ -31,11 +31,18 @@ std::string LockHolderName(const CLockedRecordInfo& holder);
 // ended (request.FreedHolder), or a start-up's release the locks it freed
 // (request.FreedItems, when itemName is empty); empty when it freed none.
 std::string DescribeFreedLock(const CLockedRecordInfo& request, const std::string& itemName);
-// Who holds a lock that is not this run's, in words: "another user
-// (name)", or, for a copy of the program under this workstation's user,
-// "another copy of the program of name" (it is no other user), the name as
-// LockHolderName gives it.
-std::string DescribeLockHolder(const CLockedRecordInfo& holder);
+// Who holds a lock that is not this run's, in words, the name as
+// LockHolderName gives it: of another login "another user (name)"; of the
+// requester's own login (ownLogin, the database login the requester works
+// under) "another copy of the program of name", as it is no other user. The
+// program the holder works with follows where the database knows it:
+// "another user (name, with psql)", "another copy of the program of name
+// (Korvana)", or of the same login in another program "another program of
+// name (korvana-db)".
+std::string DescribeLockHolder(const CLockedRecordInfo& holder, const std::string& ownLogin);
+// The login the connection works under, for DescribeLockHolder: the
+// database's, or where it has none (or does not answer) the user's.
+std::string OwnLockLogin(_ConnectionPtr connection);
 // The rule every writer of stored items keeps against a held lock: who
 // holds the item when it is not this run of the program (another user, or
 // another copy even under the same user), in the words DescribeLockHolder

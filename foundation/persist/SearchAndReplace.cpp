@@ -363,8 +363,19 @@ std::vector<CReplacementPlace> PlacesOf(const _ConnectionPtr& connection, const 
         // left whole, as an import or a delete leaves such an item.
         for (const long item : ItemsOfContainer(connection, kind, key)) {
             std::string holder;
-            if (GetOtherHolder(connection, item, holder) != 0)
+            CLockedRecordInfo met;
+            if (GetOtherHolder(connection, item, holder, &met.FreedHolder) != 0)
                 throw std::runtime_error("The lock of \"" + place.name + "\" could not be read.");
+            if (!met.FreedHolder.empty()) {
+                std::string itemName = item == key ? place.name : std::string();
+                if (itemName.empty()) {
+                    _RecordsetPtr named = daxLayer::ExecuteSQLwithResults(
+                        connection, L"SELECT Description FROM BaseFoodName WHERE PrimaryKey=?", {Int(item)});
+                    if (!named->GetEndOfFile())
+                        daxLayer::GetField(named, L"Description", itemName, std::string());
+                }
+                place.freed.push_back(DescribeFreedLock(met, itemName));
+            }
             if (!holder.empty()) {
                 place.replaceable = false;
                 place.heldBy = holder;

@@ -57,6 +57,9 @@ struct CReplacementPlace
     // of) open elsewhere, in the words a lock's holder is named with
     // (CPersist::GetOtherHolder: "another user (kua)").
     std::string heldBy;
+    // The lines to say for the locks on it whose holders had ended (a copy
+    // killed), which the look freed (CPersist::DescribeFreedLock).
+    std::vector<std::string> freed;
 };
 
 // The containers of the kind (or only the one whose key is above 0) that

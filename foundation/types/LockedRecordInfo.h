@@ -26,6 +26,13 @@ public:
     // In: the requester's database login. Out: the holder's; empty when the
     // lock names none.
     std::string LoginName;
+    // Out: the program the holder works with, as the database server knows
+    // it (the application name of the holder's server session): the
+    // program, a tool or a query window; empty where the database does not
+    // know it (a file database, or a session gone). HolderRunsThisProgram:
+    // it is the program that asks (another copy of it).
+    std::string Program;
+    bool HolderRunsThisProgram = false;
     // The item's data type.
     long DataType = 0;
     // When the request was made, in UTC; set by the requester.

@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -795,12 +796,21 @@ bool ConnectTimedOut(const QSqlError& error)
 // after its limit. Over TCP the keepalives notice a connection whose network
 // went silent while it was idle (within about 35 seconds), and the user
 // timeout one whose data the server has not acknowledged for 20 seconds;
-// libpq leaves both out on a Unix socket.
+// libpq leaves both out on a Unix socket. The session carries the name of
+// the program, so that another session's user can be told what holds an
+// item: the program, a tool or a query window.
 QString PostgresConnectOptions()
 {
+    QString program =
+        QCoreApplication::instance() != nullptr ? QCoreApplication::applicationName() : QString();
+    program.remove(u';');
+    program.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    if (program.isEmpty())
+        program = QStringLiteral("Korvana");
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=20;keepalives_interval=5;"
-                          "keepalives_count=3;tcp_user_timeout=20000")
-        .arg(GetWaitLimits().connectSeconds);
+                          "keepalives_count=3;tcp_user_timeout=20000;application_name='%2'")
+        .arg(GetWaitLimits().connectSeconds)
+        .arg(program);
 }
 
 } // namespace

@@ -89,6 +89,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -104,10 +105,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -357,6 +360,16 @@ protected:
         request.UserName = kOtherUser;
         ASSERT_EQ(CPersist::LockItem(other, request, true), 0) << request.ErrorText;
         ASSERT_EQ(request.UserName, kOtherUser);
+    }
+    // How the lock LockAsOtherUser took is named: on PostgreSQL with the
+    // program of the session it was taken on (this test's).
+    std::string OtherUserWords() const
+    {
+        return std::string("another user (") + kOtherUser +
+               (GetParam() == Backend::PostgreSQL
+                    ? ", with " + QCoreApplication::applicationName().toStdString()
+                    : std::string()) +
+               ")";
     }
     bool IsLocked(long key)
     {
@@ -658,8 +671,8 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     const long key = StoreFixtureRecipes(L"Apple butter");
     ASSERT_GT(key, 0);
     LockAsOtherUser(key, 2);
-    const std::string question = std::string("This record is in use by another user (") + kOtherUser +
-                                 ")\nIf you open you will not be able to save any changes made.\n"
+    const std::string question = "This record is in use by " + OtherUserWords() +
+                                 "\nIf you open you will not be able to save any changes made.\n"
                                  "Do you want to open it anyway?";
     env_->messageAnswer = mfc::IDNO;
     EXPECT_EQ(app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2)), nullptr);
@@ -683,10 +696,9 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     env_->messages.clear();
     QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(app_->GetMainWindow()->PreTranslateMessage(&ctrlS));
-    EXPECT_EQ(env_->messages,
-              std::vector<std::string>{std::string("This record is in use by another user (") + kOtherUser +
-                                       "), and cannot be saved.\nYou can save the record to a "
-                                       "different name by using Save As."});
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"This record is in use by " + OtherUserWords() +
+                                                       ", and cannot be saved.\nYou can save the record to a "
+                                                       "different name by using Save As."});
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Changed by a reader'"),
               0);
     // Closing says why the change cannot be saved: the holder, named as the question named it.
@@ -694,12 +706,11 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     env_->messages.clear();
     env_->messageAnswer = mfc::IDCANCEL;
     EXPECT_FALSE(CloseWindow(document));
-    EXPECT_EQ(
-        env_->messages,
-        std::vector<std::string>{
-            title + " was opened read-only because it is in use by another user (" + kOtherUser +
-            "): your changes cannot be saved to it.\nClick Yes to save under a different name, or No to "
-            "close the item discarding your changes."});
+    EXPECT_EQ(env_->messages,
+              std::vector<std::string>{
+                  title + " was opened read-only because it is in use by " + OtherUserWords() +
+                  ": your changes cannot be saved to it.\nClick Yes to save under a different name, or No to "
+                  "close the item discarding your changes."});
     env_->messageAnswer = mfc::IDNO;
     EXPECT_TRUE(CloseWindow(document));
     // The other user still holds the lock after this reader closed.
@@ -812,6 +823,8 @@ TEST_P(ItemDocuments, AnotherCopyOfTheSameUserIsNamedAsACopyNotAsAnotherUser)
         }
     } end{copy};
     const std::string run = win::ProgramRunIdOf(static_cast<long>(copy.processId()));
+    // The login this copy works under (on SQLite the account's, "vm\\root").
+    const std::string ownLogin = CPersist::OwnLockLogin(conn_);
     const struct
     {
         std::string user;
@@ -819,7 +832,7 @@ TEST_P(ItemDocuments, AnotherCopyOfTheSameUserIsNamedAsACopyNotAsAnotherUser)
         std::string login;
         std::string words;
     } holders[] = {
-        {app_->GetLogonUserName(), run, "vm\\root", "another copy of the program of vm\\root"},
+        {app_->GetLogonUserName(), run, ownLogin, "another copy of the program of " + ownLogin},
         {kOtherUser, "elsewhere|boot|1|1", "kuser1", "another user (kuser1)"},
     };
     for (const auto& holder : holders) {
@@ -2005,8 +2018,8 @@ TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
     // Another item's name is refused; the copy cannot keep the user code its original holds.
     ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
     // The name is asked first; what the copy loses is said once it is given.
-    const std::string codeCleared =
-        "The user code 'AB1' is already in use.\n\nClearing user code to continue save as.";
+    const std::string codeCleared = "The copy is saved without the user code 'AB1': a user code names one "
+                                    "item, and \"Apple butter\" holds it.";
     int nameDialogs = 0;
     std::vector<std::string> toldBeforeTheName;
     env_->dialogAction = [&](mfc::CDialog& dialog) {
@@ -3880,9 +3893,12 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
     ASSERT_EQ(QApplication::applicationState(), Qt::ApplicationActive);
 
     // The other copy's save: Fish and Eggs ticked, a statement name typed.
-    const auto otherCopyStoresHoney = [&](const std::string& name) {
+    const auto otherCopyStoresHoney = [&](const std::string& name,
+                                          const std::string& renamed = std::string()) {
         std::unique_ptr<CBaseFoodInterface> theirs = load(honey, 1);
         ASSERT_NE(theirs, nullptr);
+        if (!renamed.empty())
+            theirs->SetName(renamed);
         theirs->SetGroupFlag(402, true);
         theirs->SetGroupFlag(403, true);
         // The statement is stored first, under a key of its own, as the
@@ -3961,7 +3977,8 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
         QTest::qWait(300);
         env_->messages.clear();
         env_->messageAnswer = mfc::IDNO;
-        otherCopyStoresHoney("Raw honey");
+        // Unchanged, the window also follows a new name the other copy gave.
+        otherCopyStoresHoney("Raw honey", edited ? std::string() : "Clover honey");
         if (!server)
             comeBackTo(own, other);
         if (!edited) {
@@ -3970,6 +3987,25 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
             EXPECT_EQ(own->GetBaseFood()->GetIngredientStatementInfo().GetAltName(1), "Raw honey");
             EXPECT_FALSE(own->IsModified());
             EXPECT_TRUE(env_->messages.empty()) << testing::PrintToString(env_->messages);
+            // Everything that shows the item shows its stored name: the
+            // window's title, the main window's and the task panel's entry.
+            auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+            ASSERT_NE(frame, nullptr);
+            frame->MDIActivate(FrameOf(own));
+            QTest::qWait(100);
+            EXPECT_EQ(own->GetItemName(), "Clover honey");
+            EXPECT_EQ(own->GetTitle(), "Clover honey");
+            EXPECT_TRUE(FrameOf(own)->windowTitle().contains(QStringLiteral("Clover honey")))
+                << FrameOf(own)->windowTitle().toStdString();
+            EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("Clover honey")))
+                << frame->windowTitle().toStdString();
+            std::vector<std::string> listed;
+            for (const CTaskPanel::DocumentEntry& entry : frame->GetTaskPanel()->GetDocuments())
+                listed.push_back(entry.name);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), "Clover honey"), listed.end())
+                << testing::PrintToString(listed);
+            EXPECT_EQ(std::find(listed.begin(), listed.end(), "Honey"), listed.end())
+                << testing::PrintToString(listed);
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !env_->messages.empty(); }, 5000));
             ASSERT_EQ(env_->messages.size(), 1u) << testing::PrintToString(env_->messages);
@@ -3994,6 +4030,7 @@ TEST_P(DocumentSaving, WhatAnotherCopyStoresReachesTheOpenWindowsWithoutReopenin
         }
         std::unique_ptr<CBaseFoodInterface> plain = load(honey, 1);
         ASSERT_NE(plain, nullptr);
+        plain->SetName("Honey");
         plain->SetGroupFlag(402, false);
         plain->SetGroupFlag(403, false);
         store(*plain);
@@ -4647,6 +4684,106 @@ TEST_P(SavingThroughAnOutage, AnEndForTheSystemNamesTheLockTheServerKeeps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, SavingThroughAnOutage, ::testing::Values(Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+// The program works under a login the server asks a password of. Its
+// password is changed elsewhere while the session runs, and the server ends
+// the session (a restart does): the save that meets it says that the server
+// refused the login, in words, and not that the server cannot be reached.
+class SavingUnderAPasswordLogin : public DocumentSaving
+{
+protected:
+    void BeforeStart(CTestApp& app) override
+    {
+        try {
+            conn_->Execute(L"CREATE ROLE korvana_password_logins NOLOGIN");
+        } catch (const ado::ComError&) {
+            // made by an earlier test: the test server asks its members for their password
+        }
+        login_ = L"korvana_pw_" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
+        database_ = L"\"" + conn_->Query(L"SELECT current_database() AS N")->GetValue(L"N").String() + L"\"";
+        conn_->Execute(L"CREATE ROLE " + login_ + L" LOGIN PASSWORD 'Start-Secret1'");
+        conn_->Execute(L"GRANT korvana_password_logins TO " + login_);
+        conn_->Execute(L"GRANT CONNECT ON DATABASE " + database_ + L" TO " + login_);
+        conn_->Execute(L"GRANT ALL ON ALL TABLES IN SCHEMA public TO " + login_);
+        conn_->Execute(L"GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + login_);
+        QStringList parts = QString::fromStdWString(Database().ConnectionString()).split(u';');
+        parts.erase(
+            std::remove_if(parts.begin(), parts.end(),
+                           [](const QString& part) {
+                               return part.startsWith(QStringLiteral("User ID="), Qt::CaseInsensitive) ||
+                                      part.startsWith(QStringLiteral("Password="), Qt::CaseInsensitive);
+                           }),
+            parts.end());
+        parts << QStringLiteral("User ID=") + QString::fromStdWString(login_)
+              << QStringLiteral("Password=Start-Secret1");
+        app.connection = parts.join(u';').toStdWString();
+    }
+    void TearDown() override
+    {
+        // The database goes with the fixture, its grants with it; the login
+        // is the server's, dropped from a connection to its own database.
+        _ConnectionPtr admin;
+        if (!login_.empty()) {
+            QStringList parts = QString::fromStdWString(Database().ConnectionString()).split(u';');
+            for (QString& part : parts)
+                if (part.startsWith(QStringLiteral("Database="), Qt::CaseInsensitive))
+                    part = QStringLiteral("Database=postgres");
+            admin = ado::Connection::Create();
+            admin->Open(parts.join(u';').toStdWString());
+        }
+        DocumentSaving::TearDown();
+        if (admin != nullptr) {
+            admin->Query(L"SELECT pg_terminate_backend(pid) AS N FROM pg_stat_activity WHERE usename = ?",
+                         {ado::Variant::FromString(login_)});
+            admin->Execute(L"DROP ROLE " + login_);
+        }
+    }
+    std::wstring login_;
+    std::wstring database_;
+};
+
+TEST_P(SavingUnderAPasswordLogin, ASaveAfterTheLoginsPasswordChangedElsewhereSaysTheLoginWasRefused)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(app_->GetCurrentUserName(app_->OpenDatabaseConnection(0)), win::WideToUtf8(login_));
+    document->GetBaseFood()->SetName("Apple butter, saved after the restart");
+    document->SetModifiedFlag(true);
+    AnswerDialogs("Renamed");
+    // Elsewhere: the password changed, and the server ends the session.
+    conn_->Execute(L"ALTER ROLE " + login_ + L" PASSWORD 'Other-Secret2'");
+    conn_->Query(L"SELECT pg_terminate_backend(pid) AS N FROM pg_stat_activity WHERE usename = ?",
+                 {ado::Variant::FromString(login_)});
+    QTest::qWait(200);
+    env_->errors.clear();
+    env_->messages.clear();
+    EXPECT_FALSE(document->SaveItem());
+    std::string said;
+    for (const CErrorMessage& e : env_->errors)
+        said += e.headline + " / " + e.message + " / " + e.details + "\n";
+    for (const std::string& message : env_->messages)
+        said += message + "\n";
+    EXPECT_NE(said.find("the database server refused this session's login when it connected again"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("cannot be reached"), std::string::npos) << said;
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(
+        QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, saved after "
+                  L"the restart'"),
+        0);
+    // The password set back, the session connects again and the save stores.
+    conn_->Execute(L"ALTER ROLE " + login_ + L" PASSWORD 'Start-Secret1'");
+    env_->errors.clear();
+    EXPECT_TRUE(document->SaveItem()) << (env_->errors.empty() ? "" : env_->errors.front().message);
+    EXPECT_EQ(
+        QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, saved after "
+                  L"the restart'"),
+        1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SavingUnderAPasswordLogin, ::testing::Values(Backend::PostgreSQL),
                          korvana::test::BackendParamName);
 
 TEST(ReportViewPlacement, StoredPlacementsAreClampedIntoTheClientArea)

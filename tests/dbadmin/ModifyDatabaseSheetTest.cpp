@@ -11,6 +11,7 @@
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -748,6 +749,56 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceChangesExactlyTheRecipesThatUseTheFo
               3);
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 1"), 0);
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 3"), 2) << "the other rows stay";
+}
+
+// A recipe whose lock a killed copy of the program left: Search and Replace
+// frees it, says so with the line every writer says, and replaces there.
+// Before, the lock went without a word.
+TEST_P(ModifyDatabaseSheet, SearchAndReplaceSaysItFreedTheLockOfACopyThatEnded)
+{
+    if (IsSkipped()) {
+        return;
+    }
+    Exec(L"INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type) VALUES (1, 'flour', 101, 4), "
+         L"(2, 'rye flour', 102, 4), (10, 'bread', 0, 2)");
+    Exec(L"INSERT INTO Recipe (RecipeKey) VALUES (10)");
+    Exec(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemUlvoCode, ItemDataType, "
+         L"ItemYieldKey, "
+         L"ItemKey) VALUES (1, 10, 'flour', 0, 1, 1, 1)");
+    const std::string host = win::GetWorkstationName();
+    Exec(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) VALUES "
+         L"(10, "
+         L"'otherhost\\kua', ?, 2, ?, 'kua')",
+         {Variant::FromUtf8(host), Variant::FromUtf8(host + "|a-boot-before-this-one|7|7")});
+    CSearchAndReplaceDialog dialog(nullptr, conn_);
+    dialog.SetSelector(
+        [&](const std::string& text, const CSelectionCriteria&, int& key, int& yieldKey, int& dataType) {
+            key = text == "rye" ? 2 : 1;
+            yieldKey = 1;
+            dataType = 1;
+            return true;
+        });
+    actions[IDD_SEARCH_AND_REPLACE] = [&](mfc::CDialog&) {
+        auto* search = Child<QLineEdit>(&dialog, "IDC_SNR_SEARCH_TEXT");
+        auto* replace = Child<QLineEdit>(&dialog, "IDC_SNR_REPLACE_TEXT");
+        search->setText("flour");
+        QTest::keyClick(search, Qt::Key_Return);
+        replace->setText("rye");
+        QTest::keyClick(replace, Qt::Key_Return);
+        messages.clear();
+        answer = mfc::IDYES;
+        dialog.OnOK();
+    };
+    dialog.DoModal();
+    ASSERT_EQ(messages.size(), 2U);
+    EXPECT_EQ(messages[0], "kua's copy ended without closing \"bread\": the item is free again.\n\nThis will "
+                           "replace \"flour\" with \"rye flour\" in 1 document. The change cannot be undone. "
+                           "Continue?");
+    EXPECT_EQ(messages[1],
+              "Search and Replace successful!\n\n\"rye flour\" replaced \"flour\" in 1 document: "
+              "bread.");
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 2 AND RecipeKey = 10"), 1);
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM Locking"), 0);
 }
 
 // Butter (1) is used by the pat in toast (10) and scones (11); margarine (2)

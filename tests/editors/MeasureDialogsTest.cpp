@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 using namespace editors_test;
 
@@ -168,6 +169,60 @@ TEST_P(MeasureDialogs, AWeightMeasureIsEditedAsAWeight)
         ASSERT_TRUE(yield.FindMeasure(kOunce, ounce));
         EXPECT_DOUBLE_EQ(ounce.GetQuantity(), 2);
         EXPECT_DOUBLE_EQ(ounce.GetGramWeight(), 56.7);
+    }
+}
+
+// Edit... then OK on a measure left as it is shown asks nothing and changes
+// nothing: the shipped measure stays the maker's (it asked "A measure of
+// this type already exists" and stored it as the user's). A new quantity of
+// the same measure is stored without the question too.
+TEST_P(MeasureDialogs, AnUnchangedEditIsNoChangeAndTheEditedMeasureIsNotAnother)
+{
+    constexpr int kOunce = 6;
+    for (const bool recipe : {false, true}) {
+        SCOPED_TRACE(recipe ? "recipe" : "ingredient");
+        CBaseFoodProperty yield;
+        yield.Initialize(1);
+        yield.AddMeasure(1, kOunce, 28.349523, false, false);
+        yield.AddMeasure(1, kCup, 240, false, false);
+        std::unique_ptr<CEditMeasuresAndYieldsDialog> measures;
+        if (recipe)
+            measures = std::make_unique<CRecipeEditMeasuresAndYieldsDialog>(&yield);
+        else
+            measures = std::make_unique<CIngredientEditMeasuresAndYieldsDialog>(&yield);
+        ASSERT_TRUE(measures->Create());
+        auto* list = Find<QListWidget>(measures.get(), "IDC_MEASURES_LIST");
+        ASSERT_EQ(list->count(), 2);
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            messages.clear();
+            answer = mfc::IDYES;
+            DialogScript script({[&](mfc::CDialog& measure) { measure.OnOK(); }});
+            Click(measures.get(), "IDC_MEASURES_EDIT");
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        }
+        for (const auto& [key, grams] : {std::pair{kOunce, 28.349523}, std::pair{kCup, 240.0}}) {
+            CBaseFoodMeasure kept;
+            ASSERT_TRUE(yield.FindMeasure(key, kept));
+            EXPECT_FALSE(kept.IsUserAdded());
+            EXPECT_DOUBLE_EQ(kept.GetQuantity(), 1);
+            EXPECT_DOUBLE_EQ(kept.GetGramWeight(), grams);
+        }
+        // Two cups of 480 g: the cup edited, with no question.
+        list->setCurrentRow(1);
+        ASSERT_EQ(list->currentItem()->text().contains(QStringLiteral("240")), true);
+        messages.clear();
+        DialogScript script({[&](mfc::CDialog& measure) {
+            Type(&measure, "IDC_MEASURE_QUANTITY", QStringLiteral("2"));
+            Type(&measure, "IDC_MEASURE_WEIGHT", QStringLiteral("480"));
+            measure.OnOK();
+        }});
+        Click(measures.get(), "IDC_MEASURES_EDIT");
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        CBaseFoodMeasure cup;
+        ASSERT_TRUE(yield.FindMeasure(kCup, cup));
+        EXPECT_DOUBLE_EQ(cup.GetQuantity(), 2);
+        EXPECT_DOUBLE_EQ(cup.GetGramWeight(), 480);
     }
 }
 

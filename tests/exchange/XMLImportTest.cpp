@@ -27,6 +27,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ProcedureCatalogue.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
@@ -474,6 +475,25 @@ TEST_P(XMLImport, AnItemAnotherWriterStoresMeanwhileIsTheItemTheImportMeets)
     }
 }
 
+// An item a killed copy of the program left locked: the import that replaces
+// it frees the lock and says so with the line every writer says; before, the
+// lock went without a word.
+TEST_P(XMLImport, AReplacedItemsLockOfACopyThatEndedIsFreedWithALine)
+{
+    const int stored = SaveIngredient("Oats left open", 3);
+    const std::string host = win::GetWorkstationName();
+    conn->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) "
+                  L"VALUES (?, 'OTHER\\kua', ?, 1, ?, 'kua')",
+                  {ado::Variant::FromI4(stored), ado::Variant::FromUtf8(host),
+                   ado::Variant::FromUtf8(host + "|a-boot-before-this-one|7|7")});
+    const std::string path = WriteFile({Item("Oats left open", stored, 30)});
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged("kua's copy ended without closing \"Oats left open\": the item is free again."))
+        << ::testing::PrintToString(log);
+    EXPECT_DOUBLE_EQ(StoredFat(stored), 30);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 0);
+}
+
 TEST_P(XMLImport, UpdateRecords)
 {
     const int stored = SaveIngredient("Stored oats", 3);
@@ -505,6 +525,30 @@ TEST_P(XMLImport, UpdateRecords)
     EXPECT_EQ(CountNamed("Not there"), 0);
     // The lock taken for the update is given back; the other user's stay.
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 2);
+}
+
+// Two items of one file with one user code, and one whose code a stored item
+// holds: the code stays with the item that has it, and the log says which
+// item that is, in words. Before, the second item of the file failed with
+// "0x80040E2F Failed to update user code field".
+TEST_P(XMLImport, AUserCodeAnotherItemHoldsIsRemovedNamingThatItem)
+{
+    SaveIngredient("Stored coded", 1, "S-1");
+    const std::string path = WriteFile({Item("First coded", kFileKey, 5, "", "D-1"),
+                                        Item("Second coded", kFileKey + 1, 6, "", " D-1 "),
+                                        Item("Third coded", kFileKey + 2, 7, "", "S-1")});
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.failed, 0);
+    EXPECT_EQ(counters.imported, 3);
+    EXPECT_TRUE(Logged("Second coded : Duplicate user code 'D-1' was removed: \"First coded\" holds it"))
+        << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged("Third coded : Duplicate user code 'S-1' was removed: \"Stored coded\" holds it"))
+        << ::testing::PrintToString(log);
+    for (const auto& [code, holder] : {std::pair{L"D-1", L"First coded"}, std::pair{L"S-1", L"Stored coded"}})
+        EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodUserCode u JOIN BaseFoodName n ON n.PrimaryKey = "
+                        L"u.PrimaryKey WHERE u.UserCode = ? AND n.Description = ?",
+                        {ado::Variant::FromString(code), ado::Variant::FromString(holder)}),
+                  1);
 }
 
 TEST_P(XMLImport, RefusalsAndUserCodes)
@@ -540,7 +584,7 @@ TEST_P(XMLImport, RefusalsAndUserCodes)
     EXPECT_TRUE(Logged("Porridge : Error: duplicates name of a different item type."));
     EXPECT_TRUE(
         Logged(makerName + " : Error: the database item is one of the maker's items and is never replaced."));
-    EXPECT_TRUE(Logged("New with code : Duplicate user code 'C-1' was removed"));
+    EXPECT_TRUE(Logged("New with code : Duplicate user code 'C-1' was removed: \"Coded\" holds it"));
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE UserCode = 'C-1'"), 1);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData WHERE NutrientRefNum = ?",
                     {ado::Variant::FromI4(static_cast<std::int32_t>(makerKey))}),

@@ -126,11 +126,12 @@ TEST_P(DeleteAndRefine, DeleteAsksAndSkipsLockedAndUsedItems)
 
 // Deleting is refused for an item that is open anywhere; only a lock of this
 // run of the program is "another window". Another copy of the program under
-// the same user is said as that, not as another user; both are named by
-// their login.
+// the same login is said as that, not as another user; another login is
+// another user even under the same account; both are named by their login.
 TEST_P(DeleteAndRefine, DeleteNeedsFullAccessAndNamesTheHolderOfTheLock)
 {
     const std::string me = searchui::GetLogonUserName();
+    const std::string myLogin = CPersist::OwnLockLogin(conn_);
     const std::string window =
         "This record is currently being used in another window.\n\nYou must first close the "
         "record before trying to delete it.";
@@ -140,12 +141,14 @@ TEST_P(DeleteAndRefine, DeleteNeedsFullAccessAndNamesTheHolderOfTheLock)
         const wchar_t* name;
         std::string user;
         std::string run;
-        const char* login;
+        std::string login;
         std::string message;
     } locks[] = {
-        {2000020, L"Open in this run", me, win::GetProgramRunId(), "korvana_me", window},
-        {2000023, L"Open in another copy", me, "host|boot|101|5", "korvana_me_too",
-         "This record is in use by another copy of the program of korvana_me_too, and cannot be deleted.  "},
+        {2000020, L"Open in this run", me, win::GetProgramRunId(), myLogin, window},
+        {2000023, L"Open in another copy", me, "host|boot|101|5", myLogin,
+         "This record is in use by another copy of the program of " + myLogin + ", and cannot be deleted.  "},
+        {2000025, L"Open under another login of this account", me, "host|boot|103|8", "korvana_me_too",
+         "This record is in use by another user (korvana_me_too), and cannot be deleted.  "},
         {2000024, L"Open under another login", "host\\bob", "host|boot|102|7", "korvana_bob",
          "This record is in use by another user (korvana_bob), and cannot be deleted.  "},
     };

@@ -344,6 +344,54 @@ TEST_P(FatFormulatorTest, DairySplitsTheRestBetweenSolidsAndWater)
     EXPECT_NEAR(created_->GetNutrientValuePerGram(17, request), 0.040081, 1e-9);
 }
 
+// Opened on Meat, with dairy items named as the shipped foods are: choosing
+// Dairy neither widens the window (it grew by the width of the skim milk's
+// name) nor cuts a name, and Meat again keeps the size too.
+TEST_P(FatFormulatorTest, ChoosingTheOtherKindKeepsTheWindowAndEveryNameWhole)
+{
+    conn_->Execute(L"DELETE FROM FatFormulatorItems");
+    // The shipped foods' names are longer than a user's item may take.
+    const long skim = Save({"Skim", 0.1});
+    conn_->Execute(
+        L"UPDATE BaseFoodName SET Description = 'Milk, nonfat, fluid, with added vitamin A and vitamin D "
+        L"(fat free or skim)' WHERE PrimaryKey = ?",
+        {ado::Variant::FromI4(static_cast<std::int32_t>(skim))});
+    const long cream = Save({"Cream, fluid, heavy whipping", 40});
+    const long water = Save({"Water, bottled, generic (still or sparkling, plain)", 0});
+    Blend(2000001, L"Beef 90/50", false, lean_, trim_, -1);
+    Blend(2000003, L"Milk", true, skim, cream, water);
+    const int result = Run(CFatFormulator::kMeat, [&](CFatFormulator& dialog) {
+        // On the screen, as the user sees it: a window shown follows its
+        // layout's size.
+        dialog.show();
+        QApplication::processEvents();
+        const QSize meatSize = dialog.size();
+        const auto namesWhole = [&] {
+            for (const char* name : {"IDC_FF_LEAN_NAME", "IDC_FF_FAT_NAME", "IDC_FF_WATER_NAME"}) {
+                auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+                ASSERT_NE(label, nullptr) << name;
+                if (label->isVisible()) {
+                    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                        << label->text().toStdString();
+                }
+            }
+        };
+        namesWhole();
+        dialog.findChild<QRadioButton*>(QStringLiteral("IDC_FF_DAIRY"))->setChecked(true);
+        QApplication::processEvents();
+        EXPECT_EQ(Text(dialog, "IDC_FF_WATER_NAME").toStdString(),
+                  "Water, bottled, generic (still or sparkling, plain)");
+        EXPECT_EQ(dialog.size(), meatSize);
+        namesWhole();
+        if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty())
+            dialog.grab().save(folder + QStringLiteral("/fat-formulator-long-dairy.png"));
+        dialog.findChild<QRadioButton*>(QStringLiteral("IDC_FF_MEAT"))->setChecked(true);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.size(), meatSize);
+    });
+    EXPECT_EQ(result, mfc::IDCANCEL);
+}
+
 TEST_P(FatFormulatorTest, ItemsWithTheSameFatMakeNothing)
 {
     conn_->Execute(L"DELETE FROM FatFormulatorItems");
