@@ -657,6 +657,11 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     ASSERT_GT(list->GetRows()->GetCount(), 0);
     const QRect cell = list->GetCellRect(list->GetRows()->GetAt(0), list->GetColumns()->GetAt(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    // The window's coming forward looks, quietly, at what other copies
+    // stored, and meets the outage before the dialog does when the machine
+    // is slow: here always, so that the dialog meets a database already
+    // known to be away.
+    QTest::qWait(500);
     const auto cancelling = env_->dialogAction;
     int modifyDialogs = 0;
     env_->dialogAction = [&modifyDialogs](mfc::CDialog& dialog) {
@@ -667,11 +672,8 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     env_->dialogAction = cancelling;
     EXPECT_EQ(modifyDialogs, 1);
     ASSERT_FALSE(HasFatalFailure());
-    // On SQLite the dialog had no database to load the item again from, and
-    // OK keeps the item as the window has it.
-    if (GetParam() == Backend::PostgreSQL) {
-        EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
-    }
+    // OK keeps the item as the window has it, and says it could not be read again.
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
     ShootLastError(QStringLiteral("outage-modify-item-") + engine);
 
     // The commands that once answered the outage with an empty list or with
