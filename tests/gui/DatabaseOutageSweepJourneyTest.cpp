@@ -1642,13 +1642,23 @@ TEST_P(DatabaseOutageSweepJourney, AStartHeldAtAnyOfItsStatementsStopsInWordsOrH
             launch(runs[i], {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
             runs[i].proxy->HoldAtStatement(runs[i].held);
         }
-        for (ProxiedStart& run : runs) {
-            const qint64 left = static_cast<qint64>(bound * 1000) - run.clock.elapsed();
-            if (left <= 0 || !run.process->waitForFinished(static_cast<int>(std::max<qint64>(left, 1)))) {
-                run.process->kill();
-                run.process->waitForFinished();
+        // Each timed to its own end, not to when the one before it was
+        // waited for.
+        for (bool running = true; running;) {
+            running = false;
+            for (ProxiedStart& run : runs) {
+                if (run.seconds >= 0)
+                    continue;
+                if (run.process->state() == QProcess::NotRunning || run.process->waitForFinished(5)) {
+                    run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+                } else if (run.clock.elapsed() >= static_cast<qint64>(bound * 1000)) {
+                    run.process->kill();
+                    run.process->waitForFinished();
+                    run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+                } else {
+                    running = true;
+                }
             }
-            run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
         }
         for (ProxiedStart& run : runs) {
             SCOPED_TRACE("held from statement " + std::to_string(run.held));
