@@ -621,7 +621,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                                  "\" was not saved: its security groups could not be checked; the details "
                                  "below say why.\nNothing of it was written; your changes are still in this "
                                  "window.");
-                reporter.AddDetails(error);
+                reporter.AddDetails(ServerWordsIn(error));
                 reporter.DisplayError(1);
             }
             return 0;

@@ -1955,6 +1955,11 @@ void LimitEveryWaitUntil(std::chrono::steady_clock::time_point deadline)
     detail::Watchdog::Instance().LimitEveryWaitUntil(deadline);
 }
 
+bool IsEveryWaitLimited()
+{
+    return detail::g_everyWaitUntil.load() != 0;
+}
+
 void GiveUpLockWaits()
 {
     detail::g_givingUpLockWaits = true;

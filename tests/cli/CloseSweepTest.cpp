@@ -215,9 +215,10 @@ std::vector<std::string> KindsOf(const std::vector<std::string>& texts)
 // result number, the connection's settings.
 void CheckWords(const std::string& said, const std::string& trace)
 {
-    for (const char* layer : {"dax ", "ADO Errors", "Unknown error", "-2147467259", "CPersist",
-                              "::", "SavePreference", "unspecified reason", "Failed to read security",
-                              "GetRecordsetPtr", "terminate called", "Provider=", "User ID="})
+    for (const char* layer :
+         {"dax ", "ADO Errors", "Unknown error", "-2147467259", "CPersist", "::", "SavePreference",
+          "unspecified reason", "Failed to read security", "GetRecordsetPtr", "terminate called",
+          "Provider=", "User ID=", "No transaction was begun"})
         EXPECT_EQ(said.find(layer), std::string::npos) << layer << "\n" << trace;
 }
 
@@ -320,10 +321,13 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
         }
         // The first statement of each kind of the close, and one in the
         // middle of the disconnect's deallocations.
+        // Every commit besides: each ends a writer of its own (the settings,
+        // the report data's removal), and one held failed with the words of
+        // the rollback after it.
         std::vector<int> held;
         std::set<std::string> seen;
         for (std::size_t i = reference.closeFrom; i < reference.kinds.size(); ++i)
-            if (seen.insert(reference.kinds[i]).second)
+            if (seen.insert(reference.kinds[i]).second || reference.kinds[i] == "COMMIT")
                 held.push_back(static_cast<int>(i + 1));
         std::size_t deallocations = reference.kinds.size();
         while (deallocations > 0 && reference.kinds[deallocations - 1] == "DEALLOCATE")
