@@ -80,10 +80,6 @@ KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
 
 namespace {
 
-// What the closing writes of an end the system asked for may wait in all: a
-// desktop's logout gives a program a few seconds.
-constexpr auto kSystemEndWaitLimit = std::chrono::seconds(3);
-
 // The splash reports the start-up's loads, but a click or Escape on it must
 // not cancel one half way: the reference lists would stay partly loaded.
 class CStartupProgress : public CIProgressDisplay
@@ -504,13 +500,20 @@ int CUlvoApp::ExitInstance()
                 // a connection the server no longer serves is said for what
                 // happened to it, a wait that ran out or a server that closed it.
                 error = WithWhatTheServerDid(error, connection, began);
-                // Said with the rest the close could not keep, in one message,
-                // whatever the cause: a box of its own after that one said
-                // the close twice, and a run with nobody there ended as if
-                // all was kept.
-                m_notKept.push_back({"the removal of this session's report data from the database (it "
-                                     "is removed at the next close)",
-                                     error, m_databaseName});
+                // Said with the rest the close could not keep, in one message.
+                // (A table the database lacks was said at the start, and the
+                // start went on without it.)
+                if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
+                    daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking() ||
+                    !DescribeServerOutage(error, m_serverName, false).empty())
+                    m_notKept.push_back({"the removal of this session's report data from the database (it "
+                                         "is removed at the next close)",
+                                         error, m_databaseName});
+                else
+                    ReportError("clear the report tables",
+                                "This session's report data could not be removed from the database; it is "
+                                "removed at the next start.",
+                                DatabaseWordsIn(error), 1);
             }
         } else if (!m_serverName.empty()) {
             // A server that stopped answering a moment ago is not asked

@@ -121,17 +121,11 @@ TEST(ServerWaitWindow, SaysWhatIsWaitedForAndHowLongItMayStillTake)
     } closing[] = {
         {closingSilent,
          "The database server has not answered for 2 s. The program waits for it to store the "
-         "settings.
-         If it does not answer,
-         the program stops waiting within 2 s,
-         says what it "
-                      "could not keep, and ends."},
+         "settings.\nIf it does not answer, the program stops waiting within 5 s, says what it "
+         "could not keep, and ends."},
         {closingHeld,
          "The database server answers, but another session holds what this needs. The program has "
-         "waited 1 s for it to let go.
-         If it is not let go,
-         the program stops waiting within 3 s,
-         "
+         "waited 1 s for it to let go.\nIf it is not let go, the program stops waiting within 3 s, "
          "says what it could not keep, and ends."},
     };
     for (const auto& c : closing)
