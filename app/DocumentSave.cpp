@@ -625,7 +625,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                                  "\" was not saved: its security groups could not be checked; the details "
                                  "below say why.\nNothing of it was written; your changes are still in this "
                                  "window.");
-                reporter.AddDetails(error);
+                reporter.AddDetails(ServerWordsIn(error));
                 reporter.DisplayError(1);
             }
             return 0;
@@ -1531,18 +1531,22 @@ void CUlvoApp::ListenForStoredItems()
     }
     if (m_storedItemsListener != nullptr && m_storedItemsListener->IsListening())
         return;
+    // A listening the server ended (a restart) is taken up again at once; a
+    // server that did not give it is tried again now and then, not at every
+    // look.
+    if (m_storedItemsListener != nullptr && m_storedItemsListener->HasHeard())
+        m_lastListenAttempt = {};
     m_storedItemsListener.reset();
-    // A server that is away is tried again now and then, not at every look.
     const auto now = std::chrono::steady_clock::now();
     if (m_lastListenAttempt != std::chrono::steady_clock::time_point{} &&
         now - m_lastListenAttempt < std::chrono::seconds(30))
         return;
     m_lastListenAttempt = now;
     try {
+        // Made in the background: nothing waits for it, the start least.
         m_storedItemsListener = std::make_unique<ado::NoticeListener>(
             daxLayer::GetConnectionString(0), QString::fromUtf8(CPersist::kItemsStoredChannel),
             [this](const QString&) { ScheduleCatchUpWithStoredItems(); });
-        m_lastListenAttempt = {};
     } catch (const std::exception&) {
         // The windows still catch up whenever they are activated.
     }

@@ -53,10 +53,10 @@ ESecurityCheck CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, 
     }
     bool enabled = false;
     long defaultLevel = 0;
-    if (CPersist::GetSecuritySettings(connection, enabled, defaultLevel, error) != 0) {
-        error = "Failed to read security settings.\n" + error;
+    // The caller says what could not be checked; the failure keeps only
+    // the database's words for it.
+    if (CPersist::GetSecuritySettings(connection, enabled, defaultLevel, error) != 0)
         return ESecurityCheck::Unreadable;
-    }
     if (!enabled)
         return ESecurityCheck::Allowed;
 

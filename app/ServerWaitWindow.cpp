@@ -90,13 +90,23 @@ QString CServerWaitPresenter::MessageText(const ado::WaitState& state)
     }
     if (const double limit = GiveUpSeconds(state); limit > 0) {
         const int left = std::max(1, static_cast<int>(std::ceil(limit - state.elapsedSeconds)));
-        text +=
-            (state.cause == Cause::RowHeld || state.cause == Cause::FileHeld
-                 ? QStringLiteral("\nIf it is not let go, the program stops waiting within %1 s and says so; "
-                                  "your windows keep their changes.")
-                 : QStringLiteral("\nIf it does not answer, the program stops waiting within %1 s and says "
-                                  "so; your windows keep their changes."))
-                .arg(left);
+        const bool held = state.cause == Cause::RowHeld || state.cause == Cause::FileHeld;
+        // At the close the windows are going: what the wait was for and was
+        // not kept is said before the program ends.
+        if (state.closing)
+            text +=
+                (held ? QStringLiteral("\nIf it is not let go, the program stops waiting within %1 s, says "
+                                       "what it could not keep, and ends.")
+                      : QStringLiteral("\nIf it does not answer, the program stops waiting within %1 s, "
+                                       "says what it could not keep, and ends."))
+                    .arg(left);
+        else
+            text +=
+                (held ? QStringLiteral("\nIf it is not let go, the program stops waiting within %1 s and "
+                                       "says so; your windows keep their changes.")
+                      : QStringLiteral("\nIf it does not answer, the program stops waiting within %1 s and "
+                                       "says so; your windows keep their changes."))
+                    .arg(left);
     }
     return text;
 }

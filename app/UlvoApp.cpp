@@ -80,10 +80,6 @@ KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
 
 namespace {
 
-// What the closing writes of an end the system asked for may wait in all: a
-// desktop's logout gives a program a few seconds.
-constexpr auto kSystemEndWaitLimit = std::chrono::seconds(3);
-
 // The splash reports the start-up's loads, but a click or Escape on it must
 // not cancel one half way: the reference lists would stay partly loaded.
 class CStartupProgress : public CIProgressDisplay
@@ -505,6 +501,8 @@ int CUlvoApp::ExitInstance()
                 // happened to it, a wait that ran out or a server that closed it.
                 error = WithWhatTheServerDid(error, connection, began);
                 // Said with the rest the close could not keep, in one message.
+                // (A table the database lacks was said at the start, and the
+                // start went on without it.)
                 if (SaysDiskFull(error) || DiskFullAt(m_databaseName) ||
                     daxLayer::IsDatabaseHeldElsewhere(connection, error) || IsEndingWithoutAsking() ||
                     !DescribeServerOutage(error, m_serverName, false).empty())

@@ -77,6 +77,12 @@ public:
     // (the settings, the removal of its report data): what it was not is said
     // in the close's message.
     static constexpr int kCloseLostSomethingExitCode = 3;
+    // What the waits of an end the system asked for (a logout, a signal) may
+    // take in all: a desktop's logout gives a program a few seconds, and the
+    // end is to be over within 3 of them, the rest of the close (what is
+    // tried once the waits gave up, the disconnect, the process's own end)
+    // within the last.
+    static constexpr std::chrono::seconds kSystemEndWaitLimit{2};
     bool CloseLostSomething() const { return m_closeLostSomething; }
 
     // --- Start-up and shut-down ------------------------------------------------

@@ -472,30 +472,48 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
                     DropCommand(cs, name);
             return false;
         }
-        // Text folds alike on both engines only with a UTF-8 character type.
-        ado::sql::CreateUtf8Database(*admin, name);
     } catch (const ado::ComError& e) {
         error = "Cannot create the database " + shownName + ": " + Message(e);
         return false;
     }
-
-    _ConnectionPtr connection = ado::Connection::Create();
     std::string driverText; // the server's or driver's own words, said on a line of their own
+    bool created = false;
     try {
-        connection->Open(wide);
-        BuildDatabase(connection, progress, dataDirectory);
-        connection->Close();
-        return true;
-    } catch (const BuildError& e) {
-        error = e.what();
+        // Text folds alike on both engines only with a UTF-8 character type.
+        ado::sql::CreateUtf8Database(*admin, name, &created);
     } catch (const ado::ComError& e) {
+        if (!created) {
+            error = "Cannot create the database " + shownName + ": " + Message(e);
+            return false;
+        }
+        // Made, and what follows it failed: it is dropped or named below as
+        // a build that failed is.
         error = "Cannot build the database " + shownName + ".";
         driverText = Message(e);
-    } catch (const std::exception& e) {
-        error = "Cannot build the database " + shownName + ".";
-        driverText = e.what();
+    }
+
+    _ConnectionPtr connection = ado::Connection::Create();
+    if (error.empty()) {
+        try {
+            connection->Open(wide);
+            BuildDatabase(connection, progress, dataDirectory);
+            connection->Close();
+            return true;
+        } catch (const BuildError& e) {
+            error = e.what();
+        } catch (const ado::ComError& e) {
+            error = "Cannot build the database " + shownName + ".";
+            driverText = Message(e);
+        } catch (const std::exception& e) {
+            error = "Cannot build the database " + shownName + ".";
+            driverText = e.what();
+        }
     }
     const bool buildLost = connection->IsOpen() && ado::IsConnectionLost(*connection);
+    // A server that stopped answering the maintenance session (at what
+    // followed the CREATE) is not asked on it again, which would wait a
+    // second limit: a new session tries once.
+    const bool adminLost = ado::IsConnectionLost(*admin);
     try {
         connection->Close();
     } catch (const ado::ComError&) {
@@ -529,7 +547,7 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
         L"DROP DATABASE IF EXISTS " + ado::sql::QuoteIdentifier(name) + L" WITH (FORCE)";
     std::string dropText;
     bool dropped = false;
-    if (!buildLost) {
+    if (!buildLost && !adminLost) {
         try {
             admin->Execute(drop, nullptr, ado::adExecuteNoRecords);
             dropped = true;

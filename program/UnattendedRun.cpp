@@ -40,7 +40,8 @@ CUnattendedRun::CUnattendedRun()
     });
     mfc::SetDialogRunner([](mfc::CDialog& dialog) {
         Write("dialog", dialog.windowTitle().toStdString() + " (" +
-                            std::to_string(dialog.GetDialogTemplateId()) + "), cancelled");
+                            std::to_string(dialog.GetDialogTemplateId()) + "), cancelled" +
+                            dialog.TextForTheRecord());
     });
     SetFileDialogRunner([](CFileDialog&, QFileDialog& shown) {
         Write("dialog", shown.windowTitle().toStdString() + " (a file to choose), cancelled");

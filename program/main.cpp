@@ -16,6 +16,7 @@
 #include "app/KorvanaApp.h"
 #include "app/ServerWaitWindow.h"
 #include "app/StopShowDialogs.h"
+#include "app/UlvoApp.h"
 #include "database/ToolDatabase.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/ConnectionState.h"
@@ -273,7 +274,7 @@ int main(int argc, char** argv)
             // the system asks for may take, as EndWithoutAsking does once the
             // loop takes the request.
             ado::GiveUpLockWaits();
-            ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(3));
+            ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + CUlvoApp::kSystemEndWaitLimit);
         });
     // Said only once a request to end is taken so: a script that ends the
     // program when it reads this must not meet the default ending.

@@ -924,8 +924,9 @@ std::optional<std::wstring> SessionPassword(const std::wstring& connectionString
     return found->second;
 }
 
-void SetServerParameters(QSqlDatabase& db, const ConnectionString& cs, const std::wstring& connectionString)
+ServerParameters ServerParametersOf(const ConnectionString& cs, const std::wstring& connectionString)
 {
+    ServerParameters parameters;
     QString server = Q(cs.GetOr(L"server", L""));
     QString port = Q(cs.GetOr(L"port", L""));
     if (server.startsWith(u'/')) {
@@ -944,7 +945,7 @@ void SetServerParameters(QSqlDatabase& db, const ConnectionString& cs, const std
         server = server.section(u':', 0, 0);
     }
     if (!server.isEmpty())
-        db.setHostName(server);
+        parameters.host = server;
     if (!port.isEmpty()) {
         // A port that is no number would reach the driver as 0, and the
         // server's words would name a port nobody wrote.
@@ -955,19 +956,34 @@ void SetServerParameters(QSqlDatabase& db, const ConnectionString& cs, const std
                            L"The port \"" + W(port) + L"\" is not a port number (a number from 1 to 65535).",
                            ErrorKind::Connection);
         }
-        db.setPort(value);
+        parameters.port = value;
     }
-    db.setDatabaseName(Q(cs.GetOr(L"database", L"")));
+    parameters.database = Q(cs.GetOr(L"database", L""));
     const QString integrated = Q(cs.GetOr(L"integrated security", L""));
     if (integrated.isEmpty() || integrated.compare(u"false", Qt::CaseInsensitive) == 0 ||
         integrated == u"no") {
-        db.setUserName(Q(cs.GetOr(L"user id", L"")));
-        db.setPassword(Q(cs.GetOr(L"password", L"")));
+        parameters.user = Q(cs.GetOr(L"user id", L""));
+        parameters.password = Q(cs.GetOr(L"password", L""));
     }
     // A password changed in this session wins over the one the session
     // began with, from the string or from libpq's environment and file.
     if (const std::optional<std::wstring> password = SessionPassword(connectionString))
-        db.setPassword(Q(*password));
+        parameters.password = Q(*password);
+    return parameters;
+}
+
+void SetServerParameters(QSqlDatabase& db, const ConnectionString& cs, const std::wstring& connectionString)
+{
+    const ServerParameters parameters = ServerParametersOf(cs, connectionString);
+    if (!parameters.host.isEmpty())
+        db.setHostName(parameters.host);
+    if (parameters.port > 0)
+        db.setPort(parameters.port);
+    db.setDatabaseName(parameters.database);
+    if (!parameters.user.isEmpty())
+        db.setUserName(parameters.user);
+    if (!parameters.password.isEmpty())
+        db.setPassword(parameters.password);
 }
 
 Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registry& registry,
@@ -1947,6 +1963,11 @@ void LimitEveryWaitUntil(std::chrono::steady_clock::time_point deadline)
            !detail::g_everyWaitUntil.compare_exchange_weak(current, ticks)) {
     }
     detail::Watchdog::Instance().LimitEveryWaitUntil(deadline);
+}
+
+bool IsEveryWaitLimited()
+{
+    return detail::g_everyWaitUntil.load() != 0;
 }
 
 void GiveUpLockWaits()

@@ -259,9 +259,19 @@ private:
 // The password this session's user set for the login of the connection
 // string (SetSessionPassword), if any.
 std::optional<std::wstring> SessionPassword(const std::wstring& connectionString);
-// The server, port, database and login of a PostgreSQL connection string on
-// the driver's connection, with the password the session set for it; throws
-// (ErrorKind::Connection) on a port that is no number.
+// The server, port, database and login of a PostgreSQL connection string,
+// with the password the session set for it; throws (ErrorKind::Connection)
+// on a port that is no number. Empty and -1: what libpq's environment gives.
+struct ServerParameters
+{
+    QString host;
+    int port = -1;
+    QString database;
+    QString user;
+    QString password;
+};
+ServerParameters ServerParametersOf(const ConnectionString& cs, const std::wstring& connectionString);
+// The same, on the driver's connection.
 void SetServerParameters(QSqlDatabase& db, const ConnectionString& cs, const std::wstring& connectionString);
 
 struct Registry

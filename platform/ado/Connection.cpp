@@ -222,6 +222,7 @@ long Connection::BeginLevel(std::optional<bool> undoneAlone)
         Fail(e);
     }
     ++ownLevels_;
+    commitEndedTransaction_ = false;
     return p.Depth();
 }
 
@@ -234,8 +235,14 @@ void Connection::CommitTrans()
     try {
         p.Commit();
     } catch (const ComError& e) {
-        if (p.Depth() == 0)
+        // A commit that fails rolls the transaction back: the rollback its
+        // caller then asks for (try ... commit, catch: rollback) has nothing
+        // left to do, and must not put a failure of its own in the place of
+        // the commit's.
+        if (p.Depth() == 0) {
             ownLevels_ = 0;
+            commitEndedTransaction_ = true;
+        }
         Fail(e);
     }
 }
@@ -243,6 +250,10 @@ void Connection::CommitTrans()
 void Connection::RollbackTrans()
 {
     detail::Physical& p = PhysicalConnection();
+    if (ownLevels_ == 0 && commitEndedTransaction_) {
+        commitEndedTransaction_ = false;
+        return;
+    }
     if (ownLevels_ == 0)
         Fail(ComError(E_FAIL, L"No transaction was begun on this connection.", ErrorKind::Statement));
     --ownLevels_;

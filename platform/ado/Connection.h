@@ -143,6 +143,8 @@ private:
     int cursorLocation_ = adUseServer;
     long commandTimeout_ = 30;
     int ownLevels_ = 0;
+    // The last commit failed and ended the transaction (it was rolled back).
+    bool commitEndedTransaction_ = false;
     Errors errors_;
 };
 

@@ -43,6 +43,8 @@ long FileWaitSeconds();
 // and from then on none waits for it (each is tried once). ResumeWaits: both
 // undone, for a program that goes on after all.
 void LimitEveryWaitUntil(std::chrono::steady_clock::time_point deadline);
+// Whether LimitEveryWaitUntil holds (the program is closing).
+bool IsEveryWaitLimited();
 void GiveUpLockWaits();
 bool IsGivingUpLockWaits();
 void ResumeWaits();

@@ -271,6 +271,7 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         state.limitSeconds = limitSeconds;
         state.announce = state.elapsedSeconds >= kAnnounceWaitAfterSeconds;
         state.server = server;
+        state.closing = IsEveryWaitLimited();
         if (server && limitSeconds > 0)
             state.answeredLimitSeconds =
                 std::max(0.0, limitSeconds - static_cast<double>(GetWaitLimits().graceSeconds));

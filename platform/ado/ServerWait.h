@@ -50,6 +50,9 @@ struct WaitState
     };
     Cause cause = Cause::Unknown;
     std::wstring holder;
+    // Whether the program is closing (every wait is held to the close's one
+    // limit): the windows are going, and what is not kept is said at the end.
+    bool closing = false;
 };
 
 class WaitPresenter

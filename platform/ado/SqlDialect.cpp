@@ -223,7 +223,7 @@ std::wstring TranslateDdl(std::wstring_view statement, Provider provider)
     return out;
 }
 
-void CreateUtf8Database(Connection& admin, std::wstring_view name)
+void CreateUtf8Database(Connection& admin, std::wstring_view name, bool* created)
 {
     // The spellings differ between systems; a locale the system lacks is
     // refused before anything is created.
@@ -234,6 +234,8 @@ void CreateUtf8Database(Connection& admin, std::wstring_view name)
         try {
             admin.Execute(L"CREATE DATABASE " + quoted + L" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE '" +
                           locale + L"' LC_CTYPE '" + locale + L"'");
+            if (created != nullptr)
+                *created = true;
             break;
         } catch (const ComError&) {
             if (i + 1 == std::size(kLocales))

@@ -82,7 +82,9 @@ std::wstring QuoteIdentifier(std::wstring_view name);
 // first of C.UTF-8 and en_US.UTF-8 the server's system has; throws the
 // server's error when it has none.
 // Only the logins granted CONNECT later reach it (PUBLIC's right is revoked).
-void CreateUtf8Database(Connection& admin, std::wstring_view name);
+// created, when given, tells whether the database was made before a failure
+// (what follows the CREATE failed): the caller has it to drop or to name.
+void CreateUtf8Database(Connection& admin, std::wstring_view name, bool* created = nullptr);
 
 // Splits a script at ';' outside quotes and comments; empty statements dropped.
 std::vector<std::wstring> SplitStatements(std::wstring_view script);

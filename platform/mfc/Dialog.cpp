@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -410,6 +411,24 @@ void CDialog::ConnectButtons()
     }
 }
 
+std::string CDialog::TextForTheRecord() const
+{
+    QStringList shown;
+    for (const QObject* child : findChildren<QObject*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(child); label != nullptr)
+            text = label->text().contains(QLatin1Char('\n')) ? label->text() : QString();
+        else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(child); plain != nullptr)
+            text = plain->isReadOnly() ? plain->toPlainText() : QString();
+        else if (const auto* rich = qobject_cast<const QTextEdit*>(child); rich != nullptr)
+            text = rich->isReadOnly() ? rich->toPlainText() : QString();
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                shown.push_back(QStringLiteral("  ") + line.trimmed());
+    }
+    return shown.isEmpty() ? std::string() : "\n" + shown.join(QLatin1Char('\n')).toStdString();
+}
+
 int CDialog::DoModal()
 {
     m_nModalResult = -1;
@@ -425,7 +444,7 @@ int CDialog::DoModal()
     }
     if (IsEndingForTheSystem()) {
         WriteForTheSystemEnd("dialog", windowTitle().toStdString() + " (" + std::to_string(m_nIDTemplate) +
-                                           "), cancelled");
+                                           "), cancelled" + TextForTheRecord());
         EndDialog(IDCANCEL);
         return m_nModalResult;
     }

@@ -90,6 +90,11 @@ public:
     ~CDialog() override;
 
     int GetDialogTemplateId() const { return m_nIDTemplate; }
+    // What the dialog reports, for a run nobody sees (a signal's end, an
+    // unattended run): the lines of its read-only text areas and of its
+    // labels of more than one line (a summary, a log), each indented on a
+    // line of its own after a line break; empty when it reports nothing.
+    std::string TextForTheRecord() const;
 
     // Modal run; answers the code given to EndDialog.
     virtual int DoModal();

@@ -1087,7 +1087,14 @@ void CModifyFoodlistItemDialog::OnOK()
         RefuseMeasure();
         return;
     }
-    if (_ConnectionPtr connection = Connection()) {
+    // A database that cannot be opened now (an earlier look found it away)
+    // is said as the load's failure would be: the item is kept as the
+    // window has it, and the user knows it was not read again.
+    _ConnectionPtr connection = m_connection;
+    if (!connection)
+        if (CUlvoApp* app = GetUlvoApp())
+            connection = app->OpenDatabaseConnectionOrTell("load the item again from the database");
+    if (connection) {
         std::string error;
         const int result = m_item->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
         if (result != 0)

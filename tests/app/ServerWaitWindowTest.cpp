@@ -107,6 +107,29 @@ TEST(ServerWaitWindow, SaysWhatIsWaitedForAndHowLongItMayStillTake)
          "to let go.\nIf it is not let go, the program stops waiting within 6 s and says so; your windows "
          "keep their changes."},
     };
+    // At the close (File > Exit) the windows are going: the window says what
+    // the end says, not that they keep their changes.
+    ado::WaitState closingSilent = State(2.5, 7, true, true);
+    closingSilent.closing = true;
+    closingSilent.what = L"to store the settings";
+    ado::WaitState closingHeld = State(1.5, 7, true, true, Cause::RowHeld);
+    closingHeld.closing = true;
+    const struct
+    {
+        ado::WaitState state;
+        const char* message;
+    } closing[] = {
+        {closingSilent,
+         "The database server has not answered for 2 s. The program waits for it to store the "
+         "settings.\nIf it does not answer, the program stops waiting within 5 s, says what it "
+         "could not keep, and ends."},
+        {closingHeld,
+         "The database server answers, but another session holds what this needs. The program has "
+         "waited 1 s for it to let go.\nIf it is not let go, the program stops waiting within 3 s, "
+         "says what it could not keep, and ends."},
+    };
+    for (const auto& c : closing)
+        EXPECT_EQ(CServerWaitPresenter::MessageText(c.state).toStdString(), c.message);
     for (const auto& c : cases) {
         EXPECT_EQ(CServerWaitPresenter::TitleText(c.state).toStdString(), c.title);
         EXPECT_EQ(CServerWaitPresenter::MessageText(c.state).toStdString(), c.message);

@@ -111,6 +111,10 @@ protected:
         if (run.kind == "program") {
             program = QString::fromStdString(korvana::test::ProgramPath());
             args = {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")};
+        } else if (run.kind == "window") {
+            // A window run: its main window closed as File > Exit closes it.
+            program = QString::fromStdString(korvana::test::ProgramPath());
+            args = {QStringLiteral("--quit-after-start")};
         } else if (run.kind == "export") {
             run.output = folder_.filePath(tag + QStringLiteral(".qvx"));
             args = {QStringLiteral("export"), connection, run.output};
@@ -215,9 +219,10 @@ std::vector<std::string> KindsOf(const std::vector<std::string>& texts)
 // result number, the connection's settings.
 void CheckWords(const std::string& said, const std::string& trace)
 {
-    for (const char* layer : {"dax ", "ADO Errors", "Unknown error", "-2147467259", "CPersist",
-                              "::", "SavePreference", "unspecified reason", "Failed to read security",
-                              "GetRecordsetPtr", "terminate called", "Provider=", "User ID="})
+    for (const char* layer :
+         {"dax ", "ADO Errors", "Unknown error", "-2147467259", "CPersist", "::", "SavePreference",
+          "unspecified reason", "Failed to read security", "GetRecordsetPtr", "terminate called",
+          "Provider=", "User ID=", "No transaction was begun"})
         EXPECT_EQ(said.find(layer), std::string::npos) << layer << "\n" << trace;
 }
 
@@ -320,10 +325,13 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
         }
         // The first statement of each kind of the close, and one in the
         // middle of the disconnect's deallocations.
+        // Every commit besides: each ends a writer of its own (the settings,
+        // the report data's removal), and one held failed with the words of
+        // the rollback after it.
         std::vector<int> held;
         std::set<std::string> seen;
         for (std::size_t i = reference.closeFrom; i < reference.kinds.size(); ++i)
-            if (seen.insert(reference.kinds[i]).second)
+            if (seen.insert(reference.kinds[i]).second || reference.kinds[i] == "COMMIT")
                 held.push_back(static_cast<int>(i + 1));
         std::size_t deallocations = reference.kinds.size();
         while (deallocations > 0 && reference.kinds[deallocations - 1] == "DEALLOCATE")
@@ -400,13 +408,15 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
 }
 
 // A signal at the close, with a limit far longer than the signal may wait:
-// the close ends within 3 seconds of it, with 128 and the signal's number.
+// the close ends within 3 seconds of it, with 128 and the signal's number,
+// with nobody at the screen and at the end of a window run. Before, a
+// window run's took 3.2 to 4.3 s.
 TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
 {
     const char* const held[] = {"CAST(session_user", "INSERT INTO UPreferences", "DEALLOCATE"};
     commandTimeout_ = 30;
     for (const char* at : held) {
-        for (const char* kind : {"program", "export"}) {
+        for (const char* kind : {"program", "window", "export"}) {
             if (std::string(kind) == "export" && std::string(at) != "DEALLOCATE")
                 continue;
             CloseRun run;
@@ -415,7 +425,8 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
             ASSERT_FALSE(HasFatalFailure());
             SCOPED_TRACE(std::string(kind) + " held at " + at);
             // Past the start's statements of the same words.
-            if (run.kind == "program") {
+            const bool program = run.kind != "export";
+            if (program) {
                 for (QElapsedTimer waited; run.out.find("started.") == std::string::npos;) {
                     if (!waited.isValid())
                         waited.start();
@@ -447,8 +458,8 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
             std::printf("%s held at %s: ended %.1f s after SIGTERM (exit %d)\n", kind, at, seconds,
                         run.process->exitCode());
             EXPECT_TRUE(ended) << err;
-            EXPECT_LT(seconds, 3.5) << err;
-            if (run.kind == "program") {
+            EXPECT_LT(seconds, 3.0) << err;
+            if (program) {
                 EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << err;
                 EXPECT_EQ(run.process->exitCode(), 128 + SIGTERM) << err;
                 EXPECT_EQ(err.find("ended at once"), std::string::npos) << err;

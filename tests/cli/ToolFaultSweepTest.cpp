@@ -582,30 +582,41 @@ TEST_P(ToolFaultSweep, ACreateThatLosesItsServerLeavesNoDatabaseOrNamesIt)
     // before it takes connections again.
     // buildHeld: only the build's connection is held, its session alive on
     // the server with its transaction open; the server answers others.
+    // atCreate: held (and the server frozen) at the statement right after
+    // the CREATE DATABASE, on the maintenance session; before, the create
+    // said only "was not created" and left the database unnamed.
     struct Loss
     {
         bool restart;
         bool duringLoss;
         bool killed;
         bool buildHeld;
+        bool atCreate = false;
     };
-    for (const auto& [restart, duringLoss, killed, buildHeld] :
+    for (const auto& [restart, duringLoss, killed, buildHeld, atCreate] :
          {Loss{true, false, false, false}, Loss{true, true, false, false}, Loss{false, false, false, false},
-          Loss{true, false, true, false}, Loss{true, false, false, true}}) {
-        SCOPED_TRACE(buildHeld    ? "build's connection held"
+          Loss{true, false, true, false}, Loss{true, false, false, true},
+          Loss{false, false, false, false, true}}) {
+        SCOPED_TRACE(atCreate     ? "held right after the CREATE DATABASE"
+                     : buildHeld  ? "build's connection held"
                      : killed     ? "build's server process killed"
                      : !restart   ? "server frozen"
                      : duringLoss ? "server back a second after"
                                   : "server restarted");
-        const std::wstring name = buildHeld    ? L"korvana_create_held"
+        const std::wstring name = atCreate     ? L"korvana_create_made"
+                                  : buildHeld  ? L"korvana_create_held"
                                   : killed     ? L"korvana_create_killed"
                                   : !restart   ? L"korvana_create_frozen"
                                   : duringLoss ? L"korvana_create_back_later"
                                                : L"korvana_create_restarted";
         HoldingProxy proxy(server_->Port());
         ASSERT_GT(proxy.Port(), 0);
-        // Held at the build's first row of reference data, on its own connection.
-        proxy.HoldAt("INSERT INTO", 1, "CREATE TABLE");
+        // Held at the build's first row of reference data, on its own
+        // connection; or at what follows the database's creation.
+        if (atCreate)
+            proxy.HoldAt("REVOKE CONNECT");
+        else
+            proxy.HoldAt("INSERT INTO", 1, "CREATE TABLE");
         if (duringLoss)
             proxy.CloseWhenServerDown();
         if (buildHeld)

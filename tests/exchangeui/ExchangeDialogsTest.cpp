@@ -4,9 +4,13 @@
 #include "exchangeui/XMLImportDialogs.h"
 #include "exchangeui/XMLImportInstructionsDlg.h"
 
+#include "exchange/ImportPolicy.h"
+
 #include "app/FileDialog.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/SystemEnd.h"
 #include "resources/resource.h"
+#include "tests/support/CapturedErrors.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -401,4 +405,31 @@ TEST(ImportSummary, SkippedAndKeptItemsStandApartFromTheErrors)
               QStringLiteral("Fish, tuna, light, canned in oil, drained solids : Kept as the release has it "
                              "(one of the shipped items, which every user and every recipe shares): it still "
                              "declares Fish."));
+}
+
+// An import the system ended (a signal, a logout): its summary, which nobody
+// sees, is written to the error stream with what it reports, where the
+// import stopped and the item it left included. Before, only "[dialog]
+// Import Summary (324), cancelled".
+TEST(ImportSummary, AnEndTheSystemAskedForWritesWhatTheSummaryReports)
+{
+    CXMLImportSummaryDlg dialog;
+    dialog.m_counters.processed = 2;
+    dialog.m_counters.imported = 1;
+    dialog.m_counters.skipped = 1;
+    dialog.m_logText = ImportStoppedText("Oat Bar", 0) + "\r\n";
+    std::string written;
+    {
+        korvana::test::CapturedErrors errors;
+        const mfc::CSystemEnd end;
+        EXPECT_EQ(dialog.DoModal(), mfc::IDCANCEL);
+        written = errors.Text();
+    }
+    EXPECT_NE(written.find("Import Summary (" + std::to_string(IDD_XML_IMPORT_SUMMARY) + "), cancelled"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("  Successfully imported: 1"), std::string::npos) << written;
+    EXPECT_NE(written.find("  The import was stopped at Oat Bar: that item was not imported"),
+              std::string::npos)
+        << written;
 }

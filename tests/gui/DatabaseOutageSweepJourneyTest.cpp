@@ -107,7 +107,12 @@ public:
 
     bool CheckSingleInstance() override { return false; }
     void ShowSplashScreen() override {}
-    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+    // Without a connection string, as the program connects: from its settings.
+    bool ConnectToDatabase(bool allowServerStart) override
+    {
+        return connection.empty() ? CKorvanaApp::ConnectToDatabase(allowServerStart)
+                                  : ConnectWithString(connection, false) == 1;
+    }
 };
 
 // What a message may not show: the database's own texts, which tell the
@@ -657,6 +662,11 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     ASSERT_GT(list->GetRows()->GetCount(), 0);
     const QRect cell = list->GetCellRect(list->GetRows()->GetAt(0), list->GetColumns()->GetAt(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    // The window's coming forward looks, quietly, at what other copies
+    // stored, and meets the outage before the dialog does when the machine
+    // is slow: here always, so that the dialog meets a database already
+    // known to be away.
+    QTest::qWait(500);
     const auto cancelling = env_->dialogAction;
     int modifyDialogs = 0;
     env_->dialogAction = [&modifyDialogs](mfc::CDialog& dialog) {
@@ -667,11 +677,8 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     env_->dialogAction = cancelling;
     EXPECT_EQ(modifyDialogs, 1);
     ASSERT_FALSE(HasFatalFailure());
-    // On SQLite the dialog had no database to load the item again from, and
-    // OK keeps the item as the window has it.
-    if (GetParam() == Backend::PostgreSQL) {
-        EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
-    }
+    // OK keeps the item as the window has it, and says it could not be read again.
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
     ShootLastError(QStringLiteral("outage-modify-item-") + engine);
 
     // The commands that once answered the outage with an empty list or with
@@ -1372,6 +1379,11 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, ASaveAndAnOpenEndWithinTheirLimitsWh
             EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
                 return text.find("was not saved") != std::string::npos;
             })) << ::testing::PrintToString(said);
+            // Behind Details only the database's own words: no sentence of
+            // a layer, no list of the driver's, no bare result number.
+            for (const char* layer :
+                 {"Failed to read", "dax ", "ADO Errors", "GetRecordsetPtr", "-2147467259", "Unknown error"})
+                EXPECT_EQ(lastError_.details.find(layer), std::string::npos) << lastError_.details;
         }
         EXPECT_TRUE(changed_.front().document->IsModified());
         daxLayer::SetConnectionString(0, limits.slot);
@@ -1637,13 +1649,23 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AStartHeldAtAnyOfItsStatementsStopsI
             launch(runs[i], {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
             runs[i].proxy->HoldAtStatement(runs[i].held);
         }
-        for (ProxiedStart& run : runs) {
-            const qint64 left = static_cast<qint64>(bound * 1000) - run.clock.elapsed();
-            if (left <= 0 || !run.process->waitForFinished(static_cast<int>(std::max<qint64>(left, 1)))) {
-                run.process->kill();
-                run.process->waitForFinished();
+        // Each timed to its own end, not to when the one before it was
+        // waited for.
+        for (bool running = true; running;) {
+            running = false;
+            for (ProxiedStart& run : runs) {
+                if (run.seconds >= 0)
+                    continue;
+                if (run.process->state() == QProcess::NotRunning || run.process->waitForFinished(5)) {
+                    run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+                } else if (run.clock.elapsed() >= static_cast<qint64>(bound * 1000)) {
+                    run.process->kill();
+                    run.process->waitForFinished();
+                    run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
+                } else {
+                    running = true;
+                }
             }
-            run.seconds = static_cast<double>(run.clock.elapsed()) / 1000.0;
         }
         for (ProxiedStart& run : runs) {
             SCOPED_TRACE("held from statement " + std::to_string(run.held));
@@ -1835,6 +1857,185 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AnExitWhileTheServerDoesNotAnswerWai
     delete frame_.data();
     app_->m_pMainWnd = nullptr;
     app_.reset();
+}
+
+// File > Exit of a window run, the server falling silent at each kind of
+// statement of the close in turn (from the first after the start to the
+// last of the disconnect, and at every commit): the close ends within its
+// one limit, and what it could not keep is said once, in the program's
+// words, naming the server and what it did. Before, a hold at the commit of
+// the report data's removal said "No transaction was begun on this
+// connection." in a box of its own.
+TEST_P(DatabaseOutageSweepJourney, AFileExitHeldAtAnyOfItsCloseStatementsSaysOnceWhatItLostInItsLimit)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can fall silent.";
+    constexpr long kCommandSeconds = 1;
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        std::wstring slot = daxLayer::GetConnectionString(0);
+        ~Limits()
+        {
+            ado::SetWaitLimits(kept);
+            daxLayer::SetConnectionString(0, slot);
+        }
+    } limits;
+    // The fixture's own program goes first: each run below is one of its own.
+    closing_ = true;
+    if (QWidget* window = app_->GetMainWidget()) {
+        window->close();
+        QApplication::processEvents();
+        delete window;
+        app_->m_pMainWnd = nullptr;
+    }
+    app_->ExitInstance();
+    app_.reset();
+    closing_ = false;
+    ado::SetWaitLimits({2, kCommandSeconds, limits.kept.graceSeconds});
+    // The login the settings leave to the environment: the test server's.
+    struct Login
+    {
+        QByteArray kept = qgetenv("PGUSER");
+        bool was = qEnvironmentVariableIsSet("PGUSER");
+        ~Login()
+        {
+            if (was)
+                qputenv("PGUSER", kept);
+            else
+                qunsetenv("PGUSER");
+        }
+    } login;
+    const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
+    if (const std::wstring user = direct.GetOr(L"user id", L""); !user.empty())
+        qputenv("PGUSER", QString::fromStdWString(user).toUtf8());
+    const std::string database = QString::fromStdWString(direct.GetOr(L"database", L"")).toStdString();
+    const double limit = static_cast<double>(kCommandSeconds + limits.kept.graceSeconds);
+
+    struct Run
+    {
+        std::vector<std::string> texts; // every statement the run sent
+        std::size_t started = 0;        // how many of them the start sent
+        bool triggered = false;
+        double seconds = 0; // File > Exit to the close's end
+        std::vector<std::string> said;
+        std::string server;
+    };
+    // A window run: the program started through a proxy of its own, then
+    // File > Exit from its menu, held from the statement given (0: not).
+    const auto runOnce = [&](int heldFrom, Run& run) {
+        korvana::test::HoldingProxy proxy(server_->Port());
+        ASSERT_GT(proxy.Port(), 0);
+        run.server = "127.0.0.1:" + std::to_string(proxy.Port());
+        // The settings name the server, as a user's do, so that what the
+        // close says names it as the program does.
+        env_->WriteIni({{"Provider", "PostgreSQL"},
+                        {"ServerName", run.server},
+                        {"DatabaseName", database},
+                        {"CommandTimeout", std::to_string(kCommandSeconds)}});
+        auto app = std::make_unique<CSweepApp>();
+        InstallProgram(*app);
+        shown_.clear();
+        env_->errors.clear();
+        ASSERT_TRUE(app->InitInstance()) << ::testing::PrintToString(shown_);
+        auto* frame = dynamic_cast<CUlvoMainFrame*>(app->GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        Idle(300);
+        run.started = static_cast<std::size_t>(proxy.Statements());
+        if (heldFrom > 0)
+            proxy.HoldAtStatement(heldFrom);
+        QAction* exit = nullptr;
+        for (QAction* title : frame->menuBar()->actions())
+            if (title->menu() != nullptr && QString(title->text()).remove(QLatin1Char('&')) == u"File") {
+                emit title->menu()->aboutToShow();
+                exit = FindEntry(title->menu(), shell::ID_APP_EXIT);
+            }
+        ASSERT_NE(exit, nullptr);
+        closing_ = true;
+        QElapsedTimer clock;
+        clock.start();
+        exit->trigger();
+        QApplication::processEvents();
+        app->ExitInstance();
+        run.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        closing_ = false;
+        delete frame;
+        app->m_pMainWnd = nullptr;
+        app.reset();
+        for (const CErrorMessage& error : env_->errors)
+            shown_.push_back("error: " + error.headline + " / " + error.message + " / " + error.details);
+        env_->errors.clear();
+        run.said = shown_;
+        shown_.clear();
+        run.triggered = proxy.Triggered();
+        run.texts = proxy.StatementTexts();
+    };
+
+    Run reference;
+    runOnce(0, reference);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(reference.said.empty()) << ::testing::PrintToString(reference.said);
+    ASSERT_LT(reference.started, reference.texts.size()) << "the close sent nothing";
+    const std::vector<std::string> close(
+        reference.texts.begin() + static_cast<std::ptrdiff_t>(reference.started), reference.texts.end());
+    // The kinds as the close's statements are: what its executions run was
+    // prepared in the start.
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < reference.started; ++i)
+        if (reference.texts[i].rfind("PREPARE ", 0) == 0)
+            named.push_back(reference.texts[i]);
+    const int before = static_cast<int>(named.size());
+    named.insert(named.end(), close.begin(), close.end());
+    // The disconnect's deallocations are one kind, whatever each lets go
+    // of: its first and its last.
+    std::vector<int> held;
+    bool deallocation = false;
+    for (const int first : FirstOfEachKind(named)) {
+        const bool deallocates = named[static_cast<std::size_t>(first - 1)].rfind("DEALLOCATE", 0) == 0;
+        if (first > before && !(deallocates && deallocation))
+            held.push_back(first - before);
+        deallocation = deallocation || deallocates;
+    }
+    if (close.back().rfind("DEALLOCATE", 0) == 0)
+        held.push_back(static_cast<int>(close.size()));
+    for (std::size_t i = 0; i < close.size(); ++i)
+        if (close[i] == "COMMIT")
+            held.push_back(static_cast<int>(i + 1));
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    std::printf("File > Exit sends %zu statements; held at %zu of them.\n", close.size(), held.size());
+    for (const int at : held) {
+        const int statement = static_cast<int>(reference.started) + at;
+        Run run;
+        runOnce(statement, run);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string text =
+            static_cast<std::size_t>(statement) <= run.texts.size() ? run.texts[statement - 1] : "(none)";
+        const std::string all = "held from " + text.substr(0, 80) + " after " + std::to_string(run.seconds) +
+                                " s:\n" + ::testing::PrintToString(run.said);
+        SCOPED_TRACE(all);
+        std::printf("File > Exit held from %s: %.1f s, %zu message(s)\n", text.substr(0, 60).c_str(),
+                    run.seconds, run.said.size());
+        EXPECT_LE(run.seconds, limit + 1.5);
+        std::string joined;
+        for (const std::string& said : run.said)
+            joined += said + "\n";
+        for (const char* layer : {"No transaction", "dax ", "ADO Errors", "Unknown error", "-2147467259",
+                                  "CPersist", "SavePreference", "unspecified reason", "GetRecordsetPtr"})
+            EXPECT_EQ(joined.find(layer), std::string::npos) << layer;
+        if (!run.triggered || run.said.empty()) {
+            // Nothing lost: only the disconnect, which keeps nothing, may
+            // fail without a word.
+            EXPECT_TRUE(!run.triggered || text.rfind("DEALLOCATE", 0) == 0)
+                << "a close that lost something said nothing";
+            continue;
+        }
+        EXPECT_EQ(run.said.size(), 1u);
+        EXPECT_NE(joined.find("Not kept: "), std::string::npos);
+        EXPECT_NE(joined.find("\"" + run.server + "\""), std::string::npos);
+        EXPECT_NE(joined.find("did not answer within"), std::string::npos);
+    }
 }
 
 // The system's request to end (a logout) while the server does not answer:

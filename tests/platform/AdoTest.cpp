@@ -343,6 +343,39 @@ TEST_P(AdoTest, AllOrNothingTransactionsSendOnlyTheirWork)
     EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= 120"), std::vector<std::wstring>{L"After"});
 }
 
+// The usual writer (try: work, commit; catch: rollback, rethrow) meets a
+// commit that fails: the commit rolled the transaction back, so the rollback
+// after it has nothing to do and says nothing, and what the writer passes on
+// is the commit's failure. Before, the rollback threw "No transaction was
+// begun on this connection." in its place (a close held at a commit said only
+// that). A rollback with nothing begun at all still refuses.
+TEST_P(AdoTest, TheRollbackAfterAFailedCommitKeepsTheCommitsFailure)
+{
+    std::wstring passedOn;
+    try {
+        conn_->BeginTrans(true);
+        try {
+            conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (130, 'Lost')");
+            EXPECT_THROW(conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (131, 'Sugar')"), ComError);
+            conn_->CommitTrans();
+        } catch (...) {
+            conn_->RollbackTrans();
+            throw;
+        }
+    } catch (const ComError& e) {
+        passedOn = e.Description().value_or(L"");
+    }
+    EXPECT_NE(passedOn.find(L"rolled back"), std::wstring::npos) << win::WideToUtf8(passedOn);
+    EXPECT_EQ(conn_->TransactionLevel(), 0);
+    EXPECT_TRUE(Names(L"SELECT Name FROM Item WHERE ItemKey >= 130").empty());
+    EXPECT_THROW(conn_->RollbackTrans(), ComError);
+    // The connection works on.
+    conn_->BeginTrans();
+    conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (132, 'After')");
+    conn_->CommitTrans();
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= 130"), std::vector<std::wstring>{L"After"});
+}
+
 TEST_P(AdoTest, UnfinishedTransactionIsRolledBackWhenTheConnectionCloses)
 {
     {
