@@ -287,7 +287,9 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
 // is named as that language's text under the other's heading, and one made
 // of the foods' database descriptions that is no built text of today (an
 // older recipe's built text flagged as typed, today's with a food left out)
-// names the descriptions it prints. Both printed unmarked before.
+// names the descriptions it prints, and says what it gets wrong: the words
+// that are none of the recipe's foods, and the foods it leaves out. Both
+// printed unmarked before, and the mark named no food it got wrong.
 TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
 {
     const std::string english = kTyped.at(1).toStdString();
@@ -297,18 +299,26 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
         std::map<int, std::string> texts; // over the typed ones
         std::map<int, int> copiedFrom;    // language -> the language whose text it prints
         std::map<int, std::vector<std::string>> descriptions;
+        std::map<int, std::string> wrong; // what the text of descriptions gets wrong
     } cases[] = {
-        {"typed in every language", {}, {}, {}},
-        {"French typed as the English text", {{2, english}}, {{2, 1}}, {}},
-        {"Spanish typed as the English text", {{3, english}}, {{3, 1}}, {}},
+        {"typed in every language", {}, {}, {}, {}},
+        {"French typed as the English text", {{2, english}}, {{2, 1}}, {}, {}},
+        {"Spanish typed as the English text", {{3, english}}, {{3, 1}}, {}, {}},
         {"today's text with a food left out",
          {{1, "Cabbage, kimchi."}, {2, "Cabbage, kimchi, eau."}, {3, "agua, cabbage, kimchi"}},
          {},
-         {{1, {"Cabbage, kimchi"}}, {2, {"Cabbage, kimchi"}}, {3, {"Cabbage, kimchi"}}}},
+         {{1, {"Cabbage, kimchi"}}, {2, {"Cabbage, kimchi"}}, {3, {"Cabbage, kimchi"}}},
+         {{1, "it leaves out \"Pickle relish, hot dog\", which the recipe holds"},
+          {2, "it names \"eau\", which is none of the recipe's foods, and leaves out \"Pickle relish, hot "
+              "dog\", which the recipe holds"},
+          {3, "it names \"agua\", which is none of the recipe's foods, and leaves out \"Pickle relish, hot "
+              "dog\", which the recipe holds"}}},
         {"an older recipe's built text",
          {{3, "Pickle relish, hot dog, Butter, salted, Milk, whole, 3.25% milkfat, Cabbage, kimchi"}},
          {},
-         {{3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}}},
+         {{3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{3,
+           "it names \"Butter, salted, Milk, whole, 3.25% milkfat\", which is none of the recipe's foods"}}},
     };
     const struct Pair
     {
@@ -354,6 +364,11 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
                                            " ingredient statement of \"Kimchi relish\" is its " +
                                            languageNames.at(copy) + " text: the label prints " +
                                            languageNames.at(copy) + " under the " + name + " heading");
+                if (const auto wrong = c.wrong.find(language); wrong != c.wrong.end())
+                    expected.push_back("The " + name +
+                                       " ingredient statement of \"Kimchi relish\" is made of database "
+                                       "descriptions, and " +
+                                       wrong->second);
                 const auto named = c.descriptions.find(language);
                 if (named == c.descriptions.end())
                     continue;
