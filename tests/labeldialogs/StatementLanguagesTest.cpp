@@ -27,6 +27,7 @@
 #include "tests/labeldialogs/DialogDriving.h"
 #include "tests/labeldialogs/StatementFixture.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -440,6 +441,38 @@ TEST_P(StatementLanguages, ATypedTextIsMarkedOnceTheRecipesFoodsChange)
     CRecipe copy(kRecipeKey, 1, CRecipe::kDataType);
     copy.SetStatementFoodsText(recipe->GetStatementFoodsText());
     EXPECT_EQ(copy.GetStatementFoods(), recipe->GetStatementFoods());
+}
+
+// The greyed "Program generated" preview of Edit Ingredient Statement is
+// marked as the label marks it: the foods without a name of their own in a
+// printed language, named; a typed text hides the preview's mark, and
+// ticking the box again shows it. It showed the text unmarked.
+TEST_P(StatementLanguages, TheProgramsPreviewIsMarkedAsTheLabelMarksIt)
+{
+    std::unique_ptr<CRecipe> recipe = KimchiRelish();
+    std::vector<QString> marks;
+    DialogScript script({[&](mfc::CDialog& dialog) {
+        auto* mark = Find<QLabel>(dialog, "IDC_IS_MARK");
+        marks.push_back(mark->isVisible() ? mark->text() : QString());
+        if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            dialog.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/is-edit-preview-mark.png"));
+        Click(dialog, "IDC_IS_PROGRAM_GENERATED");
+        marks.push_back(mark->isVisible() ? mark->text() : QString());
+        Click(dialog, "IDC_IS_PROGRAM_GENERATED");
+        marks.push_back(mark->isVisible() ? mark->text() : QString());
+        Click(dialog, "IDCANCEL");
+    }});
+    NewStatementChooser chooser;
+    CISEditRecipe edit(*recipe, services_, nullptr, &chooser);
+    edit.DoModal();
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_TRUE(marks[0].contains(QStringLiteral("\"Cabbage, kimchi\" and \"Pickle relish, hot dog\", which "
+                                                 "have no ingredient statement name in English")))
+        << marks[0].toStdString();
+    EXPECT_TRUE(marks[0].contains(QStringLiteral("in French"))) << marks[0].toStdString();
+    EXPECT_EQ(marks[1], QString());
+    EXPECT_EQ(marks[2], marks[0]);
+    EXPECT_FALSE(recipe->GetUseStaticIngredientStatement());
 }
 
 // A long recipe's foods are named by the first five and a count, so that
