@@ -851,6 +851,53 @@ TEST_P(AllergenStatementLanguages, EveryPrintedLanguageIsTypedBuiltNowOrNamedByT
     }
 }
 
+// A recipe that prints the sentences its allergens build keeps rows of an
+// earlier set of allergens (an import's, an older version's): the rows and
+// the file say what the label prints now, in every language, and the
+// user's typed sentence stays. They were kept and exported stale
+// ("Contient Blé." beside a label that prints "Contient ..., Arachides, Blé.").
+TEST_P(AllergenStatementLanguages, StaleRowsOfABuiltStatementGoOutAsTheLabelPrintsThem)
+{
+    for (const CASData::Origin origin : {CASData::kProgramsText, CASData::kOriginUnknown}) {
+        SCOPED_TRACE(origin);
+        std::unique_ptr<CRecipe> recipe = WithAllergens();
+        CAllergenStatementInfo rows;
+        rows.SetAllergenStatement("Contains Fish.", 1);
+        rows.SetOrigins(1, CASData::kTypedText, CASData::kProgramsText);
+        rows.SetAllergenStatement("Contient Blé.", 2);
+        rows.SetOrigins(2, origin, origin);
+        rows.SetAllergenStatement("Contiene Trigo.", 3);
+        rows.SetOrigins(3, origin, origin);
+        recipe->SetAllergenStatementInfo(rows);
+        recipe->SetUseStaticAllergenStatement(false);
+        recipe->SetGroupFlag(406, true);
+        const CAllergenStatementInfo printed = recipe->AllergenStatementInfoAsPrinted();
+        EXPECT_EQ(printed.GetAllergenStatement(1, false), "Contains Fish.");
+        EXPECT_EQ(printed.GetAllergenStatement(2, false), "Contient Lait, Poisson, Arachides, Blé.");
+        EXPECT_EQ(printed.GetAllergenStatement(3, false), "Contiene Leche, Pescado, Cacahuate, Trigo.");
+        for (int language = 2; language <= 3; ++language)
+            EXPECT_EQ(printed.GetAllergenStatement(language, false),
+                      recipe->GetContainsStatementText(language, false));
+
+        StatementExchange exchange;
+        exchange.SetConnection(conn_);
+        CXMLDataNode node("recipe");
+        ASSERT_TRUE(exchange.WriteNode(node, *recipe));
+        std::map<int, std::string> written;
+        for (CXMLDataNode* child = node.FindFirstChild("AllergenStmt"); child != nullptr;
+             child = node.FindNextChild("AllergenStmt")) {
+            int language = 0;
+            std::string text;
+            child->GetAttribute("languageEnum", language);
+            child->GetAttribute("AllergenStmtText", text);
+            written[language] = text;
+        }
+        EXPECT_EQ(written, (std::map<int, std::string>{{1, "Contains Fish."},
+                                                       {2, "Contient Lait, Poisson, Arachides, Blé."},
+                                                       {3, "Contiene Leche, Pescado, Cacahuate, Trigo."}}));
+    }
+}
+
 // An exchange file has no place to say whose an allergen sentence is: a
 // sentence the program built and the user left goes into it as the
 // recipe's allergens give it now, so that the reader prints what this
