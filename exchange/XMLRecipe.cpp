@@ -370,7 +370,9 @@ bool CXMLRecipe::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
     bool flag = false;
     if (node.GetAttribute("useStaticIngrStmt", flag))
         recipe->SetUseStaticIngredientStatement(flag);
-    recipe->SetStatementFoodsText(node.GetAttribute("ingrStmtFoods"));
+    std::string statementFoods;
+    const bool foodsGiven = node.GetAttribute("ingrStmtFoods", statementFoods);
+    recipe->SetStatementFoodsText(statementFoods);
     if (node.GetAttribute("useStaticAllergenStmt", flag))
         recipe->SetUseStaticAllergenStatement(flag);
     if (node.GetAttribute("useStaticAdditionalAllergenStmt", flag))
@@ -423,6 +425,15 @@ bool CXMLRecipe::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
     for (CXMLDataNode* element = node.FindFirstChild("RecipeItem"); element != nullptr;
          element = node.FindNextChild("RecipeItem"))
         ReadRecipeItem(*element, *recipe, log);
+    // A file that does not say which foods its typed statements were written
+    // for (one of an older version) gives them for the foods it gives: the
+    // label marks them once those change here.
+    if (!foodsGiven && recipe->GetUseStaticIngredientStatement()) {
+        const std::vector<std::string> foods = recipe->GetCurrentStatementFoods();
+        for (int language = 1; language <= 3; ++language)
+            if (recipe->IsUsersIngredientStatement(language))
+                recipe->SetStatementFoods(language, foods);
+    }
 
     if (recipe->Validate())
         return true;

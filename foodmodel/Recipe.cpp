@@ -421,6 +421,26 @@ CAllergenStatementInfo CRecipe::AllergenStatementInfoAsPrinted() const
         if (entry == nullptr)
             continue;
         std::string text = entry->GetText();
+        if (!m_UseStaticAllergenStmt && !text.empty() && entry->GetContainsOrigin() != CASData::kTypedText) {
+            // The label prints the sentences the allergens build, whatever
+            // the row holds (an imported or older row, the program's of an
+            // earlier set of allergens): the row says them too, so that an
+            // export or another reader does not go on with a stale one. A
+            // typed sentence stays, for the box unticked again.
+            const std::string contains = GetContainsStatementText(language, false);
+            if (contains.empty())
+                continue;
+            const bool hasBar = text.find('|') != std::string::npos;
+            const std::string mayContain = m_UseStaticAdditionalAllergenStmt
+                                               ? (hasBar ? MayContainPart(text) : text)
+                                               : GetMayContainStatementText(language, false);
+            statements.SetAllergenStatement(
+                contains + (mayContain.empty() ? std::string() : "|" + mayContain), language);
+            statements.SetOrigins(language, CASData::kProgramsText,
+                                  m_UseStaticAdditionalAllergenStmt ? entry->GetMayContainOrigin()
+                                                                    : CASData::kProgramsText);
+            continue;
+        }
         const std::size_t bar = text.find('|');
         // A sentence that builds to nothing (no label options, or no
         // allergen groups read) keeps what it said: its row is not lost, and

@@ -4,6 +4,7 @@
 #include "foodmodel/Recipe.h"
 
 #include "foundation/dataaccess/Fields.h"
+#include "foundation/types/IngredientStatementInfo.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -64,6 +65,19 @@ int CRecipe::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connecti
         return result;
     if (CLabelOption* option = GetLabelOption())
         option->LinkBlendItems(*this);
+    // A typed statement an older version stored came without the foods it
+    // was typed for, and those are lost: the foods it is first read with are
+    // kept with it (and stored by the next save), so that from then on a
+    // change of the foods marks it. Marking every such text at once instead
+    // would put the same question on every older recipe's label until each
+    // was confirmed, and a question always answered Yes no longer tells the
+    // change that matters.
+    if (GetUseStaticIngredientStatement()) {
+        const std::vector<std::string> foods = GetCurrentStatementFoods();
+        for (int language = 1; language <= 3; ++language)
+            if (GetStatementFoods().count(language) == 0 && IsUsersIngredientStatement(language))
+                SetStatementFoods(language, foods);
+    }
     result = m_YieldAdjustments.LoadFromDB2(connection, GetKey(), error);
     if (result != 0)
         return result;

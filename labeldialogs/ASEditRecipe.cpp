@@ -1,6 +1,8 @@
 #include "labeldialogs/ASEditRecipe.h"
 
 #include "foodmodel/Recipe.h"
+#include "labeldialogs/StatementServices.h"
+#include "labelmodel/statements/AllergenStatementCheck.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "resources/resource.h"
@@ -14,6 +16,9 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <string>
+#include <vector>
 
 CASEditRecipe::CASEditRecipe(CRecipe& recipe, const CStatementServices& services, QWidget* parent)
     : CUlvoDialog(IDD_AS_EDIT_RECIPE, parent), m_recipe(recipe), m_services(services)
@@ -58,6 +63,7 @@ void CASEditRecipe::CreatePane(Pane& pane, QVBoxLayout* layout, const char* chec
     layout->addWidget(pane.edit, 1);
     connect(pane.generated, &QCheckBox::clicked, this, [this] {
         EnableEdits();
+        UpdatePreviewMark();
         m_ok->setEnabled(true);
         m_cancel->setEnabled(true);
     });
@@ -75,6 +81,13 @@ void CASEditRecipe::CreateControls()
     CreatePane(m_additional, layout, "&Program generated additional allergen statement",
                IDC_AS_ADDITIONAL_GENERATED, "IDC_AS_ADDITIONAL_GENERATED", IDC_AS_ADDITIONAL_TABS,
                "IDC_AS_ADDITIONAL_TABS", IDC_AS_ADDITIONAL_TEXT, "IDC_AS_ADDITIONAL_TEXT");
+    m_mark = new QLabel(this);
+    m_mark->setObjectName(QStringLiteral("IDC_AS_MARK"));
+    m_mark->setWordWrap(true);
+    m_mark->setTextFormat(Qt::PlainText);
+    m_mark->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_mark->setVisible(false);
+    layout->addWidget(m_mark);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
@@ -109,8 +122,42 @@ bool CASEditRecipe::OnInitDialog()
     m_additional.generated->setChecked(!m_recipe.GetUseStaticAdditionalAllergenStatement());
     FillTexts();
     EnableEdits();
+    UpdatePreviewMark();
     m_ok->setEnabled(false);
     return false;
+}
+
+void CASEditRecipe::UpdatePreviewMark()
+{
+    const bool containsBuilt = m_statement.generated->isChecked();
+    const bool mayContainBuilt = m_additional.generated->isChecked();
+    std::vector<std::string> faults;
+    if (containsBuilt || mayContainBuilt) {
+        std::vector<int> languages;
+        for (const long language : StatementLanguages(m_services))
+            languages.push_back(static_cast<int>(language));
+        // What the label prints once OK leaves the sentences to the program.
+        const bool useStatic = m_recipe.GetUseStaticAllergenStatement();
+        const bool useStaticAdditional = m_recipe.GetUseStaticAdditionalAllergenStatement();
+        if (containsBuilt)
+            m_recipe.SetUseStaticAllergenStatement(false);
+        if (mayContainBuilt)
+            m_recipe.SetUseStaticAdditionalAllergenStatement(false);
+        faults = CheckAllergenStatementTexts(m_recipe, languages, containsBuilt, mayContainBuilt);
+        if (containsBuilt)
+            for (std::string& fault : CheckUndecidedAllergens(m_recipe))
+                faults.push_back(std::move(fault));
+        m_recipe.SetUseStaticAllergenStatement(useStatic);
+        m_recipe.SetUseStaticAdditionalAllergenStatement(useStaticAdditional);
+    }
+    std::string text;
+    if (!faults.empty()) {
+        text = "The program's allergen statement is marked on the label:";
+        for (const std::string& fault : faults)
+            text += "\n" + fault + ".";
+    }
+    m_mark->setText(QString::fromStdString(text));
+    m_mark->setVisible(!text.empty());
 }
 
 void CASEditRecipe::FillTexts()
@@ -182,6 +229,7 @@ void CASEditRecipe::OnReset()
     m_additional.generated->setChecked(true);
     EnableEdits();
     FillTexts();
+    UpdatePreviewMark();
     m_ok->setEnabled(true);
     // The recipe has changed already: only OK, or a change of mind on a box, goes on.
     m_cancel->setEnabled(false);

@@ -67,4 +67,7 @@ private:
     Pane m_additional;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    class QLabel* m_mark = nullptr;
+    // The greyed program's sentences marked as the label would mark them.
+    void UpdatePreviewMark();
 };

@@ -6,6 +6,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/AllergenStatementInfo.h"
 #include "foundation/util/DialogValues.h"
 #include "labeldialogs/ASEditRecipe.h"
 #include "labeldialogs/DialogButton.h"
@@ -152,9 +153,16 @@ std::string AllergenState(const CRecipe& recipe)
         item->GetFood()->GetGroups(held);
         state += "|" + std::to_string(item->GetFoodlistItemKey()) + ":" + SortedGroups(held);
     }
-    for (int language = 1; language <= 3; ++language)
-        state += "|" + recipe.GetContainsStatementText(language, false) + "|" +
-                 recipe.GetMayContainStatementText(language, false);
+    // The statements as stored, not as built: a built sentence follows the
+    // groups above, and reads its names from the allergen tree, which the
+    // dialog loads only when it opens (so the same recipe built nothing
+    // before and a sentence after, and an untick refused read as a change).
+    state += std::string("|") + (recipe.GetUseStaticAllergenStatement() ? "1" : "0") +
+             (recipe.GetUseStaticAdditionalAllergenStatement() ? "1" : "0");
+    const CAllergenStatementInfo statements = recipe.GetAllergenStatementInfo();
+    for (const CASData& entry : statements.GetEntries())
+        state += "|" + std::to_string(entry.GetLanguage()) + ":" + std::to_string(entry.GetContainsOrigin()) +
+                 ":" + std::to_string(entry.GetMayContainOrigin()) + ":" + entry.GetText();
     return state;
 }
 
@@ -685,5 +693,6 @@ bool RunAllergenStatement(CRecipe& recipe, const CStatementServices& services, c
         return false;
     if (AllergenState(*copy) == before)
         return false;
+
     return recipe.CopyFrom(*copy);
 }

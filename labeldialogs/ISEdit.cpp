@@ -6,6 +6,8 @@
 #include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ISSharedDialogs.h"
 #include "labeldialogs/StatementKeyResolution.h"
+#include "labeldialogs/StatementServices.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/WinApp.h"
@@ -270,6 +272,13 @@ void CISEditRecipe::CreateControls()
     KORVANA_SET_ID(m_generated, IDC_IS_PROGRAM_GENERATED);
     layout->addWidget(m_generated);
     m_panel.Create(this, layout, "&Alternate Name:", "&Ingredient Statement:", 0);
+    m_mark = new QLabel(this);
+    m_mark->setObjectName(QStringLiteral("IDC_IS_MARK"));
+    m_mark->setWordWrap(true);
+    m_mark->setTextFormat(Qt::PlainText);
+    m_mark->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_mark->setVisible(false);
+    layout->addWidget(m_mark);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_ok = Button(this, "OK", mfc::IDOK, "IDOK");
@@ -287,6 +296,7 @@ void CISEditRecipe::CreateControls()
     connect(m_generated, &QCheckBox::clicked, this, [this] {
         OnGeneratedClicked();
         EnableEdits();
+        UpdatePreviewMark();
         m_ok->setEnabled(true);
     });
     connect(m_panel.tabs, &QTabBar::currentChanged, this, [this] {
@@ -307,6 +317,7 @@ bool CISEditRecipe::OnInitDialog()
         RefreshBuiltTexts();
     m_panel.Show(m_statement);
     EnableEdits();
+    UpdatePreviewMark();
     m_ok->setEnabled(false);
     OpenAtTemplateSize();
     RestoreDialogPlacement(this, "ISEditRecipe");
@@ -368,6 +379,32 @@ void CISEditRecipe::RefreshBuiltTexts()
         recipe->SetUseStaticIngredientStatement(useStatic);
         m_statement.SetLanguageData(language, false, m_statement.GetAltName(language), text);
     }
+}
+
+void CISEditRecipe::UpdatePreviewMark()
+{
+    auto* recipe = dynamic_cast<CRecipe*>(&m_recipe);
+    std::vector<std::string> faults;
+    if (recipe != nullptr && m_generated->isChecked()) {
+        std::vector<int> languages;
+        for (const long language : StatementLanguages(m_services))
+            languages.push_back(static_cast<int>(language));
+        // What the label prints once OK leaves the statement to the program.
+        const bool useStatic = recipe->GetUseStaticIngredientStatement();
+        recipe->SetUseStaticIngredientStatement(false);
+        faults = CheckIngredientStatementNames(*recipe, languages);
+        recipe->SetUseStaticIngredientStatement(useStatic);
+    }
+    std::string text;
+    if (!faults.empty()) {
+        text = "The program's statement prints names its foods do not give:";
+        for (const std::string& fault : faults)
+            text += "\n" + fault + ".";
+        text += "\nGive each food its own ingredient statement name, or untick \"Program generated\" and "
+                "type the statement.";
+    }
+    m_mark->setText(QString::fromStdString(text));
+    m_mark->setVisible(!text.empty());
 }
 
 void CISEditRecipe::OnGeneratedClicked()

@@ -134,6 +134,8 @@ private:
     // Ticked, the greyed texts preview what the program generates today;
     // unticked again, the texts the box hid come back.
     void OnGeneratedClicked();
+    // The greyed program's statement marked as the label would mark it.
+    void UpdatePreviewMark();
 
     CBaseFoodInterface& m_recipe;
     const CStatementServices& m_services;
@@ -146,4 +148,5 @@ private:
     QCheckBox* m_generated = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_reset = nullptr;
+    class QLabel* m_mark = nullptr;
 };

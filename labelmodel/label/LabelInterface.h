@@ -296,9 +296,9 @@ public:
     // new options of the right class from the current ones.
     void SetCountryAndLabelType(int country, int labelType);
     // The United States Nutrition Facts kind the label had when it last
-    // became Supplement Facts (0 when it never did while open), so that the
-    // way back gives that kind again.
-    int GetNutritionFactsKindLeft() const { return m_nutritionFactsKindLeft; }
+    // became Supplement Facts (0 when it never did), kept with its options,
+    // so that the way back gives that kind again.
+    int GetNutritionFactsKindLeft() const;
     int GetCountry() const;
     int GetLabelType() const;
 
@@ -397,5 +397,4 @@ private:
     std::vector<std::pair<int, int>> m_noDataPercents;
     std::int32_t m_footnoteBoxWidth = 0;
     std::int32_t m_footnoteBoxHeight = 0;
-    int m_nutritionFactsKindLeft = 0;
 };

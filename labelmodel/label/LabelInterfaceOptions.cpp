@@ -3,6 +3,7 @@
 
 #include "foundation/types/Codes.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/options/LabelOptionStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,12 +20,15 @@ void CLabelInterface::SetCountryAndLabelType(int country, int labelType)
     if (!created)
         return;
     if (current != nullptr) {
+        // The kind left goes with the options (CopyFrom), so that it is
+        // stored with the label and outlives the dialog and the recipe's
+        // closing. A Canadian or Mexican label had no kind of the way back:
+        // adult.
         created->CopyFrom(*current);
-        // A Canadian or Mexican label had no kind of the way back: adult.
         if (IsSupplementLabelKind(country, labelType) &&
             !IsSupplementLabelKind(current->GetCountry(), current->GetLabelType()))
-            m_nutritionFactsKindLeft =
-                current->GetCountry() == ulvo::kCountryUnitedStates ? current->GetLabelType() : 0;
+            created->SetNutritionFactsKindLeft(
+                current->GetCountry() == ulvo::kCountryUnitedStates ? current->GetLabelType() : 0);
     }
     CLabelOptionStore* options = created.get();
     SetLabelOption(created.release());
@@ -40,6 +44,12 @@ void CLabelInterface::SetCountryAndLabelType(int country, int labelType)
     // user made stays.
     if (IsSupplementLabelKind(country, labelType) && options->GetSupplementElementArray().GetCount() == 0)
         options->InitSupplementElements();
+}
+
+int CLabelInterface::GetNutritionFactsKindLeft() const
+{
+    const CLabelOptionStore* options = GetLabelOption();
+    return options != nullptr ? options->GetNutritionFactsKindLeft() : 0;
 }
 
 int CLabelInterface::GetCountry() const

@@ -13,6 +13,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "labelmodel/options/DisplayRules.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ const std::wstring kLanguageTable = L"LabelOptionLanguage";
 // The two rows that carry the label's kind rather than a value.
 constexpr int kCountryRowKey = 513;
 constexpr int kLabelTypeRowKey = 514;
+// The Nutrition Facts kind a Supplement Facts label left (a row only for a
+// label that did).
+constexpr int kKindLeftRowKey = 8000;
 
 ado::Variant Key(long value)
 {
@@ -239,6 +243,7 @@ int CLabelOptionStore::LoadFromDB_Thin(_ConnectionPtr connection, long itemKey, 
         // Options without a row read their getters' defaults, not the
         // display defaults of a new label.
         m_selected->Clear();
+        m_nutritionFactsKindLeft = 0;
         const CAllDisplayRules& registry = GetAllDisplayRules();
         for (int i = 0; i < registry.GetCount(); ++i) {
             const int ruleKey = registry.GetAt(i)->GetRuleKey();
@@ -253,6 +258,12 @@ int CLabelOptionStore::LoadFromDB_Thin(_ConnectionPtr connection, long itemKey, 
             std::unique_ptr<CSelectedOption> set = CreateSelectedOption(ruleKey, nullptr);
             for (; HasRow(rs); rs->MoveNext()) {
                 const long optionKey = ReadLong(rs, L"OptionKey");
+                if (ruleKey == kRuleKeyCommon && optionKey == kKindLeftRowKey) {
+                    std::string kind;
+                    daxLayer::GetField(rs, L"OptionData", kind, std::string());
+                    m_nutritionFactsKindLeft = std::atoi(kind.c_str());
+                    continue;
+                }
                 if (optionKey == kCountryRowKey || optionKey == kLabelTypeRowKey || !set)
                     continue;
                 const long dataType = ReadLong(rs, L"OptionDataType");
@@ -453,6 +464,9 @@ int CLabelOptionStore::SaveToDBThin(_ConnectionPtr connection, long itemKey, std
             {kRuleKeyCommon, kCountryRowKey, kLODataTypeInteger, -1, std::to_string(GetCountry())});
         rows.push_back(
             {kRuleKeyCommon, kLabelTypeRowKey, kLODataTypeInteger, -1, std::to_string(GetLabelType())});
+        if (m_nutritionFactsKindLeft != 0)
+            rows.push_back({kRuleKeyCommon, kKindLeftRowKey, kLODataTypeInteger, -1,
+                            std::to_string(m_nutritionFactsKindLeft)});
         for (int i = 0; i < m_selected->GetCount(); ++i) {
             const CSelectedOption* set = m_selected->GetAt(i);
             for (int j = 0; j < set->GetCount(); ++j) {

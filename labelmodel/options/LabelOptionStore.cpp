@@ -146,6 +146,7 @@ void CLabelOptionStore::CopyFrom(const CLabelOptionStore& other)
     m_texts.CopyFrom(other.m_texts);
     m_markerFlag = other.m_markerFlag;
     m_secondMarkerFlag = other.m_secondMarkerFlag;
+    m_nutritionFactsKindLeft = other.m_nutritionFactsKindLeft;
     BuildNutrientRows();
 }
 

@@ -408,6 +408,11 @@ public:
     void SetMarkerFlag(bool on) { m_markerFlag = on; }
     bool GetSecondMarkerFlag() const { return m_secondMarkerFlag; }
     void SetSecondMarkerFlag(bool on) { m_secondMarkerFlag = on; }
+    // The United States Nutrition Facts kind (label type) the label had when
+    // it last became Supplement Facts, 0 when it never did: the way back
+    // gives that kind again, also after the label was stored and read.
+    int GetNutritionFactsKindLeft() const { return m_nutritionFactsKindLeft; }
+    void SetNutritionFactsKindLeft(int labelType) { m_nutritionFactsKindLeft = labelType; }
     bool GetStretchTitle() const { return m_stretchTitle; }
     void SetStretchTitle(bool on) { m_stretchTitle = on; }
     bool GetSupplementFootnoteUsed() const { return m_supplementFootnoteUsed; }
@@ -549,6 +554,7 @@ private:
     CLongVector m_voluntaryNutrients;
     CMultiLingual m_texts;
     bool m_secondMarkerFlag = false;
+    int m_nutritionFactsKindLeft = 0;
     bool m_markerFlag = false;
     bool m_stretchTitle = true;
     bool m_supplementFootnoteUsed = false;

@@ -241,6 +241,14 @@ std::string UndecidedFault(CRecipe& recipe)
     for (const CBaseFoodInterface* food : foods)
         names.push_back("\"" + food->GetName() + "\"");
     const bool one = foods.size() == 1;
+    // A long recipe's foods are named by the first few and a count, so that
+    // the sentence, and the question that ends with it, stay whole.
+    constexpr std::size_t kNamed = 5;
+    if (names.size() > kNamed + 1) {
+        const std::size_t others = names.size() - kNamed;
+        names.resize(kNamed);
+        names.push_back(std::to_string(others) + " other foods");
+    }
     return "\"" + recipe.GetNameOfKind(0) + "\" declares the allergens of " + ListOf(names) +
            " that nobody decided: the release does not name what " + (one ? "it is" : "they are") +
            " made of, so " + (one ? "it keeps" : "they keep") +

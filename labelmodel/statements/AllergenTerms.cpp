@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -119,12 +121,62 @@ QStringList Forms(const QString& word)
     return forms;
 }
 
-bool Holds(const QString& folded, const QStringList& forms)
+// The words by which a sentence says the food does not hold what follows
+// ("free of fish", "sans poisson", "sin pescado", "does not contain"), in
+// every language: a group named after one is denied, not declared.
+const char* const kDenialWords =
+    "no|not|nor|none|free of|free from|without|except|excluding|"
+    "sans|ne|pas|ni|aucun|aucune|exempt de|exempte de|exempts de|exemptes de|libre de|sauf|"
+    "sin|libres de|exento de|exenta de|exentos de|excepto|salvo|ninguno|ninguna";
+
+const QStringList& DenialForms()
 {
-    for (const QString& form : forms)
-        if (folded.contains(QLatin1Char(' ') + form + QLatin1Char(' ')))
-            return true;
+    static const QStringList forms = [] {
+        QStringList all;
+        for (const QString& word : QString::fromUtf8(kDenialWords).split(QLatin1Char('|')))
+            all.push_back(Folded(word).trimmed());
+        return all;
+    }();
+    return forms;
+}
+
+// Whether a folded sentence names one of the forms where it says the food
+// holds it: before any word that denies, and not as "gluten free".
+bool Declares(const QString& sentence, const QStringList& forms)
+{
+    qsizetype denied = sentence.size();
+    for (const QString& denial : DenialForms()) {
+        const qsizetype at = sentence.indexOf(QLatin1Char(' ') + denial + QLatin1Char(' '));
+        if (at >= 0)
+            denied = std::min(denied, at);
+    }
+    for (const QString& form : forms) {
+        const QString word = QLatin1Char(' ') + form + QLatin1Char(' ');
+        for (qsizetype at = sentence.indexOf(word); at >= 0 && at < denied;
+             at = sentence.indexOf(word, at + 1)) {
+            if (!QStringView(sentence).mid(at + word.size()).startsWith(QStringLiteral("free ")))
+                return true;
+        }
+    }
     return false;
+}
+
+// The sentences and clauses of a text, each folded: a denial holds to the
+// end of its own.
+QStringList FoldedSentences(const QString& text)
+{
+    QStringList sentences;
+    QString current;
+    for (const QChar c : text) {
+        if (c == u'.' || c == u';' || c == u'!' || c == u'?' || c == u'\n' || c == u'|') {
+            sentences.push_back(Folded(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    sentences.push_back(Folded(current));
+    return sentences;
 }
 
 QStringList GroupForms(int groupKey, int language)
@@ -183,7 +235,11 @@ bool NamesAllergenGroup(const std::string& text, int groupKey, int language)
 {
     if (language < 1 || language > kLanguages)
         language = 1;
-    return Holds(Folded(QString::fromStdString(text)), GroupForms(groupKey, language));
+    const QStringList forms = GroupForms(groupKey, language);
+    for (const QString& sentence : FoldedSentences(QString::fromStdString(text)))
+        if (Declares(sentence, forms))
+            return true;
+    return false;
 }
 
 int OtherLanguageOfAllergenText(const std::string& text, int language)

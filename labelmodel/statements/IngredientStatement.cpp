@@ -10,6 +10,9 @@
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -275,6 +278,79 @@ int CopiedLanguage(const CIngredientStatementInfo& stored, const std::vector<int
     return 0;
 }
 
+// What a typed text made of database descriptions says wrong, in words: the
+// rest of the text once the recipe's foods' names and descriptions are taken
+// out (names of foods the recipe does not hold), and the recipe's foods the
+// text names by neither (left out). Empty when it says neither.
+std::string DescriptionTextFaults(CFoodlist& recipe, const std::string& text, int language)
+{
+    QString rest = QString::fromStdString(text).simplified();
+    for (int other = 1; other <= 3; ++other) {
+        const QString heading =
+            QString::fromStdString(CIngredientStatement::GetIngredientsPrefix(other)).trimmed();
+        if (!heading.isEmpty() && rest.startsWith(heading, Qt::CaseInsensitive)) {
+            rest = rest.mid(heading.size());
+            break;
+        }
+    }
+    const auto separator = [](QChar c) {
+        return c == u' ' || c == u',' || c == u'(' || c == u')' || c == u'.' || c == u':' || c == u'[' ||
+               c == u']';
+    };
+    // Takes each whole occurrence of the name out of the rest; whether there was one.
+    const auto takeOut = [&](const std::string& name) {
+        const QString wanted = QString::fromStdString(name).simplified();
+        if (wanted.isEmpty())
+            return false;
+        bool found = false;
+        for (qsizetype at = rest.indexOf(wanted, 0, Qt::CaseInsensitive); at >= 0;
+             at = rest.indexOf(wanted, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype end = at + wanted.size();
+            if ((at == 0 || separator(rest[at - 1])) && (end == rest.size() || separator(rest[end]))) {
+                rest.replace(at, wanted.size(), QString(wanted.size(), u','));
+                found = true;
+            }
+        }
+        return found;
+    };
+    std::vector<std::string> missing;
+    for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
+        const CFoodlistItem* item = recipe.GetFoodlistItem(i);
+        if (item == nullptr)
+            continue;
+        const std::string description =
+            item->GetFood() != nullptr ? item->GetFood()->GetNameOfKind(0) : item->GetName();
+        // Both are taken out, the longer first: a description holds the
+        // shorter name.
+        const bool byDescription = takeOut(description);
+        const bool byName = takeOut(StatementName(*item, language));
+        if (!byDescription && !byName && !description.empty())
+            missing.push_back(description);
+    }
+    QStringList pieces;
+    for (const QString& piece : rest.split(u',', Qt::SkipEmptyParts))
+        if (QString trimmed = piece.trimmed(); !trimmed.isEmpty() && trimmed != QStringLiteral(".")) {
+            // The text's closing full stop is no part of a name.
+            if (trimmed.endsWith(u'.'))
+                trimmed.chop(1);
+            pieces.push_back(trimmed);
+        }
+    const auto quoted = [](const std::vector<std::string>& names) {
+        std::string said;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            said += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
+        return said;
+    };
+    std::string faults;
+    if (!pieces.isEmpty())
+        faults = "it names \"" + pieces.join(QStringLiteral(", ")).toStdString() +
+                 "\", which is none of the recipe's foods";
+    if (!missing.empty())
+        faults += (faults.empty() ? "it " : ", and ") + std::string("leaves out ") + quoted(missing) +
+                  ", which the recipe holds";
+    return faults;
+}
+
 // What changed in the recipe's foods since its typed text of the language
 // was confirmed, in words, or empty: nothing changed, or the foods of that
 // time are not known.
@@ -332,9 +408,19 @@ std::vector<std::string> CheckNames(const std::vector<CBaseFoodInterface*>& food
                                          "\" is its " + LanguageName(copied) + " text: the label prints " +
                                          LanguageName(copied) + " under the " + LanguageName(language) +
                                          " heading");
-                    for (const std::string& name :
-                         DescriptionsInTypedText(*recipe, stored.GetStatementText(language), language))
+                    const std::vector<std::string> described =
+                        DescriptionsInTypedText(*recipe, stored.GetStatementText(language), language);
+                    for (const std::string& name : described)
                         AddOnce(names, name);
+                    // A text of descriptions that is not the recipe's own
+                    // list says which foods it gets wrong.
+                    if (!described.empty())
+                        if (const std::string wrong =
+                                DescriptionTextFaults(*recipe, stored.GetStatementText(language), language);
+                            !wrong.empty())
+                            copies.push_back(std::string("The ") + LanguageName(language) +
+                                             " ingredient statement of \"" + food->GetNameOfKind(0) +
+                                             "\" is made of database descriptions, and " + wrong);
                     if (own != nullptr)
                         if (const std::string changes = FoodsChangedSinceTyped(*own, language);
                             !changes.empty())

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace mfc {
@@ -81,6 +83,8 @@ constexpr qsizetype kLongestRun = 240;
 constexpr qsizetype kRunHead = 100;
 constexpr qsizetype kRunTail = 40;
 constexpr qsizetype kLongestText = 4000;
+// The least of a paragraph a cut leaves.
+constexpr qsizetype kShortestCut = 300;
 // A run longer than this (a long path) may break after each such stretch of
 // it: the box wraps at blanks only, and would be as wide as the run.
 constexpr qsizetype kWrapRun = 80;
@@ -119,6 +123,34 @@ QString Visible(const QString& text)
     return visible;
 }
 
+// A text too long for the box is cut paragraph by paragraph, the longest
+// first and each to no less than its beginning, so that every part of it
+// still shows: a question that says three things before it asks keeps the
+// heading of each, and the question it ends with.
+QString CutToLength(const QString& text)
+{
+    if (text.size() <= kLongestText + 1)
+        return text;
+    QStringList paragraphs = text.split(QStringLiteral("\n\n"));
+    qsizetype total = text.size();
+    while (total > kLongestText) {
+        qsizetype longest = 0;
+        for (qsizetype i = 1; i < paragraphs.size(); ++i)
+            if (paragraphs[i].size() > paragraphs[longest].size())
+                longest = i;
+        const qsizetype size = paragraphs[longest].size();
+        const qsizetype keep = std::max(kShortestCut, size - (total - kLongestText) - 1);
+        if (keep >= size)
+            break;
+        paragraphs[longest] = paragraphs[longest].left(keep) + QStringLiteral("…");
+        total -= size - keep - 1;
+    }
+    QString cut = paragraphs.join(QStringLiteral("\n\n"));
+    if (cut.size() > kLongestText + 1)
+        cut = cut.left(kLongestText) + QStringLiteral("…");
+    return cut;
+}
+
 QString Shortened(const QString& text)
 {
     QString shortened;
@@ -138,9 +170,7 @@ QString Shortened(const QString& text)
         shortened += text.mid(end, next - end);
         start = next;
     }
-    if (shortened.size() > kLongestText + 1)
-        shortened = shortened.left(kLongestText) + QStringLiteral("…");
-    return shortened;
+    return CutToLength(shortened);
 }
 
 // The text as the box shows it: whole, with control characters written

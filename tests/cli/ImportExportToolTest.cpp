@@ -30,6 +30,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -374,6 +375,43 @@ TEST_P(KorvanaDbExchange, ARoundTripKeepsEachRecipesLanguagesAndWhoseEachTextIs)
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->GetContainsOrigin(), m.contains[language - 1]);
         }
+    }
+
+    // A file of an older version says nothing of the foods each typed text
+    // was written for: the import keeps the foods the file gives with each
+    // typed text, so that a change of them here is marked (it never was).
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(written.readAll());
+    written.close();
+    ASSERT_TRUE(text.contains(QStringLiteral("ingrStmtFoods=\"")));
+    text.remove(QRegularExpression(QStringLiteral(" ingrStmtFoods=\"[^\"]*\"")));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write(text.toLatin1());
+    written.close();
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.name);
+        _RecordsetPtr rs = target->Query(L"SELECT r.IngrStmtFoods FROM Recipe r JOIN BaseFoodName b ON "
+                                         L"b.PrimaryKey = r.RecipeKey WHERE b.Description = ?",
+                                         {ado::Variant::FromUtf8(m.name)});
+        ASSERT_FALSE(rs->GetEndOfFile());
+        const std::string stored = win::WideToUtf8(rs->GetValue(L"IngrStmtFoods").String());
+        rs = target->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                           {ado::Variant::FromUtf8(m.name)});
+        std::int64_t key = 0;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        auto food = Load(target, static_cast<int>(key), CRecipe::kDataType);
+        auto* recipe = dynamic_cast<CRecipe*>(food.get());
+        ASSERT_NE(recipe, nullptr);
+        const std::vector<std::string> foods = recipe->GetCurrentStatementFoods();
+        ASSERT_EQ(foods.size(), 1u);
+        std::string expected;
+        for (int language = 1; language <= 3; ++language)
+            if (m.typed[language - 1])
+                expected += std::to_string(language) + "\t" + foods.front() + "\n";
+        EXPECT_EQ(stored, expected);
     }
 }
 

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,6 +362,41 @@ TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
     ASSERT_EQ(loaded->SaveToDB(conn_, error), 0) << error;
     EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(key)}), 3);
     EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ?", {Int(key)}), 3);
+}
+
+// A typed ingredient statement an older version stored has no foods kept
+// with it: it is kept with the foods it is first read with, and the next save
+// stores them, so that a later change of the foods is told (it never was).
+TEST_P(RecipeStorage, AnOlderTypedStatementKeepsTheFoodsItIsFirstReadWith)
+{
+    std::unique_ptr<CRecipe> recipe = NewRecipe("Apple tart");
+    AddItem(*recipe, LoadFood(kButter, 1), CMeasuredQuantity(50, kGram), "");
+    AddItem(*recipe, LoadFood(kApple, 1), CMeasuredQuantity(300, kGram), "");
+    CIngredientStatementInfo statement;
+    statement.SetLanguageData(1, true, "", "Butter (cream, salt), apples");
+    std::string error;
+    ASSERT_EQ(statement.SaveToDB(conn_, error), 0) << error;
+    recipe->SetIngredientStatementInfo(statement);
+    recipe->SetUseStaticIngredientStatement(true);
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    const int key = recipe->GetKey();
+    const std::vector<std::string> foods = recipe->GetCurrentStatementFoods();
+    ASSERT_EQ(foods.size(), 2u);
+    // The row as an older version left it.
+    conn_->Execute(L"UPDATE Recipe SET IngrStmtFoods = NULL WHERE RecipeKey = ?", {Int(key)});
+
+    std::unique_ptr<CRecipe> loaded = LoadRecipe(key, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetStatementFoods(), (std::map<int, std::vector<std::string>>{{1, foods}}));
+    ASSERT_EQ(loaded->RemoveFoodlistItemAt(1), 1);
+    ASSERT_EQ(loaded->SaveToDB(conn_, error), 0) << error;
+
+    // Read again, the list is the one of before the change, which the
+    // label's check compares with the foods now.
+    std::unique_ptr<CRecipe> changed = LoadRecipe(key, &error);
+    ASSERT_NE(changed, nullptr) << error;
+    EXPECT_EQ(changed->GetStatementFoods(), (std::map<int, std::vector<std::string>>{{1, foods}}));
+    EXPECT_EQ(changed->GetCurrentStatementFoods(), std::vector<std::string>{foods.front()});
 }
 
 TEST_P(RecipeStorage, ReferenceRecipesThatLeadBackStillLoad)

@@ -229,6 +229,12 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
                                    "Statement runs "),
               std::string::npos)
         << env.messages[2];
+    // The foods whose allergens nobody decided are said too, by the first
+    // few and a count, and the box's cut leaves every part and the question.
+    EXPECT_NE(env.messages[2].find("\n\nThe Allergen Statement section prints allergens nobody decided:\n"),
+              std::string::npos)
+        << env.messages[2];
+    EXPECT_NE(env.messages[2].find(" other foods that nobody decided"), std::string::npos) << env.messages[2];
     EXPECT_TRUE(env.messages[2].ends_with("\n\nPrint anyway?")) << env.messages[2];
     EXPECT_EQ(env.messages[3], "You must select a profile to view the My Plate report. Skipping report.");
     EXPECT_GT(sections, 10);

@@ -41,6 +41,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -357,6 +358,32 @@ TEST(TypedAllergenStatementJourney, ATypedSentenceWithoutFishAndAStockNobodyDeci
         dynamic_cast<CRecipeDoc*>(app.OpenDocumentFile(app.BuildDocumentPath(CItemKey(soup, 1, 2))));
     ASSERT_NE(soupDocument, nullptr);
     QTest::qWait(300);
+    // Recipe > Allergen Statement > Edit...: the greyed program's sentence
+    // is marked as the label marks it (it was shown unmarked).
+    QString previewMark;
+    mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (dynamic_cast<CASEditRecipe*>(&dialog) != nullptr) {
+            auto* shown = dialog.findChild<QLabel*>(QStringLiteral("IDC_AS_MARK"));
+            ASSERT_NE(shown, nullptr);
+            previewMark = shown->isVisible() ? shown->text() : QString();
+            SaveShot(&dialog, QStringLiteral("chicken-soup-edit-allergen-preview-marked"));
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+            return;
+        }
+        if (dialog.GetDialogTemplateId() != IDD_ALLERGEN_STATEMENT)
+            return;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDC_AD_EDIT")), Qt::LeftButton);
+        QTest::qWait(100);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+    });
+    Press(Qt::Key_R, Qt::AltModifier);
+    ChooseByArrows(QStringLiteral("&Allergen Statement..."));
+    mfc::SetDialogRunner({});
+    EXPECT_TRUE(
+        previewMark.contains(QStringLiteral("\"Chicken soup\" declares the allergens of \"Soup, stock, "
+                                            "chicken, home-prepared\" that nobody decided")))
+        << previewMark.toStdString();
     std::string declared;
     soupDocument->GetBaseFood()->GetAllergenStatementText(declared, 1, false, false);
     EXPECT_EQ(declared.rfind(

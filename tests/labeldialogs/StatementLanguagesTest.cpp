@@ -27,6 +27,7 @@
 #include "tests/labeldialogs/DialogDriving.h"
 #include "tests/labeldialogs/StatementFixture.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -287,7 +288,9 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
 // is named as that language's text under the other's heading, and one made
 // of the foods' database descriptions that is no built text of today (an
 // older recipe's built text flagged as typed, today's with a food left out)
-// names the descriptions it prints. Both printed unmarked before.
+// names the descriptions it prints, and says what it gets wrong: the words
+// that are none of the recipe's foods, and the foods it leaves out. Both
+// printed unmarked before, and the mark named no food it got wrong.
 TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
 {
     const std::string english = kTyped.at(1).toStdString();
@@ -297,18 +300,26 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
         std::map<int, std::string> texts; // over the typed ones
         std::map<int, int> copiedFrom;    // language -> the language whose text it prints
         std::map<int, std::vector<std::string>> descriptions;
+        std::map<int, std::string> wrong; // what the text of descriptions gets wrong
     } cases[] = {
-        {"typed in every language", {}, {}, {}},
-        {"French typed as the English text", {{2, english}}, {{2, 1}}, {}},
-        {"Spanish typed as the English text", {{3, english}}, {{3, 1}}, {}},
+        {"typed in every language", {}, {}, {}, {}},
+        {"French typed as the English text", {{2, english}}, {{2, 1}}, {}, {}},
+        {"Spanish typed as the English text", {{3, english}}, {{3, 1}}, {}, {}},
         {"today's text with a food left out",
          {{1, "Cabbage, kimchi."}, {2, "Cabbage, kimchi, eau."}, {3, "agua, cabbage, kimchi"}},
          {},
-         {{1, {"Cabbage, kimchi"}}, {2, {"Cabbage, kimchi"}}, {3, {"Cabbage, kimchi"}}}},
+         {{1, {"Cabbage, kimchi"}}, {2, {"Cabbage, kimchi"}}, {3, {"Cabbage, kimchi"}}},
+         {{1, "it leaves out \"Pickle relish, hot dog\", which the recipe holds"},
+          {2, "it names \"eau\", which is none of the recipe's foods, and leaves out \"Pickle relish, hot "
+              "dog\", which the recipe holds"},
+          {3, "it names \"agua\", which is none of the recipe's foods, and leaves out \"Pickle relish, hot "
+              "dog\", which the recipe holds"}}},
         {"an older recipe's built text",
          {{3, "Pickle relish, hot dog, Butter, salted, Milk, whole, 3.25% milkfat, Cabbage, kimchi"}},
          {},
-         {{3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}}},
+         {{3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{3,
+           "it names \"Butter, salted, Milk, whole, 3.25% milkfat\", which is none of the recipe's foods"}}},
     };
     const struct Pair
     {
@@ -354,6 +365,11 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
                                            " ingredient statement of \"Kimchi relish\" is its " +
                                            languageNames.at(copy) + " text: the label prints " +
                                            languageNames.at(copy) + " under the " + name + " heading");
+                if (const auto wrong = c.wrong.find(language); wrong != c.wrong.end())
+                    expected.push_back("The " + name +
+                                       " ingredient statement of \"Kimchi relish\" is made of database "
+                                       "descriptions, and " +
+                                       wrong->second);
                 const auto named = c.descriptions.find(language);
                 if (named == c.descriptions.end())
                     continue;
@@ -425,6 +441,38 @@ TEST_P(StatementLanguages, ATypedTextIsMarkedOnceTheRecipesFoodsChange)
     CRecipe copy(kRecipeKey, 1, CRecipe::kDataType);
     copy.SetStatementFoodsText(recipe->GetStatementFoodsText());
     EXPECT_EQ(copy.GetStatementFoods(), recipe->GetStatementFoods());
+}
+
+// The greyed "Program generated" preview of Edit Ingredient Statement is
+// marked as the label marks it: the foods without a name of their own in a
+// printed language, named; a typed text hides the preview's mark, and
+// ticking the box again shows it. It showed the text unmarked.
+TEST_P(StatementLanguages, TheProgramsPreviewIsMarkedAsTheLabelMarksIt)
+{
+    std::unique_ptr<CRecipe> recipe = KimchiRelish();
+    std::vector<QString> marks;
+    DialogScript script({[&](mfc::CDialog& dialog) {
+        auto* mark = Find<QLabel>(dialog, "IDC_IS_MARK");
+        marks.push_back(mark->isVisible() ? mark->text() : QString());
+        if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            dialog.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/is-edit-preview-mark.png"));
+        Click(dialog, "IDC_IS_PROGRAM_GENERATED");
+        marks.push_back(mark->isVisible() ? mark->text() : QString());
+        Click(dialog, "IDC_IS_PROGRAM_GENERATED");
+        marks.push_back(mark->isVisible() ? mark->text() : QString());
+        Click(dialog, "IDCANCEL");
+    }});
+    NewStatementChooser chooser;
+    CISEditRecipe edit(*recipe, services_, nullptr, &chooser);
+    edit.DoModal();
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_TRUE(marks[0].contains(QStringLiteral("\"Cabbage, kimchi\" and \"Pickle relish, hot dog\", which "
+                                                 "have no ingredient statement name in English")))
+        << marks[0].toStdString();
+    EXPECT_TRUE(marks[0].contains(QStringLiteral("in French"))) << marks[0].toStdString();
+    EXPECT_EQ(marks[1], QString());
+    EXPECT_EQ(marks[2], marks[0]);
+    EXPECT_FALSE(recipe->GetUseStaticIngredientStatement());
 }
 
 // A long recipe's foods are named by the first five and a count, so that
@@ -800,6 +848,53 @@ TEST_P(AllergenStatementLanguages, EveryPrintedLanguageIsTypedBuiltNowOrNamedByT
                 EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), expected);
             }
         }
+    }
+}
+
+// A recipe that prints the sentences its allergens build keeps rows of an
+// earlier set of allergens (an import's, an older version's): the rows and
+// the file say what the label prints now, in every language, and the
+// user's typed sentence stays. They were kept and exported stale
+// ("Contient Blé." beside a label that prints "Contient ..., Arachides, Blé.").
+TEST_P(AllergenStatementLanguages, StaleRowsOfABuiltStatementGoOutAsTheLabelPrintsThem)
+{
+    for (const CASData::Origin origin : {CASData::kProgramsText, CASData::kOriginUnknown}) {
+        SCOPED_TRACE(origin);
+        std::unique_ptr<CRecipe> recipe = WithAllergens();
+        CAllergenStatementInfo rows;
+        rows.SetAllergenStatement("Contains Fish.", 1);
+        rows.SetOrigins(1, CASData::kTypedText, CASData::kProgramsText);
+        rows.SetAllergenStatement("Contient Blé.", 2);
+        rows.SetOrigins(2, origin, origin);
+        rows.SetAllergenStatement("Contiene Trigo.", 3);
+        rows.SetOrigins(3, origin, origin);
+        recipe->SetAllergenStatementInfo(rows);
+        recipe->SetUseStaticAllergenStatement(false);
+        recipe->SetGroupFlag(406, true);
+        const CAllergenStatementInfo printed = recipe->AllergenStatementInfoAsPrinted();
+        EXPECT_EQ(printed.GetAllergenStatement(1, false), "Contains Fish.");
+        EXPECT_EQ(printed.GetAllergenStatement(2, false), "Contient Lait, Poisson, Arachides, Blé.");
+        EXPECT_EQ(printed.GetAllergenStatement(3, false), "Contiene Leche, Pescado, Cacahuate, Trigo.");
+        for (int language = 2; language <= 3; ++language)
+            EXPECT_EQ(printed.GetAllergenStatement(language, false),
+                      recipe->GetContainsStatementText(language, false));
+
+        StatementExchange exchange;
+        exchange.SetConnection(conn_);
+        CXMLDataNode node("recipe");
+        ASSERT_TRUE(exchange.WriteNode(node, *recipe));
+        std::map<int, std::string> written;
+        for (CXMLDataNode* child = node.FindFirstChild("AllergenStmt"); child != nullptr;
+             child = node.FindNextChild("AllergenStmt")) {
+            int language = 0;
+            std::string text;
+            child->GetAttribute("languageEnum", language);
+            child->GetAttribute("AllergenStmtText", text);
+            written[language] = text;
+        }
+        EXPECT_EQ(written, (std::map<int, std::string>{{1, "Contains Fish."},
+                                                       {2, "Contient Lait, Poisson, Arachides, Blé."},
+                                                       {3, "Contiene Leche, Pescado, Cacahuate, Trigo."}}));
     }
 }
 

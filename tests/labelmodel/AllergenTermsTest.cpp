@@ -71,6 +71,48 @@ TEST(AllergenTerms, EachLanguageNamesAGroupByItsWordsSynonymsAndPlurals)
     }
 }
 
+// A sentence that denies a group, or says the food is free of it, does not
+// declare it, in any of the three languages; what it names before the denial,
+// or in a sentence of its own, still counts.
+TEST(AllergenTerms, ADenialDeclaresNothingInEachLanguage)
+{
+    const struct
+    {
+        const char* text;
+        int group;
+        int language;
+        bool names;
+    } cases[] = {
+        {"Free of fish.", 403, kEnglish, false},
+        {"Fish-free.", 403, kEnglish, false},
+        {"Contains no fish.", 403, kEnglish, false},
+        {"Does not contain fish or shellfish.", 404, kEnglish, false},
+        {"Made without peanuts.", 406, kEnglish, false},
+        {"Contains milk but not fish.", 403, kEnglish, false},
+        {"Contains milk but not fish.", 401, kEnglish, true},
+        {"Free of peanuts. Contains fish.", 403, kEnglish, true},
+        {"Free of peanuts; may contain fish.", 403, kEnglish, true},
+        {"Contains fish. May also contain peanuts.", 406, kEnglish, true},
+        {"Sans poisson.", 403, kFrench, false},
+        {"Ne contient pas de poisson.", 403, kFrench, false},
+        {"Exempt de poisson.", 403, kFrench, false},
+        {"Contient du lait, sans poisson.", 403, kFrench, false},
+        {"Contient du lait, sans poisson.", 401, kFrench, true},
+        {"Sans arachides. Contient Poisson.", 403, kFrench, true},
+        {"Sin pescado.", 403, kSpanish, false},
+        {"No contiene pescado.", 403, kSpanish, false},
+        {"Libre de pescado.", 403, kSpanish, false},
+        {"Contiene leche y no pescado.", 401, kSpanish, true},
+        {"Contiene leche y no pescado.", 403, kSpanish, false},
+        {"Sin cacahuate. Puede contener pescado.", 403, kSpanish, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.group) + " / " +
+                     std::to_string(c.language));
+        EXPECT_EQ(NamesAllergenGroup(c.text, c.group, c.language), c.names);
+    }
+}
+
 // A text in another language than its slot's is told by the words only that
 // language uses; a text of shared words alone (gluten, soja) or none tells
 // nothing.

@@ -6,6 +6,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/Codes.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionRules.h"
@@ -201,6 +202,32 @@ TEST_P(OptionRows, EveryKindOfSettingRoundTrips)
     EXPECT_TRUE(again->IsVoluntaryNutrientSelected(27));
     std::string comment;
     EXPECT_FALSE(again->GetNutrientComment(3, comment));
+}
+
+// The Nutrition Facts kind a Supplement Facts label left goes with its
+// options: copied with them (a settings dialog works on a copy), stored and
+// read back, so that the way back gives that kind after the dialog closed
+// and after the recipe was saved and opened again (it came back adult). A
+// label that never left a kind stores no row for it.
+TEST_P(OptionRows, TheKindASupplementLabelLeftIsCopiedStoredAndReadBack)
+{
+    std::unique_ptr<CLabelOptionStore> plain = CreateLabelOption(0, ulvo::kLabelStandardAdult);
+    std::string error;
+    ASSERT_EQ(plain->SaveToDB(conn_, kLabelKey, error), 0) << error;
+    EXPECT_EQ(KindRows(8000), std::vector<std::string>{});
+    EXPECT_EQ(Load()->GetNutritionFactsKindLeft(), 0);
+
+    std::unique_ptr<CLabelOptionStore> supplement = CreateLabelOption(0, ulvo::kLabelSupplementFacts);
+    supplement->SetNutritionFactsKindLeft(ulvo::kLabelChildren1To4);
+    std::unique_ptr<CLabelOptionStore> copy = CreateLabelOption(0, ulvo::kLabelSupplementFacts);
+    copy->CopyFrom(*supplement);
+    EXPECT_EQ(copy->GetNutritionFactsKindLeft(), ulvo::kLabelChildren1To4);
+    ASSERT_EQ(copy->SaveToDB(conn_, kLabelKey, error), 0) << error;
+    EXPECT_EQ(KindRows(8000), std::vector<std::string>{"2,5,-1,2"});
+    std::unique_ptr<CLabelOptionStore> loaded = Load();
+    EXPECT_EQ(loaded->GetNutritionFactsKindLeft(), ulvo::kLabelChildren1To4);
+    // The row is no option value: the values read are the ones saved.
+    EXPECT_EQ(Values(*loaded), Values(*copy));
 }
 
 TEST_P(OptionRows, ALabelWithoutRowsReadsTheGettersDefaults)

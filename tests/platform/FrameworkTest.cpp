@@ -594,6 +594,14 @@ TEST(MessageBoxText, ControlCharactersAreWrittenOutAndLongValuesShortened)
         {"Line one\nLine\ttwo", "Line one\nLine\ttwo", false},
         {"The database file \"" + huge + "\" does not exist.", "\" does not exist.", true},
         {manyWords, "word0 word1 ", true},
+        // A question after long parts keeps each part's beginning and the
+        // question itself.
+        {"Part one:\n" + manyWords + "\n\nPart two:\n" + manyWords +
+             "\n\nPart three: short.\n\nPrint anyway?",
+         "\n\nPart two:\nword0 ", true},
+        {"Part one:\n" + manyWords + "\n\nPart two:\n" + manyWords +
+             "\n\nPart three: short.\n\nPrint anyway?",
+         "\n\nPart three: short.\n\nPrint anyway?", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
