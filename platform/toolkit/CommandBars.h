@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QToolButton>
 
 #include <functional>
 #include <map>
@@ -26,7 +27,6 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QToolBar;
-class QToolButton;
 class QWidget;
 class QAction;
 class QTimer;

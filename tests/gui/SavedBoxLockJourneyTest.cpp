@@ -17,6 +17,7 @@
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
 #include "exchange/ImportPolicy.h"
