@@ -1866,10 +1866,8 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AnExitWhileTheServerDoesNotAnswerWai
 // words, naming the server and what it did. Before, a hold at the commit of
 // the report data's removal said "No transaction was begun on this
 // connection." in a box of its own.
-TEST_P(DatabaseOutageSweepJourney, AFileExitHeldAtAnyOfItsCloseStatementsSaysOnceWhatItLostInItsLimit)
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitHeldAtAnyOfItsCloseStatementsSaysOnceWhatItLostInItsLimit)
 {
-    if (GetParam() != Backend::PostgreSQL)
-        GTEST_SKIP() << "Only a server can fall silent.";
     constexpr long kCommandSeconds = 1;
     struct Limits
     {

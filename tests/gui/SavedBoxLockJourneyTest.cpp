@@ -206,12 +206,15 @@ TEST_P(SavedBoxLockJourney, AnotherWriterMeetsTheLockOfAJustSavedItemWhileItsSav
             bool sawSavedBox = false;
             bool otherWrote = false;
             long keyAtTheBox = -1;
+            // Every box the save put up, for the failure's message.
+            std::string boxesSeen;
             QTimer look;
             QObject::connect(&look, &QTimer::timeout, [&] {
                 for (QWidget* window : QApplication::topLevelWidgets()) {
                     auto* box = qobject_cast<QMessageBox*>(window);
                     if (box == nullptr || !box->isVisible())
                         continue;
+                    boxesSeen += "[" + box->text().toStdString() + "] ";
                     if (box->text().endsWith(QStringLiteral("saved successfully.")) && !sawSavedBox) {
                         sawSavedBox = true;
                         EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
@@ -272,7 +275,7 @@ TEST_P(SavedBoxLockJourney, AnotherWriterMeetsTheLockOfAJustSavedItemWhileItsSav
                 env_->messages.push_back(request.text);
                 return env_->messageAnswer;
             });
-            EXPECT_TRUE(sawSavedBox);
+            EXPECT_TRUE(sawSavedBox) << boxesSeen << (env_->messages.empty() ? "" : env_->messages.back());
             const long key = document->GetBaseFood()->GetKey();
             EXPECT_EQ(keyAtTheBox, key);
             EXPECT_FALSE(otherWrote);
