@@ -40,6 +40,11 @@ public:
         QDir().mkpath(QString::fromStdString(Path("program")));
         SetProgramFolderOverride(Path("program") + "/");
         slot0_ = daxLayer::GetConnectionString(0);
+        // The messages an earlier start was told not to show again are that
+        // start's: a box a test waits for must not stay away because another
+        // test ticked its "Don't show again".
+        stoppedMessages_ = GetApplicationServices().GetOwnStoppedMessages();
+        GetApplicationServices().GetOwnStoppedMessages().clear();
         iconTheme_ = QIcon::themeName();
         iconPaths_ = QIcon::themeSearchPaths();
         mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
@@ -68,6 +73,7 @@ public:
         QIcon::setThemeSearchPaths(iconPaths_);
         QIcon::setThemeName(iconTheme_);
         daxLayer::SetConnectionString(0, slot0_);
+        GetApplicationServices().GetOwnStoppedMessages() = stoppedMessages_;
         SetProgramFolderOverride("");
         for (const auto& [name, value] : saved_) {
             if (value)
@@ -108,6 +114,7 @@ public:
 
 private:
     QTemporaryDir folder_;
+    std::vector<std::string> stoppedMessages_;
     std::map<std::string, std::optional<std::string>> saved_;
     std::wstring slot0_;
     QString iconTheme_;
