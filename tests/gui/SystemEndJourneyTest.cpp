@@ -810,7 +810,7 @@ TEST(EndSignals, ASecondRequestNamesTheUnsavedWindowsAndExitsWithTheFirstsStatus
             ::dup2(pipe[1], STDERR_FILENO);
             ::close(pipe[0]);
             {
-                const CEndSignals signals([](int) {});
+                const CEndSignals requests([](int) {});
                 // Set twice: the handler says the last words whole.
                 CEndSignals::SetWordsForAnEndAtOnce("Korvana: earlier words\n");
                 CEndSignals::SetWordsForAnEndAtOnce(row.words);
