@@ -548,6 +548,9 @@ int CBaseFoodDocument::CheckUserCode(_ConnectionPtr connection, const std::strin
 
 int CBaseFoodDocument::SaveToDatabase(int asNew)
 {
+    // The window's view is shown again after the store (a copy's name and
+    // codes): the keyboard stays where the user left it.
+    const mfc::CKeyboardReturn keyboard;
     CUlvoApp* app = GetUlvoApp();
     if (app == nullptr || m_item == nullptr)
         return 0;
@@ -975,6 +978,9 @@ int CBaseFoodDocument::RunSaveAsDialog(std::string& name, int& productKey, int& 
 int CBaseFoodDocument::SaveItemAs()
 {
     const SaveRunning running;
+    // The name's dialog and the saved box over, the keyboard is where the
+    // user left it in the window.
+    const mfc::CKeyboardReturn keyboard;
     CUlvoApp* app = GetUlvoApp();
     if (app == nullptr || m_item == nullptr)
         return 0;

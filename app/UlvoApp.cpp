@@ -1126,13 +1126,8 @@ bool CUlvoApp::IsEndingWithoutAsking() const
     return m_systemEnd != nullptr;
 }
 
-void CUlvoApp::CloseForTheSystem()
+std::string CUlvoApp::UnsavedWindowsSentence() const
 {
-    if (m_systemEnd == nullptr)
-        return;
-    m_endLoops.reset();
-    if (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
     // Every window's document: those of the templates, and those a window
     // shows on its own (a person's).
     std::vector<mfc::CDocument*> documents = GetOpenDocuments();
@@ -1153,11 +1148,23 @@ void CUlvoApp::CloseForTheSystem()
             continue;
         unsaved += (unsaved.empty() ? "\"" : ", \"") + document->GetTitle() + "\"";
     }
+    if (unsaved.empty())
+        return std::string();
+    return "Korvana was asked by the system to end (a logout, or a request to end it). The changes not "
+           "saved in these windows were not saved: " +
+           unsaved + ".";
+}
+
+void CUlvoApp::CloseForTheSystem()
+{
+    if (m_systemEnd == nullptr)
+        return;
+    m_endLoops.reset();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    const std::string unsaved = UnsavedWindowsSentence();
     if (!unsaved.empty())
-        MessageBox("Korvana was asked by the system to end (a logout, or a request to end it). The changes "
-                   "not saved in these windows were not saved: " +
-                       unsaved + ".",
-                   mfc::MB_OK | mfc::MB_ICONWARNING);
+        MessageBox(unsaved, mfc::MB_OK | mfc::MB_ICONWARNING);
     // The close of File > Exit: the documents close (their locks go), the
     // placement and the settings are kept.
     if (QWidget* window = GetMainWidget())

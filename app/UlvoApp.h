@@ -161,6 +161,9 @@ public:
     // windows whose changes were not saved and closes the main window as
     // File > Exit does, asking nothing. ExitInstance then puts the rest away.
     void CloseForTheSystem();
+    // What the end for the system says of the windows whose changes it does
+    // not save (their titles); empty when every window is saved.
+    std::string UnsavedWindowsSentence() const;
     // A new connection of the slot's string; null on failure, with the failure
     // added to the error reporter (not shown: the caller decides).
     _ConnectionPtr OpenDatabaseConnection(int slot = 0);

@@ -2,9 +2,12 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -29,12 +32,23 @@ constexpr char kEndedAtOnce[] = "Korvana: ended at once on a second request to e
                                 "lost; the items this copy held are freed for the next user who opens "
                                 "them.\n";
 
+// The words of an end at once, in two buffers: the program writes the one
+// not in use and then names it, so that the handler reads a whole text.
+constexpr std::size_t kWordsSize = 8192;
+char g_words[2][kWordsSize];
+std::size_t g_wordsLength[2] = {0, 0};
+std::atomic<int> g_wordsInUse{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 void WriteSignal(int signal)
 {
     // A second request does not wait for the first one's close: the user
     // (or the system) insists. The status is the first request's, as that
     // is the end the program was on; which one comes second is chance.
     if (g_taken != 0) {
+        const int words = g_wordsInUse.load();
+        if (g_wordsLength[words] > 0)
+            (void)!::write(STDERR_FILENO, g_words[words], g_wordsLength[words]);
         (void)!::write(STDERR_FILENO, kEndedAtOnce, sizeof kEndedAtOnce - 1);
         ::_exit(CEndSignals::ExitStatusOf(g_taken));
     }
@@ -115,6 +129,18 @@ CEndSignals::~CEndSignals()
     ::close(g_pair[0]);
     ::close(g_pair[1]);
     g_pair[0] = g_pair[1] = -1;
+}
+
+void CEndSignals::SetWordsForAnEndAtOnce(const std::string& words)
+{
+    const int inUse = g_wordsInUse.load();
+    if (words.size() == g_wordsLength[inUse] && std::memcmp(words.data(), g_words[inUse], words.size()) == 0)
+        return;
+    const int next = 1 - inUse;
+    const std::size_t length = std::min(words.size(), kWordsSize);
+    std::memcpy(g_words[next], words.data(), length);
+    g_wordsLength[next] = length;
+    g_wordsInUse.store(next);
 }
 
 int CEndSignals::FirstSignal()

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 #include <thread>
 
 class QSocketNotifier;
@@ -34,6 +35,11 @@ public:
     // The first request's signal, taken by the handler even where no loop
     // ran to call ended (the close after the loop); 0 for none.
     static int FirstSignal();
+    // What a second request's end at once says first (the windows whose
+    // changes go unsaved): kept ready by the program while it runs, as the
+    // handler can build no text. Empty says nothing; a longer text than the
+    // handler holds is cut at its limit.
+    static void SetWordsForAnEndAtOnce(const std::string& words);
 
 private:
     std::function<void(int)> m_ended;

@@ -276,6 +276,15 @@ int main(int argc, char** argv)
             ado::GiveUpLockWaits();
             ado::LimitEveryWaitUntil(std::chrono::steady_clock::now() + CUlvoApp::kSystemEndWaitLimit);
         });
+    // A second request ends the program at once, from the handler, which can
+    // build no text: the windows it leaves unsaved are named from words kept
+    // ready while the program runs.
+    QTimer unsavedWords;
+    QObject::connect(&unsavedWords, &QTimer::timeout, &qtApplication, [&application] {
+        const std::string unsaved = application.UnsavedWindowsSentence();
+        CEndSignals::SetWordsForAnEndAtOnce(unsaved.empty() ? std::string() : unsaved + "\n");
+    });
+    unsavedWords.start(250);
     // Said only once a request to end is taken so: a script that ends the
     // program when it reads this must not meet the default ending.
     std::printf("Korvana %s started.\n", KORVANA_VERSION);
@@ -289,6 +298,9 @@ int main(int argc, char** argv)
     // The main window ends the loop when it has closed.
     QApplication::setQuitOnLastWindowClosed(false);
     const int loop = QApplication::exec();
+    // The close for the system names the windows itself, first of all.
+    unsavedWords.stop();
+    CEndSignals::SetWordsForAnEndAtOnce(std::string());
     int code = 1;
     try {
         // The system's request ended the loop: the windows close now, with

@@ -466,6 +466,7 @@ int CDialog::DoModal()
         hide();
     } else {
         setModal(true);
+        const CKeyboardReturn keyboard;
         exec();
         if (m_nModalResult == -1) {
             m_nModalResult = IDCANCEL;

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/SystemEnd.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -253,7 +254,11 @@ int ShowMessageBox(MessageBoxRequest& request)
         check->setChecked(request.checked);
         box.setCheckBox(check);
     }
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    QMessageBox::StandardButton pressed = QMessageBox::NoButton;
+    {
+        const CKeyboardReturn keyboard;
+        pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    }
     if (check != nullptr) {
         request.checked = check->isChecked();
     }
@@ -263,6 +268,51 @@ int ShowMessageBox(MessageBoxRequest& request)
         }
     }
     return (request.style & 0xF) == MB_YESNO ? IDNO : (request.style & 0xF) == MB_OK ? IDOK : IDCANCEL;
+}
+
+namespace {
+
+// The window the last box or dialog gave the keyboard back to: until the
+// window system says it is active again, the next box finds no widget with
+// the keyboard, and gives it back there too.
+QPointer<QWidget>& LastReturnedTo()
+{
+    static QPointer<QWidget> widget;
+    return widget;
+}
+
+} // namespace
+
+CKeyboardReturn::CKeyboardReturn() : m_widget(QApplication::focusWidget())
+{
+    if (m_widget == nullptr && QApplication::activeWindow() != nullptr)
+        m_widget = QApplication::activeWindow()->focusWidget();
+    if (m_widget == nullptr && QApplication::activeWindow() == nullptr)
+        m_widget = LastReturnedTo();
+}
+
+CKeyboardReturn::~CKeyboardReturn()
+{
+    QWidget* widget = m_widget.data();
+    // What closed meanwhile, or hid, or was greyed, cannot take it; a
+    // window that holds the keyboard now (one the box's answer opened)
+    // keeps it.
+    if (widget == nullptr || !widget->isVisible() || !widget->isEnabled() ||
+        QApplication::activeModalWidget() != nullptr)
+        return;
+    QWidget* window = widget->window();
+    // The box itself may still be the active window until the window
+    // system's word that it went arrives.
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && !active->isVisible())
+        active = nullptr;
+    if (active != nullptr && active != window)
+        return;
+    if (active == nullptr)
+        window->activateWindow();
+    if (QApplication::focusWidget() != widget)
+        widget->setFocus(Qt::ActiveWindowFocusReason);
+    LastReturnedTo() = widget;
 }
 
 CHeldMessages::CHeldMessages()

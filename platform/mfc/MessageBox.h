@@ -3,6 +3,8 @@
 // an icon, and the id of the button pressed. They are modal Qt message boxes;
 // tests (and scripted runs) install a handler that answers in their place.
 
+#include <QPointer>
+
 #include <functional>
 #include <string>
 
@@ -61,6 +63,24 @@ public:
     ~CHeldMessages();
     CHeldMessages(const CHeldMessages&) = delete;
     CHeldMessages& operator=(const CHeldMessages&) = delete;
+};
+
+// A modal box or dialog gives the keyboard back where it found it when it
+// closes: the window behind it is made the active one again and the widget
+// that had the keyboard has it, with its focus mark. Left to the window
+// system, a box without a window manager to hand the focus on (or a box of
+// no parent) left no window active, and the keys went to a widget that
+// showed nothing of having them.
+class CKeyboardReturn
+{
+public:
+    CKeyboardReturn();
+    ~CKeyboardReturn();
+    CKeyboardReturn(const CKeyboardReturn&) = delete;
+    CKeyboardReturn& operator=(const CKeyboardReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
 };
 
 // The application's message box: the caption is the application's name.

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -212,6 +213,10 @@ bool CPropertySheet::ActivatePage(int index, bool askActive)
     }
     if (CPropertyPage* active = GetActivePage(); askActive && active != nullptr && !active->OnKillActive()) {
         SyncNavigator();
+        // A click on the navigator changes its current line before it
+        // selects the line clicked: the refusal came in between, and the
+        // shown page's title is highlighted again once the click is over.
+        QTimer::singleShot(0, this, [this] { SyncNavigator(); });
         return false;
     }
     const int previous = m_nActive;

@@ -56,6 +56,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -798,6 +799,84 @@ TEST_P(SaveSweepJourney, SaveAsShowsTheCopyInTheSheetWhileTheSavedBoxShows)
     EXPECT_EQ(behindTheBox, (std::vector<std::string>{copy, "", "", copy}));
     EXPECT_EQ(shown("IDC_INFO_NAME"), copy);
     EXPECT_EQ(shown("IDC_INFO_ULVO_CODE"), "");
+}
+
+// After File > Save As (its name dialog, then the saved box) and after
+// Ctrl+S (the saved box), both shown as the program shows them and answered
+// by keys, the keyboard is back in the field the user left it in, in the
+// active window, with its focus mark: it was left in a window that was not
+// the active one any more, and the field showed nothing of having it.
+TEST_P(SaveSweepJourney, AfterASaveOrASaveAsTheKeyboardIsWhereTheUserLeftIt)
+{
+    struct Case
+    {
+        int dataType;
+        bool saveAs;
+    };
+    const std::vector<Case> cases = {
+        {kIngredient, true}, {kIngredient, false}, {kRecipe, true}, {kRecipe, false}};
+    // The program's own dialogs and boxes, not the fixture's answers.
+    app_->SetSaveAsDialogRunner({});
+    mfc::SetDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    int step = 0;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::string(row.dataType == kIngredient ? "ingredient" : "recipe") +
+                     (row.saveAs ? ", Save As" : ", Ctrl+S"));
+        ASSERT_NO_FATAL_FAILURE(Open(row.dataType));
+        QMdiSubWindow* window = frame_->MDIGetActive();
+        ASSERT_NE(window, nullptr);
+        QLineEdit* field = nullptr;
+        if (row.dataType == kIngredient) {
+            ASSERT_NO_FATAL_FAILURE(IngredientPage(0));
+            field = window->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_COMMON_NAME"));
+        } else {
+            for (QLabel* caption : window->findChildren<QLabel*>())
+                if (caption->text() == QStringLiteral("Search For:"))
+                    field = qobject_cast<QLineEdit*>(caption->buddy());
+        }
+        ASSERT_NE(field, nullptr);
+        // The ingredient's field changes the item; the recipe's search text
+        // does not, so its Save is for a recipe changed by its name.
+        ASSERT_NO_FATAL_FAILURE(TypeInto(field, QStringLiteral("Kept %1").arg(++step)));
+        if (!row.saveAs && row.dataType == kRecipe)
+            Document(kRecipe)->SetModifiedFlag(true);
+        // Each box or dialog the save shows is answered by the keys a user
+        // presses: the new name, then Enter.
+        std::vector<std::string> shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible() || modal->property("answered").toBool())
+                return;
+            modal->setProperty("answered", true);
+            shown.push_back(modal->windowTitle().toStdString());
+            if (auto* name = modal->findChild<QLineEdit*>(); name != nullptr && name->isVisible()) {
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Keyboard copy %1").arg(step));
+            }
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        answer.start(150);
+        if (row.saveAs)
+            ClickCommand(shell::ID_FILE_SAVE_AS);
+        else
+            Press(Qt::Key_S, Qt::ControlModifier);
+        answer.stop();
+        ASSERT_FALSE(Document(row.dataType)->IsModified());
+        ASSERT_GE(shown.size(), row.saveAs ? 2u : 1u);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() != nullptr
+                    ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                          QApplication::focusWidget()->objectName().toStdString()
+                    : std::string("no widget"));
+        EXPECT_EQ(QApplication::activeWindow(), frame_.data());
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(frame_->MDIGetActive(), window);
+        if (row.saveAs)
+            keys_[row.dataType] = Document(row.dataType)->GetBaseFood()->GetKey();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaveSweepJourney,

@@ -74,6 +74,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -776,5 +777,63 @@ INSTANTIATE_TEST_SUITE_P(Backends, SystemEndJourney,
                          ::testing::Values(korvana::test::Backend::SQLite,
                                            korvana::test::Backend::PostgreSQL),
                          korvana::test::BackendParamName);
+
+// Two requests to end that come together (Ctrl+C, then the TERM of a
+// `timeout`): the second ends the program at once from its handler, and says
+// first the windows whose changes go unsaved, as the close for a single
+// request does; the status is the first request's. Before, it named no
+// window. Each row runs in a process of its own, which the second signal
+// ends.
+TEST(EndSignals, ASecondRequestNamesTheUnsavedWindowsAndExitsWithTheFirstsStatus)
+{
+    const std::string named =
+        "Korvana was asked by the system to end (a logout, or a request to end it). The "
+        "changes not saved in these windows were not saved: \"Recipe: Bread\".\n";
+    const struct
+    {
+        int first;
+        int second;
+        std::string words;
+        int status;
+    } rows[] = {{SIGINT, SIGTERM, named, 130},
+                {SIGHUP, SIGTERM, named, 129},
+                {SIGTERM, SIGINT, named, 143},
+                {SIGINT, SIGHUP, std::string(), 130},
+                {SIGTERM, SIGTERM, named, 143}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("signals " + std::to_string(row.first) + ", " + std::to_string(row.second));
+        int pipe[2] = {-1, -1};
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(pipe[1], STDERR_FILENO);
+            ::close(pipe[0]);
+            {
+                const CEndSignals requests([](int) {});
+                // Set twice: the handler says the last words whole.
+                CEndSignals::SetWordsForAnEndAtOnce("Korvana: earlier words\n");
+                CEndSignals::SetWordsForAnEndAtOnce(row.words);
+                ::raise(row.first);
+                ::raise(row.second);
+            }
+            // The second request did not end the process.
+            ::_exit(77);
+        }
+        ::close(pipe[1]);
+        std::string said;
+        char buffer[512];
+        for (ssize_t got = 0; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(got));
+        ::close(pipe[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << said;
+        EXPECT_EQ(WEXITSTATUS(status), row.status) << said;
+        const std::string atOnce = "Korvana: ended at once on a second request to end.";
+        EXPECT_EQ(said.substr(0, row.words.size() + atOnce.size()), row.words + atOnce) << said;
+        EXPECT_EQ(said.find("earlier words"), std::string::npos) << said;
+    }
+}
 
 } // namespace system_end

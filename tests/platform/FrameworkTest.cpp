@@ -14,6 +14,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WindowPlacement.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,6 +24,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIntValidator>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -715,6 +717,49 @@ TEST(PropertySheetTest, PagesAreLeftOnlyWhenValidAndApplyOnOk)
     EXPECT_EQ(first.applied, 1);
     EXPECT_EQ(second.applied, 0) << "a page never shown is not applied";
     EXPECT_EQ(third.applied, 1);
+}
+
+// A click on another page's title that the shown page refuses to leave (its
+// data not valid) leaves the shown page's title highlighted: the mouse's own
+// selection came after the refusal and highlighted the page not shown.
+TEST(PropertySheetTest, ARefusedPageChangeByMouseHighlightsThePageShown)
+{
+    for (const auto navigator :
+         {mfc::CPropertySheet::Navigator::List, mfc::CPropertySheet::Navigator::Tree}) {
+        SCOPED_TRACE(navigator == mfc::CPropertySheet::Navigator::List ? "list" : "tree");
+        mfc::CPropertySheet sheet("Sheet");
+        sheet.SetNavigator(navigator, 120);
+        StepPage first(10, false), second(20);
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            sheet.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+            auto* view = sheet.findChild<QAbstractItemView*>();
+            ASSERT_NE(view, nullptr);
+            const auto highlighted = [view] {
+                std::vector<int> rows;
+                for (const QModelIndex& index : view->selectionModel()->selectedIndexes())
+                    rows.push_back(index.row());
+                return rows;
+            };
+            const QModelIndex other = view->model()->index(1, 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(other).center());
+            QTest::qWait(50);
+            EXPECT_EQ(sheet.GetActiveIndex(), 0);
+            EXPECT_EQ(view->currentIndex().row(), 0);
+            EXPECT_EQ(highlighted(), std::vector<int>{0});
+            // Valid now, the same click goes to the page and highlights it.
+            first.valid = true;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(other).center());
+            QTest::qWait(50);
+            EXPECT_EQ(sheet.GetActiveIndex(), 1);
+            EXPECT_EQ(highlighted(), std::vector<int>{1});
+            sheet.PressButton(mfc::PSBTN_CANCEL);
+        });
+        sheet.DoModal();
+        mfc::SetDialogRunner({});
+    }
 }
 
 TEST(PropertySheetTest, TheNavigatorWidensToShowTheLongestTitleWhole)
