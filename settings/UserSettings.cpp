@@ -8,6 +8,8 @@
 #include "foundation/persist/Owners.h"
 #include "foundation/persist/PreferenceRows.h"
 #include "foundation/persist/SecurityGroups.h"
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/Connection.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 
@@ -698,10 +700,17 @@ int CPreferences::SaveUserSettings(_ConnectionPtr connection, long ownerId, std:
     // Only the global owner itself saves the shared settings.
     if (UseGlobalSettings != 0 && GlobalSettingsOwnerId != ownerId)
         return 1;
-    // Each row is written in a transaction of its own, nested in one for the
-    // whole save so that the rows reach the disk together.
+    // Each row is written in a transaction of its own. On a database file
+    // they are nested in one for the whole save, so that the rows reach the
+    // disk together (the file has one writer at a time anyway). On a server
+    // an outer transaction would hold every row's lock until the last row:
+    // copies of one user that close together would then queue behind each
+    // other's whole save and run out of their limit, where each row's own
+    // commit keeps the wait to one statement's (the later writer still wins).
+    const bool wholeSave = connection->GetProvider() == ado::Provider::SQLite;
     try {
-        connection->BeginTrans();
+        if (wholeSave)
+            connection->BeginTrans();
     } catch (...) {
         CPersist::detail::AppendFailure(error);
         error += " CPreferences::SaveUserSettings ";
@@ -720,6 +729,8 @@ int CPreferences::SaveUserSettings(_ConnectionPtr connection, long ownerId, std:
             }
         }
     }
+    if (!wholeSave)
+        return ok;
     try {
         connection->CommitTrans();
     } catch (...) {

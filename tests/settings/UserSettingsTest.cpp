@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 using korvana::test::BackendTest;
 
 namespace {
@@ -348,6 +353,44 @@ TEST_P(UserSettingsTest, AFailedReadKeepsTheDefaultsReportsAndIsNotWrittenBack)
     EXPECT_EQ(Stored(5, "HeaderText"), "<none>");
 
     EXPECT_EQ(preferences.SaveUserSettings(nullptr, 5, error), 0);
+}
+
+// Copies of one login that close together each save the whole of the user's
+// settings at once, under the close's short limit: none runs out of it
+// waiting for the others' rows (on a server a save that held every row until
+// its last one made the copies queue behind each other's whole save), and the
+// rows hold one copy's values.
+TEST_P(UserSettingsTest, CopiesOfOneLoginClosingTogetherEachKeepTheirSettingsWithinTheLimit)
+{
+    constexpr int kCopies = 25;
+    std::atomic<int> ready{0};
+    std::vector<std::string> failures(kCopies);
+    std::vector<std::thread> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        copies.emplace_back([&, copy] {
+            std::string& failure = failures[static_cast<std::size_t>(copy)];
+            try {
+                _ConnectionPtr connection = Connect();
+                connection->PutCommandTimeout(3);
+                CountryPreferences preferences;
+                std::string error;
+                preferences.LoadUserSettings(connection, 5, error);
+                preferences.HeaderText = "copy " + std::to_string(copy);
+                ++ready;
+                while (ready.load() < kCopies)
+                    std::this_thread::yield();
+                if (preferences.SaveUserSettings(connection, 5, error) != 1)
+                    failure = error.empty() ? "failed without words" : error;
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+    }
+    for (std::thread& copy : copies)
+        copy.join();
+    for (int copy = 0; copy < kCopies; ++copy)
+        EXPECT_EQ(failures[static_cast<std::size_t>(copy)], "") << "copy " << copy;
+    EXPECT_EQ(Stored(5, "HeaderText").rfind("copy ", 0), 0u) << Stored(5, "HeaderText");
 }
 
 KORVANA_ON_BOTH_BACKENDS(UserSettingsTest);
