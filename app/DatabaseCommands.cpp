@@ -83,7 +83,7 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key)
 
 // ---- Close All -------------------------------------------------------------------------------------
 
-int CUlvoApp::CloseAllDocuments()
+int CUlvoApp::CloseAllDocuments(bool exiting)
 {
     m_shuttingDown = 1;
     const std::vector<mfc::CDocument*> open = GetOpenDocuments();
@@ -96,6 +96,11 @@ int CUlvoApp::CloseAllDocuments()
             return static_cast<int>(open.size());
         }
     }
+    // Every question answered, an exit is under way: what waits from here on
+    // (the windows' locks given up) is the close's, and the waiting window
+    // says so, not that the windows keep their changes.
+    if (exiting && !m_waitsLimited && !IsEndingWithoutAsking())
+        LimitTheClosingWaits();
     for (mfc::CDocument* document : open) {
         // Its save question is answered: closing its frames asks no more.
         document->SetModifiedFlag(false);

@@ -507,7 +507,9 @@ public:
     // changes, and only when every one agreed do they all close. A cancelled
     // question or a failed save keeps every document open. The number of
     // documents that stayed open.
-    int CloseAllDocuments();
+    // exiting: the program ends once they are closed, so the waits of their
+    // closing (their locks given up) are the close's, held to its one limit.
+    int CloseAllDocuments(bool exiting = false);
     // The view class whose text the report export of a document type writes
     // (set by the report windows); a kind without one exports its main view.
     void SetReportViewClass(int dataType, const mfc::CRuntimeClass* viewClass);

@@ -444,7 +444,7 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
     const bool limited = app != nullptr && !app->IsEndingWithoutAsking() && !app->HasChangesToAskAbout();
     if (limited)
         app->LimitTheClosingWaits();
-    if (app != nullptr && app->CloseAllDocuments() != 0) {
+    if (app != nullptr && app->CloseAllDocuments(true) != 0) {
         if (limited)
             ado::ResumeWaits();
         event->ignore();
@@ -453,7 +453,9 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
     // What is left belongs to no document.
     MDIClient()->closeAllSubWindows();
     if (!MDIClient()->subWindowList().isEmpty()) {
-        if (limited)
+        // The documents' closing limited the waits even where nothing else
+        // did: a close that does not happen leaves them as they were.
+        if (app != nullptr && !app->IsEndingWithoutAsking())
             ado::ResumeWaits();
         event->ignore();
         return;
