@@ -222,29 +222,6 @@ std::string DatabaseFileProblem(const std::string& failure)
     return "the database file " + shown + " cannot be opened for writing";
 }
 
-// Whether the database's words say that the save waited on what another
-// holds until its limit: a row another session keeps locked on a server
-// (the statement's timeout ran out while it locked the row, or it would not
-// wait for it), or the database file another program writes to.
-enum class HeldBy
-{
-    Nobody,
-    Session,
-    Program
-};
-
-HeldBy WhoHeldTheSave(const std::string& text)
-{
-    const std::string lowered = Lowered(text);
-    const auto has = [&lowered](const char* words) { return lowered.find(words) != std::string::npos; };
-    if (has("while locking tuple") || has("could not obtain lock") || has("lock timeout") || has("(55p03)") ||
-        (has("statement timeout") && has("lock")))
-        return HeldBy::Session;
-    if (has("database is locked") || has("database table is locked"))
-        return HeldBy::Program;
-    return HeldBy::Nobody;
-}
-
 // The report of a save that could not reach the database, or whose file
 // cannot be written: what was not saved, why, and that the changes are
 // still in the window.
@@ -329,6 +306,19 @@ bool IsDatabaseOutOfReach(ado::Connection& connection, const std::string& failur
 }
 
 } // namespace
+
+HeldBy WhoHeldTheSave(const std::string& text)
+{
+    const std::string lowered = Lowered(text);
+    const auto has = [&lowered](const char* words) { return lowered.find(words) != std::string::npos; };
+    if (has("while locking tuple") || has("while deleting tuple") || has("while updating tuple") ||
+        has("could not obtain lock") || has("lock timeout") || has("(55p03)") ||
+        (has("statement timeout") && has("lock")))
+        return HeldBy::Session;
+    if (has("database is locked") || has("database table is locked"))
+        return HeldBy::Program;
+    return HeldBy::Nobody;
+}
 
 // ---- the editing in front of the user ------------------------------------------------------------
 
