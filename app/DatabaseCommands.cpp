@@ -11,6 +11,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "app/UlvoView.h"
+#include "foundation/errors/FailureText.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/ApplicationServices.h"
@@ -108,7 +109,7 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key, co
     const std::string named = KindOfItem(key.GetDataType()) + " \"" +
                               (name.empty() ? "number " + std::to_string(key.GetKey()) : name) + "\"";
     std::string text = named + " was not deleted";
-    const HeldBy holder = WhoHeldTheSave(failure);
+    const HeldBy holder = WhoHeldTheWrite(failure);
     const bool givenUp = ado::IsGivingUpLockWaits();
     const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
     const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";

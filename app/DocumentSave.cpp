@@ -307,19 +307,6 @@ bool IsDatabaseOutOfReach(ado::Connection& connection, const std::string& failur
 
 } // namespace
 
-HeldBy WhoHeldTheSave(const std::string& text)
-{
-    const std::string lowered = Lowered(text);
-    const auto has = [&lowered](const char* words) { return lowered.find(words) != std::string::npos; };
-    if (has("while locking tuple") || has("while deleting tuple") || has("while updating tuple") ||
-        has("could not obtain lock") || has("lock timeout") || has("(55p03)") ||
-        (has("statement timeout") && has("lock")))
-        return HeldBy::Session;
-    if (has("database is locked") || has("database table is locked"))
-        return HeldBy::Program;
-    return HeldBy::Nobody;
-}
-
 // ---- the editing in front of the user ------------------------------------------------------------
 
 bool CBaseFoodDocument::HasPendingEdits() const
@@ -847,7 +834,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 // what the database said, never the layers' names for it.
                 const std::string reason = firstFailure ? win::WideToUtf8(*firstFailure) : std::string();
                 const std::string said = DatabaseWordsIn(reason);
-                const HeldBy holder = WhoHeldTheSave(reason + " " + error);
+                const HeldBy holder = WhoHeldTheWrite(reason + " " + error);
                 const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";
                 std::string text = GetTypeName() + " \"" + GetItemName() + "\" was not saved";
                 // The end the system asked for gave the wait up: no limit ran

@@ -777,17 +777,6 @@ CUlvoApp* GetUlvoApp();
 // seconds an end the system asked for may wait), it closed the connection,
 // or it refused a new one. Empty for any other failure, and without a server.
 std::string DescribeServerOutage(const std::string& failure, const std::string& server, bool ending);
-// Whether the database's words say that a write waited on what another
-// holds until its limit: a row another session keeps locked on a server
-// (the statement's timeout ran out while it locked the row or deleted it, or
-// it would not wait for it), or the database file another program writes to.
-enum class HeldBy
-{
-    Nobody,
-    Session,
-    Program
-};
-HeldBy WhoHeldTheSave(const std::string& text);
 // The database's own words in a failure, each once, without the data
 // layer's sentences that stand for none (a wait that ran out, "The database
 // reported an error."): what may follow the program's sentence.
