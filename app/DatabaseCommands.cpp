@@ -5,11 +5,13 @@
 
 #include "app/ExportFileDialog.h"
 #include "app/ItemDocuments.h"
+#include "app/ProgressDlg.h"
 #include "app/SelectUDLFileDialog.h"
 #include "app/SplashDialogs.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "app/UlvoView.h"
+#include "foundation/errors/FailureText.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/ApplicationServices.h"
@@ -18,24 +20,52 @@
 #include "foundation/util/FileHelpers.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/ado/ComError.h"
+#include "platform/ado/ConnectionState.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/TextConversion.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <exception>
+#include <string>
 
 // ---- deleting one item ---------------------------------------------------------------------------
 
-bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key)
+namespace {
+
+// The kind of an item as the messages name it.
+std::string KindOfItem(int dataType)
+{
+    switch (dataType) {
+    case ulvo::kDataIngredient:
+        return "Ingredient";
+    case ulvo::kDataRecipe:
+        return "Recipe";
+    case ulvo::kDataPerson:
+        return "Person";
+    case ulvo::kDataLabel:
+        return "Label";
+    default:
+        return "Item";
+    }
+}
+
+} // namespace
+
+bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key, const std::string& name)
 {
     if (connection == nullptr)
         return false;
     std::string error;
     bool began = false;
+    // A holder of an earlier wait is none of this delete's.
+    ado::TakeLastWaitHolder();
     try {
         connection->BeginTrans();
         began = true;
@@ -62,7 +92,8 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key)
             return true;
         }
         connection->RollbackTrans();
-    } catch (...) {
+    } catch (const std::exception& failure) {
+        error += std::string(" ") + failure.what();
         // Whatever part of the item went stays: the transaction is undone.
         if (began) {
             try {
@@ -71,13 +102,41 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key)
                 error += " (the transaction could not be rolled back)";
             }
         }
-        error += " error in DeleteDocument ";
     }
-    error += TraceADOErrors(connection);
-    GetApplicationServices().ReportError("Delete document", "to delete",
-                                         "Item " + std::to_string(key.GetKey()) + " (data type " +
-                                             std::to_string(key.GetDataType()) + "): " + error,
-                                         1);
+    const std::string heldBy = win::WideToUtf8(ado::TakeLastWaitHolder());
+    const std::string failure = error + "\n" + TraceADOErrors(connection);
+    const std::string said = ServerWordsIn(failure);
+    const std::string named = KindOfItem(key.GetDataType()) + " \"" +
+                              (name.empty() ? "number " + std::to_string(key.GetKey()) : name) + "\"";
+    std::string text = named + " was not deleted";
+    const HeldBy holder = WhoHeldTheWrite(failure);
+    const bool givenUp = ado::IsGivingUpLockWaits();
+    const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
+    const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";
+    if (givenUp && holder == HeldBy::Session)
+        text += ": the program was asked to end while " + session + " held the item.";
+    else if (givenUp && holder == HeldBy::Program)
+        text += ": the program was asked to end while another program held the database file.";
+    else if (holder == HeldBy::Session)
+        text += ": " + session + " held the item for longer than the delete may wait (" + limit +
+                "). Delete it again once it has let go.";
+    else if (holder == HeldBy::Program)
+        text += ": another program held the database file for longer than the delete may wait. Delete it "
+                "again in a moment.";
+    else
+        text += said.empty() ? "; the database gave no reason for it." : "; the details below say why.";
+    text += "\nNothing of it was deleted.";
+    // The progress box of the command is no part of the refusal: it is out
+    // of the way while the refusal is up, and back for the items after it.
+    CUlvoApp* app = GetUlvoApp();
+    QWidget* progress = app != nullptr && app->m_progress != nullptr ? app->m_progress.get() : nullptr;
+    const bool progressShown = progress != nullptr && progress->isVisible();
+    if (progressShown)
+        progress->hide();
+    // After the program's sentence the database's words are the details, once.
+    GetApplicationServices().ReportError("Delete document", text, said, 1);
+    if (progressShown)
+        progress->show();
     return false;
 }
 

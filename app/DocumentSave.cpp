@@ -222,29 +222,6 @@ std::string DatabaseFileProblem(const std::string& failure)
     return "the database file " + shown + " cannot be opened for writing";
 }
 
-// Whether the database's words say that the save waited on what another
-// holds until its limit: a row another session keeps locked on a server
-// (the statement's timeout ran out while it locked the row, or it would not
-// wait for it), or the database file another program writes to.
-enum class HeldBy
-{
-    Nobody,
-    Session,
-    Program
-};
-
-HeldBy WhoHeldTheSave(const std::string& text)
-{
-    const std::string lowered = Lowered(text);
-    const auto has = [&lowered](const char* words) { return lowered.find(words) != std::string::npos; };
-    if (has("while locking tuple") || has("could not obtain lock") || has("lock timeout") || has("(55p03)") ||
-        (has("statement timeout") && has("lock")))
-        return HeldBy::Session;
-    if (has("database is locked") || has("database table is locked"))
-        return HeldBy::Program;
-    return HeldBy::Nobody;
-}
-
 // The report of a save that could not reach the database, or whose file
 // cannot be written: what was not saved, why, and that the changes are
 // still in the window.
@@ -860,7 +837,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 // what the database said, never the layers' names for it.
                 const std::string reason = firstFailure ? win::WideToUtf8(*firstFailure) : std::string();
                 const std::string said = DatabaseWordsIn(reason);
-                const HeldBy holder = WhoHeldTheSave(reason + " " + error);
+                const HeldBy holder = WhoHeldTheWrite(reason + " " + error);
                 const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";
                 std::string text = GetTypeName() + " \"" + GetItemName() + "\" was not saved";
                 // The end the system asked for gave the wait up: no limit ran

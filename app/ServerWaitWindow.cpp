@@ -113,8 +113,15 @@ QString CServerWaitPresenter::MessageText(const ado::WaitState& state)
 
 void CServerWaitPresenter::ShowWindow(const ado::WaitState& state)
 {
-    // Over the window the user was working in, which it belongs to.
-    auto* window = new QDialog(m_active, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Over the window the user was working in, which it belongs to; over a
+    // modal box of the command under way (the progress box of a Delete or an
+    // import), which the window system keeps above every other window of the
+    // program and which would hide the waiting window otherwise.
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* window = new QDialog(modal != nullptr ? modal : m_active.data(),
+                               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (modal != nullptr)
+        window->setWindowModality(Qt::ApplicationModal);
     window->setObjectName(QStringLiteral("ServerWaitWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* icon = new QLabel(window);

@@ -502,7 +502,7 @@ public:
     // Deletes one item (key and data type 1, 2, 3 or 18) in a transaction of
     // its own: committed when the whole item went, rolled back and reported
     // ("Delete document") otherwise. Nothing happens without a connection.
-    static bool DeleteDocument(_ConnectionPtr connection, const CItemKey& key);
+    static bool DeleteDocument(_ConnectionPtr connection, const CItemKey& key, const std::string& name = {});
     // Close All (and Exit): every open document in turn is asked to save its
     // changes, and only when every one agreed do they all close. A cancelled
     // question or a failed save keeps every document open. The number of

@@ -334,6 +334,7 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key, const 
         m_lockHolder = CPersist::LockHolderName(request);
         m_lockHolderWords = CPersist::DescribeLockHolder(request, myLogin);
         const std::string question = "This record is in use by " + m_lockHolderWords +
+                                     "."
                                      "\nIf you open you will not be able to save any changes made.\n"
                                      "Do you want to open it anyway?";
         return mfc::AfxMessageBox(question, mfc::MB_YESNO | mfc::MB_ICONQUESTION) == mfc::IDYES ? 1 : 0;

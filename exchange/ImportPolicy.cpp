@@ -1,6 +1,7 @@
 #include "exchange/ImportPolicy.h"
 
 #include "foundation/errors/FailureText.h"
+#include "foundation/persist/Frame.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/services/IPreferences.h"
@@ -10,6 +11,8 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/ServerWait.h"
+#include "platform/win/TextConversion.h"
 #include "platform/win/WorkstationIdentity.h"
 
 #include <QString>
@@ -142,6 +145,38 @@ std::string ImportCommitFailureText(const _ConnectionPtr& connection, const std:
     if (connection != nullptr && !ado::IsServerConnectionString(connection->GetConnectionString()))
         return reason;
     return ImportCommitUnansweredText(reason);
+}
+
+std::string ImportHeldItemText(const std::string& failure)
+{
+    // The session the import waited on, as the server named it during the
+    // wait (where the program's waiting looked at it).
+    const HeldBy held = WhoHeldTheWrite(failure);
+    if (held == HeldBy::Nobody)
+        return {};
+    const std::string heldBy = win::WideToUtf8(ado::TakeLastWaitHolder());
+    const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
+    if (held == HeldBy::Program)
+        return "another program held the database file for longer than the import may wait. Import it again "
+               "in a moment.";
+    if (ado::IsGivingUpLockWaits())
+        return "the program was asked to end while " + session + " held it.";
+    return session + " held it for longer than the import may wait (" +
+           std::to_string(ado::GetWaitLimits().commandSeconds) + " s). Import it again once it has let go.";
+}
+
+std::string ImportDeleteFailureText(const _ConnectionPtr& connection, const std::string& error)
+{
+    const std::string held =
+        ImportHeldItemText(error + "\n" + (connection != nullptr ? TraceADOErrors(connection) : ""));
+    return held.empty() ? "Error: unable to delete existing item."
+                        : "Error: unable to delete existing item: " + held;
+}
+
+std::string ImportErrorsText(const std::string& error)
+{
+    const std::string held = ImportHeldItemText(error);
+    return held.empty() ? "Errors during import: " + error : "Error: the item was not imported: " + held;
 }
 
 std::string ImportCommitUnansweredText(const std::string& reason)

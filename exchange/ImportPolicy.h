@@ -87,6 +87,17 @@ std::string ImportConnectionLostText(const std::string& name, long itemsAfter,
 // numbers) left out; "the database could not be written." when nothing is
 // left. Other lines are returned as they are.
 std::string ImportFailureLine(const std::string& line);
+// The line of a replacing import that could not delete the stored item it
+// replaces (the delete's failure in error): who held the item and for how
+// long the import waited, where the database's words say it was held.
+std::string ImportDeleteFailureText(const _ConnectionPtr& connection, const std::string& error);
+// Who held the item and for how long the import waited, where the failure's
+// words say another session held its row or another program the database
+// file; empty otherwise.
+std::string ImportHeldItemText(const std::string& failure);
+// "Errors during import: " and the failure, or, where the item was held
+// elsewhere, who held it and the limit.
+std::string ImportErrorsText(const std::string& error);
 // Why an item's commit failed: on a server, ImportCommitUnansweredText; a
 // database file's failed commit is undone whole, and its words say why.
 std::string ImportCommitFailureText(const _ConnectionPtr& connection, const std::string& reason);

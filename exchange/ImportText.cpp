@@ -21,6 +21,7 @@
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/SelectionCriteria.h"
 #include "platform/ado/AdoEnums.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/ado/Variant.h"
 #include "platform/win/SettingsText.h"
 #include "refdata/lookups/MeasureMap.h"
@@ -623,7 +624,7 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
         }
     } catch (const std::exception& e) {
         // The look-ups before the recipe's transaction read the database too.
-        Log(record.m_name + " : Errors during import: " + e.what());
+        Log(record.m_name + " : " + ImportErrorsText(e.what()));
         ++m_failedCount;
     } catch (...) {
         Log(record.m_name + " : Errors during import: the database could not be read.");
@@ -645,12 +646,13 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
         ++m_failedCount;
         return 1;
     };
+    ado::TakeLastWaitHolder(); // a holder of an earlier item's wait is none of this one's
     DuplicateInfo duplicate;
     std::string duplicateName;
     std::string error;
     const int found = FindDuplicateRecipe(connection, record, duplicate, duplicateName, error);
     if (found == 1)
-        return fail("Errors during import: " + error);
+        return fail(ImportErrorsText(error));
     if (m_progress != nullptr && m_progress->ConfirmCancel("Importing " + name + "\n"))
         return 2;
 
@@ -702,7 +704,7 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
 
     std::unique_ptr<CBaseFoodInterface> recipe = CreateItem(connection, record, error);
     if (!recipe)
-        return fail("Errors during import: " + error);
+        return fail(ImportErrorsText(error));
     if (IsCancelled())
         return 2;
 
@@ -718,7 +720,7 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
             std::string nowName;
             const int foundNow = FindDuplicateRecipe(connection, record, now, nowName, error);
             if (foundNow == 1)
-                return fail("Errors during import: " + error);
+                return fail(ImportErrorsText(error));
             if (foundNow != found || (found == 2 && now.PrimaryKey != duplicate.PrimaryKey)) {
                 *raced = true;
                 return 1;
@@ -743,14 +745,15 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
             std::string stampError;
             CPersist::GetBaseFoodModifyDate(connection, duplicate.PrimaryKey, replacedStamp, name,
                                             stampError);
+            ado::TakeLastWaitHolder(); // a holder of an earlier wait is none of this delete's
             if (CPersist::DeleteRecipe(connection, duplicate.PrimaryKey, error) != 0)
-                return fail("Error: unable to delete existing item.");
+                return fail(ImportDeleteFailureText(connection, error));
             recipe->SetKey(static_cast<int>(duplicate.PrimaryKey));
             recipe->SetTemporaryKey(false);
             recipe->MakeUserItem();
         }
         if (!WriteItemToDB(connection, *recipe, error))
-            return fail("Errors during import: " + error);
+            return fail(ImportErrorsText(error));
         // A window that loaded the stored recipe must not save it back.
         if (replace)
             CPersist::MarkItemReplaced(connection, duplicate.PrimaryKey, replacedStamp, "an import");
@@ -760,7 +763,7 @@ int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRe
             return fail("Errors during import: " + ImportCommitFailureText(connection, e.what()));
         }
     } catch (const std::exception& e) {
-        return fail(std::string("Errors during import: ") + e.what());
+        return fail(ImportErrorsText(e.what()));
     } catch (...) {
         return fail("Errors during import: the database could not be written.");
     }

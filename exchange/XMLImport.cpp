@@ -32,6 +32,7 @@
 #include "foundation/text/ClassicLocale.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/LongVector.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/win/WorkstationIdentity.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/LookupLists.h"
@@ -522,7 +523,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
             result = ImportElement(*child, policy, connection);
         } catch (const std::exception& e) {
             // The checks before the item's transaction read the database too.
-            Fail(description + " : Errors during import: " + e.what());
+            Fail(description + " : " + ImportErrorsText(e.what()));
         } catch (...) {
             Fail(description + " : Errors during import: the database could not be read.");
         }
@@ -863,6 +864,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
                                                                              bool* raced)
 {
     const std::size_t logLines = m_log.size();
+    ado::TakeLastWaitHolder(); // a holder of an earlier element's wait is none of this one's
     const int dataType = GetElementType(element);
     const std::string description = Echoed(element.GetAttribute("description"));
     long fileKey = -1;
@@ -965,7 +967,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
         if (handler == nullptr) {
             error = "Unable to create appropriate object for node type: " + element.GetName();
         } else if (!CreateUsedNutrients(element, connection, error)) {
-            Fail(description + " : Errors during import: " + error);
+            Fail(description + " : " + ImportErrorsText(error));
             failed = true;
             return false;
         } else {
@@ -982,7 +984,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
         if (!item || !read || (handler != nullptr && handler->GetDroppedCount() > 0)) {
             if (error.empty())
                 error = "parts of the item could not be read.";
-            Fail(description + " : Errors during import: " + error);
+            Fail(description + " : " + ImportErrorsText(error));
             failed = true;
             return false;
         }
@@ -1003,8 +1005,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
             std::string name;
             CPersist::GetBaseFoodModifyDate(connection, info.PrimaryKey, replacedStamp, name, deleteError);
             deleteError.clear();
+            ado::TakeLastWaitHolder(); // a holder of an earlier wait is none of this delete's
             if (DeleteStoredItem(connection, info.PrimaryKey, info.DataType, deleteError) != 0) {
-                Fail(description + " : Error: unable to delete existing item.");
+                Fail(description + " : " + ImportDeleteFailureText(connection, deleteError));
                 failed = true;
                 return false;
             }
@@ -1033,7 +1036,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
         }
         std::string saveError;
         if (!WriteUlvoItemToDB(*item, connection, saveError)) {
-            Fail(description + " : Errors during import: " + saveError);
+            Fail(description + " : " + ImportErrorsText(saveError));
             failed = true;
             return false;
         }
@@ -1051,8 +1054,8 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportNewOrMatchedElement(CXM
     }
     if (!committed) {
         if (!failed)
-            Fail(description + " : Errors during import: " +
-                 (m_writeError.empty() ? "the item could not be saved." : m_writeError));
+            Fail(description + " : " +
+                 ImportErrorsText(m_writeError.empty() ? "the item could not be saved." : m_writeError));
         return kElementFailed;
     }
     // "Imported" counts the new items, "Updated" the items the database held

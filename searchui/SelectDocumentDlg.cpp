@@ -243,7 +243,8 @@ void CDeleteDocumentDlg::DeleteSelected()
             continue;
         // Each item in a transaction of its own: a failure leaves the items
         // deleted before it deleted and this one whole.
-        if (CUlvoApp::DeleteDocument(connection, CItemKey(item.GetKey(), 1, item.GetDataType())))
+        if (CUlvoApp::DeleteDocument(connection, CItemKey(item.GetKey(), 1, item.GetDataType()),
+                                     item.GetName()))
             ++m_deleted;
     }
     if (app != nullptr)

@@ -91,3 +91,16 @@ std::string DatabaseWordsIn(const std::string& failure)
     }
     return kept.join(QStringLiteral("; ")).toStdString();
 }
+
+HeldBy WhoHeldTheWrite(const std::string& text)
+{
+    const QString lowered = QString::fromStdString(text).toLower();
+    const auto has = [&lowered](const char* words) { return lowered.contains(QLatin1String(words)); };
+    if (has("while locking tuple") || has("while deleting tuple") || has("while updating tuple") ||
+        has("could not obtain lock") || has("lock timeout") || has("(55p03)") ||
+        (has("statement timeout") && has("lock")))
+        return HeldBy::Session;
+    if (has("database is locked") || has("database table is locked"))
+        return HeldBy::Program;
+    return HeldBy::Nobody;
+}

@@ -13,3 +13,15 @@
 // once, joined by "; "; empty when the text holds nothing but the layers'
 // wrapping (a failure whose reason the layers did not keep).
 std::string DatabaseWordsIn(const std::string& failure);
+
+// Whether the database's words say that a write waited on what another
+// holds until its limit: a row another session keeps locked on a server
+// (the statement's timeout ran out while it locked the row or deleted it, or
+// it would not wait for it), or the database file another program writes to.
+enum class HeldBy
+{
+    Nobody,
+    Session,
+    Program
+};
+HeldBy WhoHeldTheWrite(const std::string& text);

@@ -12,11 +12,15 @@
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
+#include "app/ProgressDlg.h"
+#include "app/ServerWaitWindow.h"
 #include "database/DatabaseBuilder.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -30,7 +34,13 @@
 #include <QFileDialog>
 #include <QTextStream>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -305,5 +315,191 @@ TEST_P(DatabaseCommands, ExportReportsDropDownCopiesTheActiveViewsText)
 }
 
 KORVANA_ON_BOTH_BACKENDS(DatabaseCommands);
+
+// Deletes whose statements wait one second at most for what another holds,
+// waited on as the program waits (off its thread, the holder looked at).
+class ShortWaitDeleting : public DatabaseCommands
+{
+protected:
+    void SetUp() override
+    {
+        ado::SetWaitLimits({kept_.connectSeconds, 1, kept_.graceSeconds});
+        wait_.emplace();
+        DatabaseCommands::SetUp();
+    }
+    void TearDown() override
+    {
+        LetGo();
+        DatabaseCommands::TearDown();
+        wait_.reset();
+        ado::SetWaitLimits(kept_);
+    }
+    // Another connection, on a thread of its own (connections of one thread
+    // to one database share their session), holds the item's row (SELECT
+    // ... FOR UPDATE in an open transaction) on a server, the database file
+    // for writing on SQLite, until LetGo.
+    void Hold(long key)
+    {
+        const bool server = GetParam() == Backend::PostgreSQL;
+        holding_ = false;
+        release_ = false;
+        holder_ = std::thread([this, server, key, text = Database().ConnectionString()] {
+            try {
+                _ConnectionPtr other = ado::Connection::Create();
+                other->Open(text);
+                if (server) {
+                    _RecordsetPtr pid = other->Query(L"SELECT pg_backend_pid() AS N");
+                    std::int64_t n = 0;
+                    pid->GetValue(L"N").ToInt64(n);
+                    holderPid_ = static_cast<long>(n);
+                    other->BeginTrans();
+                    other
+                        ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
+                                {ado::Variant::FromI4(static_cast<std::int32_t>(key))})
+                        ->Close();
+                } else {
+                    other->Execute(L"BEGIN EXCLUSIVE", nullptr, 0);
+                }
+                holding_ = true;
+                while (!release_)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (server)
+                    other->CommitTrans();
+                else
+                    other->Execute(L"COMMIT", nullptr, 0);
+                other->Close();
+            } catch (const std::exception& failure) {
+                ADD_FAILURE() << failure.what();
+            }
+            holding_ = true;
+        });
+        while (!holding_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    void LetGo()
+    {
+        release_ = true;
+        if (holder_.joinable())
+            holder_.join();
+    }
+
+    const ado::WaitLimits kept_ = ado::GetWaitLimits();
+    std::optional<CServerWaitInstallation> wait_;
+    std::atomic<bool> holding_ = false;
+    std::atomic<bool> release_ = false;
+    std::atomic<long> holderPid_ = 0;
+    std::thread holder_;
+};
+
+// A delete that waited on what another holds (the item's row, which another
+// session keeps with SELECT ... FOR UPDATE; the database file, which another
+// program keeps with BEGIN EXCLUSIVE) until its limit says who held it and
+// the limit in one sentence, the database's words once in the details, and
+// no layer's names; the command's progress box is out of the way while the
+// refusal is up. Before: the reason was "to delete", the details "dax
+// DeleteFromTable : Unknown error CPersist::DeleteBaseFood ...", and the
+// progress box stayed over the refusal.
+TEST_P(ShortWaitDeleting, ADeleteThatWaitedOnAHolderSaysWhoHeldItAndTheLimit)
+{
+    const long appleButter = RecipeKey(L"Apple butter");
+    ASSERT_GT(appleButter, 0);
+    const std::vector<long> before = RecipeRows(appleButter);
+    const bool server = GetParam() == Backend::PostgreSQL;
+    Hold(appleButter);
+
+    // Whether the progress box of the command was up when the refusal was.
+    bool progressOverRefusal = false;
+    GetApplicationServices().GetErrorHandler().SetDisplay([&](const CErrorMessage& message) {
+        env_->errors.push_back(message);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (dynamic_cast<CProgressDlg*>(window) != nullptr && window->isVisible())
+                progressOverRefusal = true;
+    });
+    _ConnectionPtr connection = app_->OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    app_->BeginProgress("Deleting")->SetText("Deleting record 1 of 1\nApple butter");
+    const bool deleted =
+        app_->DeleteDocument(connection, CItemKey(static_cast<int>(appleButter), 1, 2), "Apple butter");
+    app_->EndProgress();
+    GetApplicationServices().GetErrorHandler().SetDisplay(
+        [this](const CErrorMessage& message) { env_->errors.push_back(message); });
+    EXPECT_FALSE(deleted);
+    LetGo();
+    EXPECT_FALSE(progressOverRefusal);
+    ASSERT_EQ(env_->errors.size(), 1u);
+    const CErrorMessage& shown = env_->errors.front();
+    EXPECT_EQ(shown.headline, "Failed to Delete document");
+    const std::string login = app_->GetCurrentUserName(conn_);
+    if (server) {
+        EXPECT_EQ(shown.message.rfind("Recipe \"Apple butter\" was not deleted: the session of the login \"" +
+                                          login + "\" (",
+                                      0),
+                  0u)
+            << shown.message;
+        EXPECT_NE(shown.message.find("process " + std::to_string(holderPid_) +
+                                     ") held the item for longer than the delete may wait (1 s). Delete it "
+                                     "again once it has let go.\nNothing of it was deleted."),
+                  std::string::npos)
+            << shown.message;
+    } else {
+        EXPECT_EQ(shown.message, "Recipe \"Apple butter\" was not deleted: another program held the database "
+                                 "file for longer than the delete may wait. Delete it again in a "
+                                 "moment.\nNothing of it was deleted.");
+    }
+    // The database's words are the details, once.
+    const std::string words = server ? "statement timeout" : "database is locked";
+    EXPECT_EQ(shown.message.find(words), std::string::npos) << shown.message;
+    const std::size_t first = shown.details.find(words);
+    EXPECT_NE(first, std::string::npos) << shown.details;
+    if (first != std::string::npos) {
+        EXPECT_EQ(shown.details.find(words, first + 1), std::string::npos) << shown.details;
+    }
+    for (const std::string& text : {shown.message, shown.details})
+        for (const char* layer :
+             {"dax ", "CPersist", "::", "ADO Errors", "-2147467259", "to delete", "DeleteFromTable"})
+            EXPECT_EQ(text.find(layer), std::string::npos) << layer << " in: " << text;
+    // The item is whole.
+    EXPECT_EQ(RecipeRows(appleButter), before);
+}
+
+// A replacing import of a recipe whose row another holds says who held it
+// and the limit, as a failed save does; the stored recipe stays whole.
+// Before: "Error: unable to delete existing item." and no more.
+TEST_P(ShortWaitDeleting, AReplacingTextImportOfAHeldRecipeSaysWhoHeldItAndTheLimit)
+{
+    const long appleButter = RecipeKey(L"Apple butter");
+    ASSERT_GT(appleButter, 0);
+    const std::vector<long> before = RecipeRows(appleButter);
+    const bool server = GetParam() == Backend::PostgreSQL;
+    _ConnectionPtr connection = app_->OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    Hold(appleButter);
+    std::vector<std::string> log;
+    ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
+                   kImportReplace, true, nullptr, nullptr, &log);
+    LetGo();
+    const std::string login = app_->GetCurrentUserName(conn_);
+    const std::string said =
+        server ? "Error: the item was not imported: the session of the login \"" + login + "\" ("
+               : "Error: the item was not imported: another program held the database file for longer than "
+                 "the import may wait. Import it again in a moment.";
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find(said) != std::string::npos;
+    })) << ::testing::PrintToString(log);
+    if (server) {
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find("process " + std::to_string(holderPid_) +
+                             ") held it for longer than the import may wait (1 s). "
+                             "Import it again once it has let go.") != std::string::npos;
+        })) << ::testing::PrintToString(log);
+    }
+    for (const std::string& line : log)
+        for (const char* unsaid :
+             {"unable to delete existing item.", "Errors during import", "timeout", "locked"})
+            EXPECT_EQ(line.find(unsaid), std::string::npos) << line;
+    EXPECT_EQ(RecipeRows(appleButter), before);
+}
+
+KORVANA_ON_BOTH_BACKENDS(ShortWaitDeleting);
 
 } // namespace

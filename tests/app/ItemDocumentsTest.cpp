@@ -671,7 +671,7 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     const long key = StoreFixtureRecipes(L"Apple butter");
     ASSERT_GT(key, 0);
     LockAsOtherUser(key, 2);
-    const std::string question = "This record is in use by " + OtherUserWords() +
+    const std::string question = "This record is in use by " + OtherUserWords() + "."
                                  "\nIf you open you will not be able to save any changes made.\n"
                                  "Do you want to open it anyway?";
     env_->messageAnswer = mfc::IDNO;
@@ -851,7 +851,7 @@ TEST_P(ItemDocuments, AnotherCopyOfTheSameUserIsNamedAsACopyNotAsAnotherUser)
         env_->messageAnswer = mfc::IDYES;
         CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
         ASSERT_NE(document, nullptr);
-        EXPECT_EQ(env_->messages, std::vector<std::string>{"This record is in use by " + holder.words +
+        EXPECT_EQ(env_->messages, std::vector<std::string>{"This record is in use by " + holder.words + "." +
                                                            "\nIf you open you will not be able to save any "
                                                            "changes made.\nDo you want to open it anyway?"});
         document->SetModifiedFlag(true);

@@ -190,3 +190,34 @@ TEST(ServerWaitWindow, TheWindowsPaintWhileTimersCommandsAndInputWaitOrGo)
 }
 
 } // namespace
+
+namespace {
+
+// A wait under a modal box of the command under way (the progress box of a
+// Delete, with its Cancel button) is shown over that box, modal as it is:
+// the window system keeps a modal box above the program's other windows,
+// and a waiting window that belonged to the window behind it stayed hidden
+// under it for the whole wait. Before: the waiting window was the child of
+// the window active at the start of the wait, and not modal.
+TEST(ServerWaitWindow, AWaitUnderAModalBoxIsShownOverThatBox)
+{
+    QWidget main;
+    main.show();
+    QDialog progress(&main);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &progress);
+    CServerWaitPresenter presenter;
+    presenter.KeepPainting(State(1.5, 20, true, true, Cause::RowHeld, L"the session of the login \"bob\""));
+    QDialog* window = presenter.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->parentWidget(), &progress);
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    presenter.Finished();
+    EXPECT_EQ(presenter.GetWindow(), nullptr);
+    progress.hide();
+}
+
+} // namespace

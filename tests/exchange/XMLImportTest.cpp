@@ -494,6 +494,94 @@ TEST_P(XMLImport, AReplacedItemsLockOfACopyThatEndedIsFreedWithALine)
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 0);
 }
 
+// Replacing imports whose statements wait one second at most for what
+// another holds.
+class ShortWaitXMLImport : public XMLImport
+{
+protected:
+    void SetUp() override
+    {
+        ado::SetWaitLimits({kept_.connectSeconds, 1, kept_.graceSeconds});
+        XMLImport::SetUp();
+    }
+    void TearDown() override
+    {
+        XMLImport::TearDown();
+        ado::SetWaitLimits(kept_);
+    }
+    const ado::WaitLimits kept_ = ado::GetWaitLimits();
+};
+
+// A replacing import of an item whose row another session holds (SELECT ...
+// FOR UPDATE in an open transaction; on a database file, another program
+// holding the file for writing) says who held it and the limit, as a failed
+// save does. Before: "Error: unable to delete existing item." and no more.
+TEST_P(ShortWaitXMLImport, AnItemHeldElsewhereIsNotReplacedAndTheLineSaysWhoHeldItAndTheLimit)
+{
+    const int stored = SaveIngredient("Oats held elsewhere", 3);
+    const bool server = GetParam() == korvana::test::Backend::PostgreSQL;
+    std::atomic<bool> holding = false;
+    std::atomic<bool> release = false;
+    std::thread holder([&, text = Database().ConnectionString()] {
+        try {
+            _ConnectionPtr other = ado::Connection::Create();
+            other->Open(text);
+            if (server) {
+                other->BeginTrans();
+                other
+                    ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
+                            {ado::Variant::FromI4(stored)})
+                    ->Close();
+            } else {
+                other->Execute(L"BEGIN IMMEDIATE", nullptr, 0);
+            }
+            holding = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (server)
+                other->CommitTrans();
+            else
+                other->Execute(L"COMMIT", nullptr, 0);
+            other->Close();
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << failure.what();
+        }
+        holding = true;
+    });
+    struct Release
+    {
+        std::atomic<bool>& release;
+        std::thread& holder;
+        ~Release()
+        {
+            release = true;
+            if (holder.joinable())
+                holder.join();
+        }
+    } releaseAtTheEnd{release, holder};
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string path = WriteFile({Item("Oats held elsewhere", stored, 30)});
+    Import(path, kImportReplace);
+    release = true;
+    holder.join();
+    const std::string said = server
+                                 ? "Error: unable to delete existing item: another session held it for "
+                                   "longer than the import may wait (1 s). Import it again once it has "
+                                   "let go."
+                                 : "Oats held elsewhere : Error: the item was not imported: another program "
+                                   "held the database file for longer than the import may wait. Import it "
+                                   "again in a moment.";
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+        return line.find(said) != std::string::npos;
+    })) << ::testing::PrintToString(log);
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("unable to delete existing item."), std::string::npos) << line;
+    EXPECT_DOUBLE_EQ(StoredFat(stored), 3);
+}
+
+KORVANA_ON_BOTH_BACKENDS(ShortWaitXMLImport);
+
 TEST_P(XMLImport, UpdateRecords)
 {
     const int stored = SaveIngredient("Stored oats", 3);
