@@ -361,10 +361,7 @@ std::string CAllergenDialog::GetStatementText(int tab) const
 
 std::vector<std::string> CAllergenDialog::GetStatementFaults() const
 {
-    std::vector<int> languages;
-    for (const long language : StatementLanguages(m_services))
-        languages.push_back(static_cast<int>(language));
-    return CheckAllergenStatementTexts(m_recipe, languages, true, true);
+    return CheckAllergenStatementTexts(m_recipe, LabelPrintedLanguages(m_recipe), true, true);
 }
 
 QString CAllergenDialog::GetStatementMark() const
@@ -545,11 +542,8 @@ void CAllergenDialog::OnClearAll()
 
 std::string CAllergenDialog::WhatTheLabelSays(int allergenKey) const
 {
-    std::vector<int> languages;
-    for (const long language : StatementLanguages(m_services))
-        languages.push_back(static_cast<int>(language));
     const std::vector<std::pair<int, std::string>> silent =
-        AllergenSentencesNotNaming(m_recipe, languages, allergenKey);
+        AllergenSentencesNotNaming(m_recipe, LabelPrintedLanguages(m_recipe), allergenKey);
     if (silent.empty())
         return " The label's allergen statement declares it.";
     // A typed sentence that leaves the group out is what the label prints:

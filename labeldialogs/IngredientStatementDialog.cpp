@@ -314,10 +314,7 @@ std::string CIngredientStatementDialog::GetStatementText() const
 
 std::vector<std::string> CIngredientStatementDialog::GetStatementFaults() const
 {
-    std::vector<int> languages;
-    for (const long language : Languages(m_services))
-        languages.push_back(static_cast<int>(language));
-    return CheckIngredientStatementNames(m_recipe, languages);
+    return CheckIngredientStatementNames(m_recipe, LabelPrintedLanguages(m_recipe));
 }
 
 QString CIngredientStatementDialog::GetStatementMark() const

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <vector>
@@ -140,16 +141,53 @@ const QStringList& DenialForms()
     return forms;
 }
 
+// The words by which a sentence warns that the food may hold what follows,
+// in every language: a precaution names a group without saying the food
+// holds it, so it declares nothing ("Contains soybeans. May contain fish."
+// does not declare the fish of a tuna recipe).
+const char* const kPrecautionWords =
+    "may contain|may also contain|might contain|could contain|can contain|may be present|traces of|"
+    "made in a facility|produced in a facility|processed in a facility|made on equipment|"
+    "peut contenir|peut aussi contenir|peut egalement contenir|pourrait contenir|pourraient contenir|"
+    "traces de|puede contener|puede tambien contener|pudiera contener|podria contener|puede haber|"
+    "trazas de";
+
+// The program's own prefix for the groups that are not major allergens: the
+// label declares those with it ("May also contain sesame."), so for them it
+// is no precaution.
+const char* const kAdditionalPrefixWords = "may also contain|peut egalement contenir|puede tambien contener";
+
+QStringList FoldedList(const char* words)
+{
+    QStringList all;
+    for (const QString& word : QString::fromUtf8(words).split(QLatin1Char('|')))
+        all.push_back(Folded(word).trimmed());
+    return all;
+}
+
+const QStringList& PrecautionForms(bool majorAllergen)
+{
+    static const QStringList major = FoldedList(kPrecautionWords);
+    static const QStringList additional = [] {
+        QStringList forms = FoldedList(kPrecautionWords);
+        for (const QString& prefix : FoldedList(kAdditionalPrefixWords))
+            forms.removeAll(prefix);
+        return forms;
+    }();
+    return majorAllergen ? major : additional;
+}
+
 // Whether a folded sentence names one of the forms where it says the food
-// holds it: before any word that denies, and not as "gluten free".
-bool Declares(const QString& sentence, const QStringList& forms)
+// holds it: before any word that denies or warns, and not as "gluten free".
+bool Declares(const QString& sentence, const QStringList& forms, bool majorAllergen)
 {
     qsizetype denied = sentence.size();
-    for (const QString& denial : DenialForms()) {
-        const qsizetype at = sentence.indexOf(QLatin1Char(' ') + denial + QLatin1Char(' '));
-        if (at >= 0)
-            denied = std::min(denied, at);
-    }
+    for (const QStringList* words : {&DenialForms(), &PrecautionForms(majorAllergen)})
+        for (const QString& word : *words) {
+            const qsizetype at = sentence.indexOf(QLatin1Char(' ') + word + QLatin1Char(' '));
+            if (at >= 0)
+                denied = std::min(denied, at);
+        }
     for (const QString& form : forms) {
         const QString word = QLatin1Char(' ') + form + QLatin1Char(' ');
         for (qsizetype at = sentence.indexOf(word); at >= 0 && at < denied;
@@ -236,8 +274,9 @@ bool NamesAllergenGroup(const std::string& text, int groupKey, int language)
     if (language < 1 || language > kLanguages)
         language = 1;
     const QStringList forms = GroupForms(groupKey, language);
+    const bool majorAllergen = groupKey >= 401 && groupKey <= 408;
     for (const QString& sentence : FoldedSentences(QString::fromStdString(text)))
-        if (Declares(sentence, forms))
+        if (Declares(sentence, forms, majorAllergen))
             return true;
     return false;
 }

@@ -7,9 +7,14 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QString>
 #include <QStringList>
@@ -187,6 +192,48 @@ void PrepareText(MessageBoxRequest& request)
     request.details = Visible(QString::fromStdString(request.details)).toStdString();
 }
 
+// A text taller than the screen (the print question of a recipe of 200
+// items) would push the box's buttons off its bottom, where nobody can
+// click them: it is shown whole in a scrolling area instead, as tall as the
+// screen leaves room for beside the frame, the buttons and the check box.
+void FitTextToScreen(QMessageBox& box, QWidget* parent)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (label == nullptr || grid == nullptr || screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int line = box.fontMetrics().height();
+    // The frame's title, the buttons, a check box and the margins.
+    const int rest = line * 12;
+    const int room = std::max(line * 4, area.height() - rest);
+    // The width at which the box wraps its text.
+    const int width = std::max(line * 10, std::min(area.width() / 2, 500));
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= room)
+        return;
+    const int index = grid->indexOf(label);
+    if (index < 0)
+        return;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("MessageTextScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(label);
+    scroll->setMinimumWidth(width + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setFixedHeight(room);
+    grid->addWidget(scroll, row, column, rowSpan, columnSpan);
+}
+
 } // namespace
 
 int ShowMessageBox(MessageBoxRequest& request)
@@ -254,6 +301,7 @@ int ShowMessageBox(MessageBoxRequest& request)
         check->setChecked(request.checked);
         box.setCheckBox(check);
     }
+    FitTextToScreen(box, request.parent);
     QMessageBox::StandardButton pressed = QMessageBox::NoButton;
     {
         const CKeyboardReturn keyboard;

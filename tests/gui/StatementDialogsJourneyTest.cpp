@@ -23,6 +23,7 @@
 #include "labeldialogs/ISSelectDialog.h"
 #include "labeldialogs/ISSharedDialogs.h"
 #include "labeldialogs/IngredientStatementDialog.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/PrintDialog.h"
@@ -291,6 +292,8 @@ TEST_F(StatementJourney, TheStatementWindowsMarkAndAskBeforeTheirStatementsGoOut
     recipe.CreateLists();
     recipe.MakeUserItem();
     recipe.SetName("Apple sauce");
+    // A Canadian label prints English and French: the windows judge both.
+    recipe.SetLabelOption(new CLabelOptionCanadaAdult);
     for (const auto& [key, grams] : {std::pair{kApple, 100.0}, std::pair{kSugar, 20.0}}) {
         std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(Load(key));
         item->SetAmount(CMeasuredQuantity(grams, 8)); // grams

@@ -2,8 +2,9 @@
 // soy) and a soup of the shipped home-prepared chicken stock (06172, whose
 // make-up the release does not name, so it keeps all thirteen allergens),
 // onion and salt, imported as a user's text file. On the tuna salad the user
-// types "Contains Soybeans." in Recipe > Allergen Statement > Edit... with
-// "Program generated" unticked, then unticks Fish: the dialog marks the
+// types "Contains Soybeans. May contain fish." in Recipe > Allergen
+// Statement > Edit... with "Program generated" unticked (a precaution, which
+// declares nothing the recipe holds), then unticks Fish: the dialog marks the
 // sentence, the message after the untick quotes what the label prints, the
 // dialog's Export asks; the recipe window's label marks the sentence and
 // Print to PDF asks; the label tool's check names it. The soup's label marks
@@ -220,12 +221,12 @@ TEST(TypedAllergenStatementJourney, ATypedSentenceWithoutFishAndAStockNobodyDeci
     ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame));
 
     // Recipe > Allergen Statement...: Edit..., "Program generated" unticked,
-    // "Contains Soybeans." typed in the English tab, OK; then Fish unticked
+    // "Contains Soybeans. May contain fish." typed in the English tab, OK; then Fish unticked
     // with the space bar (Yes to the question), Export to the clipboard (No
     // to its question), OK.
     const QString fault = QStringLiteral(
-        "The English allergen statement of \"Tuna Salad\" prints \"Contains Soybeans.\", which "
-        "does not name Fish, which the recipe holds");
+        "The English allergen statement of \"Tuna Salad\" prints \"Contains Soybeans. May contain fish.\", "
+        "which does not name Fish, which the recipe holds");
     QString mark;
     bool fishTickedAgain = false;
     std::vector<std::string> said;
@@ -251,7 +252,7 @@ TEST(TypedAllergenStatementJourney, ATypedSentenceWithoutFishAndAStockNobodyDeci
             text->setFocus();
             text->selectAll();
             QTest::keyClick(text, Qt::Key_Delete);
-            QTest::keyClicks(text, QStringLiteral("Contains Soybeans."));
+            QTest::keyClicks(text, QStringLiteral("Contains Soybeans. May contain fish."));
             QTest::qWait(100);
             SaveShot(&dialog, QStringLiteral("tuna-salad-allergen-statement-typed"));
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
@@ -305,9 +306,10 @@ TEST(TypedAllergenStatementJourney, ATypedSentenceWithoutFishAndAStockNobodyDeci
                            "drained solids is shipped"),
               std::string::npos)
         << said[0];
-    EXPECT_NE(said[0].find("The label's English allergen statement prints \"Contains Soybeans.\", which does "
-                           "not name it: the label marks it and asks before it goes out."),
-              std::string::npos)
+    EXPECT_NE(
+        said[0].find("The label's English allergen statement prints \"Contains Soybeans. May contain "
+                     "fish.\", which does not name it: the label marks it and asks before it goes out."),
+        std::string::npos)
         << said[0];
     EXPECT_EQ(said[0].find("The label's allergen statement declares it"), std::string::npos) << said[0];
     EXPECT_NE(said[1].find(fault.toStdString()), std::string::npos) << said[1];
@@ -343,7 +345,7 @@ TEST(TypedAllergenStatementJourney, ATypedSentenceWithoutFishAndAStockNobodyDeci
             checked.statementLines[0].startsWith(QStringLiteral("korvana-label: statement: ") + fault))
             << checked.statementLines[0].toStdString();
         if (way.front() == QStringLiteral("--statements")) {
-            EXPECT_TRUE(checked.out.contains(QStringLiteral("Contains Soybeans.")))
+            EXPECT_TRUE(checked.out.contains(QStringLiteral("Contains Soybeans. May contain fish.")))
                 << checked.out.join(u'|').toStdString();
         }
     }

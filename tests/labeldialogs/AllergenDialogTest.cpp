@@ -259,6 +259,8 @@ TEST_P(AllergenDialogTest, EveryWayOutAsksOnceWhenAStatementIsMarked)
     preferences_.ShowFrench = 1;
     std::string error;
     ASSERT_TRUE(vdk::LoadPrimaryAllergenGroup(conn_, CLongVector("5"), error, nullptr)) << error;
+    // A Canadian label prints English and French: both are judged.
+    recipe_->SetLabelOption(new CLabelOptionCanadaAdult);
     recipe_->SetGroupFlag(kMilk, true);
     const std::string builtForMilk = CAllergenStatement(*recipe_).BuildContainsStatement(2, true, false);
     ASSERT_FALSE(builtForMilk.empty());
@@ -395,7 +397,8 @@ TEST_P(AllergenDialogTest, AnUntickSaysWhatTheLabelsStatementPrints)
     preferences_.ShowFrench = 1;
     preferences_.ShowSpanish = 1;
     AddShippedFood(*recipe_, 2000903, 15119, "Fish, tuna, light, canned in oil, drained solids", {403, 408});
-    // A recipe's label builds its sentences by its options.
+    // A recipe's label builds its sentences by its options, and prints
+    // English and French: the Spanish tab's sentence is none of its own.
     recipe_->SetLabelOption(new CLabelOptionCanadaAdult);
     const struct
     {
@@ -412,10 +415,8 @@ TEST_P(AllergenDialogTest, AnUntickSaysWhatTheLabelsStatementPrints)
         {"typed in French and Spanish without fish",
          {{1, "Contains tuna and soy."}, {2, "Contient Soja."}, {3, "Contiene Soya."}},
          " The label's French allergen statement prints \"Contient Soja.\", which does not name it: the "
-         "label "
-         "marks it and asks before it goes out. The label's Spanish allergen statement prints \"Contiene "
-         "Soya.\", which does not name it: the label marks it and asks before it goes out. Type a statement "
-         "that names Fish with Edit..., or let the program build it."},
+         "label marks it and asks before it goes out. Type a statement that names Fish with Edit..., or let "
+         "the program build it."},
     };
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);

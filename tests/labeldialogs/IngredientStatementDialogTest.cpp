@@ -6,6 +6,7 @@
 #include "app/FileDialog.h"
 #include "foundation/types/IngredientStatementInfo.h"
 #include "labeldialogs/StatementCommands.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/WinApp.h"
@@ -201,6 +202,8 @@ TEST_P(IngredientStatementDialogTest, EveryWayOutAsksOnceWhenTheStatementIsMarke
     mfc::CWinApp app; // the printer's settings, in memory
     preferences_.ShowFrench = 1;
     preferences_.IncludeIngredientStmtIngredientStmt = 1;
+    // A Canadian label prints English and French: both are judged.
+    recipe_->SetLabelOption(new CLabelOptionCanadaAdult);
     QTemporaryDir folder;
     const QString printed = folder.filePath(QStringLiteral("statement.pdf"));
     const QString exported = folder.filePath(QStringLiteral("statement.txt"));

@@ -14,7 +14,9 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/types/AllergenStatementInfo.h"
 #include "labeldialogs/ASEditRecipe.h"
+#include "labeldialogs/AllergenDialog.h"
 #include "labeldialogs/ISEdit.h"
+#include "labeldialogs/IngredientStatementDialog.h"
 #include "labeldialogs/StatementKeyResolution.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionKinds.h"
@@ -32,6 +34,7 @@
 #include <QTabBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -971,6 +974,71 @@ TEST_P(AllergenStatementLanguages, TheProgramsSentenceIsToldFromAUsersText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CAllergenStatement::IsProgramsSentence(c.text, c.language, c.majorAllergens), c.programs);
+    }
+}
+
+// The Ingredient Statement and Allergen Statement dialogs judge the
+// languages the label prints, as the label view and the label tool do, on
+// every language pair, whatever languages the tabs show: a text in a
+// language the label does not print is no fault of it. They marked the
+// French of an English-only label ("the label prints its heading alone").
+TEST_P(AllergenStatementLanguages, TheStatementDialogsJudgeTheLanguagesTheLabelPrints)
+{
+    preferences_.ShowFrench = 1;
+    preferences_.ShowSpanish = 1;
+    std::unique_ptr<CRecipe> recipe = WithAllergens();
+    // English typed alone: French and Spanish print their headings alone.
+    CIngredientStatementInfo statement;
+    statement.SetLanguageData(1, true, "Kimchi relish", kTyped.at(1).toStdString());
+    recipe->SetIngredientStatementInfo(statement);
+    recipe->SetUseStaticIngredientStatement(true);
+    // Fish typed in every language, while the recipe holds milk and wheat too.
+    EditAllergens(*recipe, {1, 2, 3});
+    const auto mentions = [](const std::vector<std::string>& faults, const std::string& language) {
+        return std::any_of(faults.begin(), faults.end(), [&](const std::string& fault) {
+            return fault.find("The " + language + " ") != std::string::npos;
+        });
+    };
+    // Every language judged, as before: each of them is at fault.
+    for (const std::string language : {"French", "Spanish"})
+        EXPECT_TRUE(mentions(CheckIngredientStatementNames(*recipe, {1, 2, 3}), language)) << language;
+    for (const std::string language : {"English", "French", "Spanish"})
+        EXPECT_TRUE(mentions(CheckAllergenStatementTexts(*recipe, {1, 2, 3}, true, true), language))
+            << language;
+    const struct Pair
+    {
+        const char* name;
+        std::function<CLabelOptionStore*()> options;
+        std::vector<int> languages;
+    } pairs[] = {
+        {"United States, English", [] { return new CLabelOptionUSAdult; }, {1}},
+        {"United States, English and Spanish", [] { return new CLabelOptionUSAdult; }, {1, 3}},
+        {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, {1, 2}},
+        {"Mexico, Spanish", [] { return new CLabelOptionMXAdult; }, {3}},
+        {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, {3, 1}},
+    };
+    const std::map<int, std::string> languageNames{{1, "English"}, {2, "French"}, {3, "Spanish"}};
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        recipe->SetLabelOption(pair.options());
+        CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, recipe.get());
+        label.SetBilingual(pair.languages.size() == 2);
+        if (pair.languages.size() == 2)
+            label.SetLanguage(pair.languages[1], 2, label.GetCountry());
+        const CIngredientStatementDialog ingredients(*recipe, services_, "Kimchi relish");
+        const CAllergenDialog allergenDialog(*recipe, services_, "Kimchi relish");
+        const std::vector<std::string> ingredientFaults = ingredients.GetStatementFaults();
+        const std::vector<std::string> allergenFaults = allergenDialog.GetStatementFaults();
+        EXPECT_EQ(ingredientFaults, CheckIngredientStatementNames(label));
+        EXPECT_EQ(allergenFaults, CheckAllergenStatementTexts(label, true, true));
+        for (const auto& [language, name] : languageNames) {
+            const bool printed =
+                std::find(pair.languages.begin(), pair.languages.end(), language) != pair.languages.end();
+            SCOPED_TRACE(name);
+            EXPECT_EQ(mentions(allergenFaults, name), printed);
+            // English is typed whole: no fault of the ingredient statement.
+            EXPECT_EQ(mentions(ingredientFaults, name), printed && language != 1);
+        }
     }
 }
 

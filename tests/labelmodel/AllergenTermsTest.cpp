@@ -91,8 +91,8 @@ TEST(AllergenTerms, ADenialDeclaresNothingInEachLanguage)
         {"Contains milk but not fish.", 403, kEnglish, false},
         {"Contains milk but not fish.", 401, kEnglish, true},
         {"Free of peanuts. Contains fish.", 403, kEnglish, true},
-        {"Free of peanuts; may contain fish.", 403, kEnglish, true},
-        {"Contains fish. May also contain peanuts.", 406, kEnglish, true},
+        {"Free of peanuts; contains fish.", 403, kEnglish, true},
+        {"Contains fish. Contains peanuts.", 406, kEnglish, true},
         {"Sans poisson.", 403, kFrench, false},
         {"Ne contient pas de poisson.", 403, kFrench, false},
         {"Exempt de poisson.", 403, kFrench, false},
@@ -104,13 +104,84 @@ TEST(AllergenTerms, ADenialDeclaresNothingInEachLanguage)
         {"Libre de pescado.", 403, kSpanish, false},
         {"Contiene leche y no pescado.", 401, kSpanish, true},
         {"Contiene leche y no pescado.", 403, kSpanish, false},
-        {"Sin cacahuate. Puede contener pescado.", 403, kSpanish, true},
+        {"Sin cacahuate. Contiene pescado.", 403, kSpanish, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.group) + " / " +
                      std::to_string(c.language));
         EXPECT_EQ(NamesAllergenGroup(c.text, c.group, c.language), c.names);
     }
+}
+
+// A precaution names a group without saying the food holds it: a major
+// allergen the recipe holds is declared only by a sentence that says it
+// contains it, in each language, whatever sentence before or after says
+// so of another. The program's own sentence, "Contains ... May also
+// contain ..." and its French and Spanish, declares every group it lists:
+// "May also contain" is how the label declares the groups that are not
+// major allergens.
+TEST(AllergenTerms, APrecautionDeclaresNothingButTheProgramsOwnSentenceDeclaresAll)
+{
+    const struct
+    {
+        const char* text;
+        int group;
+        int language;
+        bool names;
+    } cases[] = {
+        {"Contains soybeans. May contain fish.", 403, kEnglish, false},
+        {"Contains soybeans. May contain fish.", 408, kEnglish, true},
+        {"Contains soybeans, may contain fish.", 403, kEnglish, false},
+        {"May also contain fish.", 403, kEnglish, false},
+        {"Might contain fish.", 403, kEnglish, false},
+        {"Contains traces of fish.", 403, kEnglish, false},
+        {"Made in a facility that also processes fish.", 403, kEnglish, false},
+        {"May contain sesame.", 409, kEnglish, false},
+        {"Contient du soja. Peut contenir du poisson.", 403, kFrench, false},
+        {"Contient du soja. Peut contenir du poisson.", 408, kFrench, true},
+        {"Pourrait contenir du poisson.", 403, kFrench, false},
+        {"Peut également contenir du poisson.", 403, kFrench, false},
+        {"Peut contenir des traces de poisson.", 403, kFrench, false},
+        {"Contiene soya. Puede contener pescado.", 403, kSpanish, false},
+        {"Contiene soya. Puede contener pescado.", 408, kSpanish, true},
+        {"Puede contener trazas de pescado.", 403, kSpanish, false},
+        {"Puede también contener pescado.", 403, kSpanish, false},
+        {"Podría contener pescado.", 403, kSpanish, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.group) + " / " +
+                     std::to_string(c.language));
+        EXPECT_EQ(NamesAllergenGroup(c.text, c.group, c.language), c.names);
+    }
+    // The program's sentences for all thirteen groups, as it builds them
+    // from the shipped descriptions.
+    const struct
+    {
+        const char* text;
+        int language;
+    } built[] = {
+        {"Contains Milk, Eggs, Fish, Crustacean Shellfish, Tree Nuts, Peanuts, Wheat, Soybeans. May also "
+         "contain Sesame Seeds, Mustard, Sulphites, Molluscs, Gluten.",
+         kEnglish},
+        {"contains Milk, Eggs, Fish, Crustacean Shellfish, Tree Nuts, Peanuts, Wheat, Soybeans.\nmay also "
+         "contain Sesame Seeds, Mustard, Sulphites, Molluscs, Gluten.",
+         kEnglish},
+        {"CONTIENT LAIT, OEUFS, POISSON, CRUSTACÉS, NOIX, ARACHIDES, BLÉ, SOJA. PEUT ÉGALEMENT CONTENIR "
+         "GRAINES DE SÉSAME, MOUTARDE, SULFITES, MOLLUSQUES, GLUTEN.",
+         kFrench},
+        {"Contient Lait, Œufs, Poisson, Crustacés, Noix, Arachides, Blé, Soja. Peut également contenir "
+         "Graines "
+         "de sésame, Moutarde, Sulfites, Mollusques, Gluten.",
+         kFrench},
+        {"Contiene Leche, Huevo, Pescado, Crustáceos, Nueces, Cacahuate, Trigo, Soya. Puede también contener "
+         "Ajonjolí, Mostaza, Sulfitos, Moluscos, Gluten.",
+         kSpanish},
+    };
+    for (const auto& b : built)
+        for (int group = 401; group <= 413; ++group) {
+            SCOPED_TRACE(std::string(b.text) + " / " + std::to_string(group));
+            EXPECT_TRUE(NamesAllergenGroup(b.text, group, b.language));
+        }
 }
 
 // A text in another language than its slot's is told by the words only that

@@ -14,6 +14,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -29,10 +30,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -965,6 +968,71 @@ TEST(MessageBoxTest, ANarrowBoxShowsItsTitleWhole)
     mfc::ShowMessageBox(request);
     EXPECT_GT(needed, 0);
     EXPECT_GE(width, needed + QFontMetrics(QApplication::font()).height() * 4) << "the title is cut";
+}
+
+// A box whose text is taller than the screen (the print question of a
+// recipe of 200 items) fits the screen: its text, unchanged, scrolls, and its
+// buttons and check box are on the screen, where a click answers. A short
+// text is shown as it was, without a scrolling area. The box ran off the
+// bottom of the screen, its buttons out of reach.
+TEST(MessageBoxTest, ATextTallerThanTheScreenScrollsAndTheButtonsStayOnIt)
+{
+    mfc::SetMessageBoxHandler({});
+    std::string tall = "The ingredient statement prints names its foods do not give:";
+    for (int i = 1; i <= 150; ++i)
+        tall += "\nItem " + std::to_string(i) + " has no name.";
+    tall += "\n\nPrint anyway?";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string checkText;
+        bool scrolls;
+    } cases[] = {
+        {"short", "Print anyway?", "", false},
+        {"taller than the screen", tall, "", true},
+        {"taller than the screen, with a check box", tall, "Do not ask again", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::qWait(50);
+            if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty() && c.scrolls)
+                box->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/message-box-tall.png"));
+            EXPECT_EQ(box->text().remove(QChar(0x200B)).toStdString(), c.text) << "the text is unchanged";
+            EXPECT_EQ(box->findChild<QScrollArea*>() != nullptr, c.scrolls);
+            EXPECT_TRUE(area.contains(box->frameGeometry()))
+                << box->frameGeometry().height() << " in " << area.height();
+            QWidgetList parts;
+            for (QAbstractButton* button : box->buttons())
+                parts.push_back(button);
+            if (box->checkBox() != nullptr)
+                parts.push_back(box->checkBox());
+            EXPECT_EQ(parts.size(), c.checkText.empty() ? 2 : 3);
+            for (QWidget* part : parts) {
+                const QRect onScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+                EXPECT_TRUE(part->isVisible());
+                EXPECT_TRUE(area.contains(onScreen)) << part->metaObject()->className();
+            }
+            if (box->checkBox() != nullptr)
+                QTest::mouseClick(box->checkBox(), Qt::LeftButton, {},
+                                  QPoint(5, box->checkBox()->height() / 2));
+            checked = box->checkBox() != nullptr && box->checkBox()->isChecked();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        mfc::MessageBoxRequest request;
+        request.caption = "Korvana";
+        request.text = c.text;
+        request.checkText = c.checkText;
+        request.style = mfc::MB_YESNO | mfc::MB_ICONQUESTION;
+        EXPECT_EQ(mfc::ShowMessageBox(request), mfc::IDNO) << "the No button answers";
+        EXPECT_EQ(request.checked, !c.checkText.empty());
+        EXPECT_EQ(checked, !c.checkText.empty());
+    }
 }
 
 // ---- Window placement ----------------------------------------------------------
