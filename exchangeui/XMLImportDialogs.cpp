@@ -17,6 +17,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 QPushButton* AddButton(QWidget* dialog, QBoxLayout* row, const char* text, int id, const char* name)
@@ -36,6 +40,34 @@ QLabel* ItemText(QWidget* dialog, int id, const char* name)
     // Set apart from the question texts, as the item it names.
     label->setContentsMargins(mfc::MapDialogRect(dialog, 0, 0, 14, 0).width(), 0, 0, 0);
     return label;
+}
+
+// The kinds of the log's lines that are no errors, each by the words the
+// imports write it with; every other line is an error. A line the imports
+// write anew needs its kind here, or it stands under "Errors reported:"
+// beside "Errors on import: 0".
+struct ApartLines
+{
+    const char* name;    // the heading's and the box's object names
+    const char* heading; // what the summary shows above the lines
+    std::initializer_list<const char*> words;
+};
+
+const ApartLines kApartLines[] = {
+    {"ImportSkipped", "Skipped:", {" : Skipped; ", " : Already in the database as the file has it"}},
+    {"ImportKept", "Shipped items kept as the release has them:", {" : Kept as the release has it ("}},
+    {"ImportRekeyed", "Imported under a new key:", {" : Imported under the new key "}},
+    {"ImportNotes", "Also done:", {"'s copy ended without closing ", " : Duplicate user code '"}},
+};
+
+// The index in kApartLines of the line's kind; -1 for an error.
+int ApartKindOf(const QString& line)
+{
+    for (std::size_t i = 0; i < std::size(kApartLines); ++i)
+        for (const char* words : kApartLines[i].words)
+            if (line.contains(QLatin1String(words)))
+                return static_cast<int>(i);
+    return -1;
 }
 
 } // namespace
@@ -106,45 +138,23 @@ void CXMLImportSummaryDlg::CreateControls()
     const QRect size = mfc::MapDialogRect(this, 0, 0, 300, 110);
     log->setMinimumSize(size.width(), size.height());
     column->addWidget(log, 1);
-    // Items left as they were (already as the file has them, or in use)
-    // are no errors: they stand under a heading of their own.
-    auto* skippedLabel = new QLabel(QStringLiteral("Skipped:"), this);
-    skippedLabel->setObjectName(QStringLiteral("ImportSkippedLabel"));
-    auto* skipped = new QPlainTextEdit(this);
-    skipped->setObjectName(QStringLiteral("ImportSkippedLog"));
-    skipped->setReadOnly(true);
-    skipped->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    skipped->setMinimumSize(size.width(), size.height() / 2);
-    skippedLabel->hide();
-    skipped->hide();
-    column->addWidget(skippedLabel);
-    column->addWidget(skipped, 1);
-    // A shipped food the import kept as the release has it is no error
-    // either: what it kept stands under a heading of its own.
-    auto* keptLabel = new QLabel(QStringLiteral("Shipped items kept as the release has them:"), this);
-    keptLabel->setObjectName(QStringLiteral("ImportKeptLabel"));
-    auto* kept = new QPlainTextEdit(this);
-    kept->setObjectName(QStringLiteral("ImportKeptLog"));
-    kept->setReadOnly(true);
-    kept->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    kept->setMinimumSize(size.width(), size.height() / 2);
-    keptLabel->hide();
-    kept->hide();
-    column->addWidget(keptLabel);
-    column->addWidget(kept, 1);
-    // An item stored under a key of its own because this database holds
-    // another under the file's key was imported: no error either.
-    auto* rekeyedLabel = new QLabel(QStringLiteral("Imported under a new key:"), this);
-    rekeyedLabel->setObjectName(QStringLiteral("ImportRekeyedLabel"));
-    auto* rekeyed = new QPlainTextEdit(this);
-    rekeyed->setObjectName(QStringLiteral("ImportRekeyedLog"));
-    rekeyed->setReadOnly(true);
-    rekeyed->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    rekeyed->setMinimumSize(size.width(), size.height() / 2);
-    rekeyedLabel->hide();
-    rekeyed->hide();
-    column->addWidget(rekeyedLabel);
-    column->addWidget(rekeyed, 1);
+    // Lines that are no errors stand under headings of their own (see
+    // kApartLines): items left as they were, shipped foods kept as the
+    // release has them, items imported under a new key, and what the import
+    // did besides (a killed copy's lock it freed, a user code it removed).
+    for (const ApartLines& kind : kApartLines) {
+        auto* label = new QLabel(QString::fromUtf8(kind.heading), this);
+        label->setObjectName(QString::fromUtf8(kind.name) + QStringLiteral("Label"));
+        auto* box = new QPlainTextEdit(this);
+        box->setObjectName(QString::fromUtf8(kind.name) + QStringLiteral("Log"));
+        box->setReadOnly(true);
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->setMinimumSize(size.width(), size.height() / 2);
+        label->hide();
+        box->hide();
+        column->addWidget(label);
+        column->addWidget(box, 1);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     AddButton(this, buttons, "OK", mfc::IDOK, "IDOK")->setDefault(true);
@@ -160,34 +170,26 @@ bool CXMLImportSummaryDlg::OnInitDialog()
     // The log's lines end in CR LF; the box shows them as lines, the items
     // skipped apart from the errors.
     QStringList errors;
-    QStringList skipped;
-    QStringList kept;
-    QStringList rekeyed;
+    std::vector<QStringList> apart(std::size(kApartLines));
     for (QString line : QString::fromStdString(m_logText).split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
-        if (line.contains(QLatin1String(" : Skipped; ")) ||
-            line.contains(QLatin1String(" : Already in the database as the file has it")))
-            skipped << line;
-        else if (line.contains(QLatin1String(" : Kept as the release has it (")))
-            kept << line;
-        else if (line.contains(QLatin1String(" : Imported under the new key ")))
-            rekeyed << line;
-        else
+        const int kind = ApartKindOf(line);
+        if (kind < 0)
             errors << line;
+        else
+            apart[static_cast<std::size_t>(kind)] << line;
     }
     if (auto* log = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_IMPORT_LOG)))
         log->setPlainText(errors.join(QLatin1Char('\n')));
-    const auto showApart = [this](const QStringList& lines, const QString& name) {
-        if (lines.isEmpty())
-            return;
+    for (std::size_t i = 0; i < apart.size(); ++i) {
+        if (apart[i].isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(kApartLines[i].name);
         findChild<QLabel*>(name + QStringLiteral("Label"))->show();
         auto* box = findChild<QPlainTextEdit*>(name + QStringLiteral("Log"));
-        box->setPlainText(lines.join(QLatin1Char('\n')));
+        box->setPlainText(apart[i].join(QLatin1Char('\n')));
         box->show();
-    };
-    showApart(skipped, QStringLiteral("ImportSkipped"));
-    showApart(kept, QStringLiteral("ImportKept"));
-    showApart(rekeyed, QStringLiteral("ImportRekeyed"));
+    }
     return true;
 }
 

@@ -360,8 +360,9 @@ TEST(ImportSummary, ShowsTheCountersAndSavesTheLog)
 } // namespace
 
 // Items skipped (already as the file has them, or open in a window),
-// shipped foods kept as the release has them and items imported under a new
-// key stand under headings of their own, not under "Errors reported:" beside "Errors on import: 0".
+// shipped foods kept as the release has them, items imported under a new
+// key and what the import did besides (a killed copy's lock freed, a user
+// code removed) stand under headings of their own, not under "Errors reported:" beside "Errors on import: 0".
 TEST(ImportSummary, SkippedAndKeptItemsStandApartFromTheErrors)
 {
     QString errors;
@@ -369,7 +370,7 @@ TEST(ImportSummary, SkippedAndKeptItemsStandApartFromTheErrors)
     Runner runner([&](mfc::CDialog& dialog) {
         errors = Find<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
         for (const QString& name : {QStringLiteral("ImportSkipped"), QStringLiteral("ImportKept"),
-                                    QStringLiteral("ImportRekeyed")}) {
+                                    QStringLiteral("ImportRekeyed"), QStringLiteral("ImportNotes")}) {
             auto* box = dialog.findChild<QPlainTextEdit*>(name + QStringLiteral("Log"));
             auto* label = dialog.findChild<QLabel*>(name + QStringLiteral("Label"));
             ASSERT_NE(box, nullptr) << name.toStdString();
@@ -392,12 +393,17 @@ TEST(ImportSummary, SkippedAndKeptItemsStandApartFromTheErrors)
         "the shipped items, which every user and every recipe shares): it still declares Fish.\r\n"
         "Oat bar : Imported under the new key 2000123; this database holds another item under the key "
         "3100001.\r\n"
+        "alice's copy ended without closing \"Syrup base\": the item is free again.\r\n"
+        "Syrup mix : Duplicate user code 'SY-1' was removed: \"Syrup base\" holds it\r\n"
         "Soup : Error: the item cannot be read.\r\n";
     ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
     EXPECT_EQ(errors.trimmed(), QStringLiteral("Soup : Error: the item cannot be read."));
     EXPECT_EQ(apart[QStringLiteral("ImportRekeyed")],
               QStringLiteral("Oat bar : Imported under the new key 2000123; this database holds another item "
                              "under the key 3100001."));
+    EXPECT_EQ(apart[QStringLiteral("ImportNotes")],
+              QStringLiteral("alice's copy ended without closing \"Syrup base\": the item is free again.\n"
+                             "Syrup mix : Duplicate user code 'SY-1' was removed: \"Syrup base\" holds it"));
     EXPECT_EQ(apart[QStringLiteral("ImportSkipped")],
               QStringLiteral("Apple butter : Already in the database as the file has it; nothing to "
                              "update.\nPasta : Skipped; it is open in a window."));
