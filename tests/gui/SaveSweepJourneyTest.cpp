@@ -849,6 +849,10 @@ TEST_P(SaveSweepJourney, AfterASaveOrASaveAsTheKeyboardIsWhereTheUserLeftIt)
             QWidget* modal = QApplication::activeModalWidget();
             if (modal == nullptr || !modal->isVisible() || modal->property("answered").toBool())
                 return;
+            // The window that shows while the database works (a loaded
+            // machine's server is slow) is no question of the save's.
+            if (modal->objectName() == QStringLiteral("ServerWaitWindow"))
+                return;
             modal->setProperty("answered", true);
             shown.push_back(modal->windowTitle().toStdString());
             if (auto* name = modal->findChild<QLineEdit*>(); name != nullptr && name->isVisible()) {
@@ -863,8 +867,11 @@ TEST_P(SaveSweepJourney, AfterASaveOrASaveAsTheKeyboardIsWhereTheUserLeftIt)
         else
             Press(Qt::Key_S, Qt::ControlModifier);
         answer.stop();
-        ASSERT_FALSE(Document(row.dataType)->IsModified());
-        ASSERT_GE(shown.size(), row.saveAs ? 2u : 1u);
+        std::string boxes;
+        for (const std::string& title : shown)
+            boxes += "[" + title + "] ";
+        ASSERT_FALSE(Document(row.dataType)->IsModified()) << "answered: " << boxes;
+        ASSERT_GE(shown.size(), row.saveAs ? 2u : 1u) << "answered: " << boxes;
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000))
             << "the keyboard is on "
             << (QApplication::focusWidget() != nullptr
