@@ -325,14 +325,22 @@ TEST_P(CloseSweep, ACloseHeldAtAnyOfItsStatementsEndsWithinItsLimitSaysWhatItLos
         }
         // The first statement of each kind of the close, and one in the
         // middle of the disconnect's deallocations.
-        // Every commit besides: each ends a writer of its own (the settings,
-        // the report data's removal), and one held failed with the words of
-        // the rollback after it.
+        // A commit is of the writer it ends (the settings, the report data's
+        // removal): one held failed with the words of the rollback after it.
+        // The settings commit each row on its own, so a commit after the
+        // same kind of write is one case, not one a row.
         std::vector<int> held;
         std::set<std::string> seen;
-        for (std::size_t i = reference.closeFrom; i < reference.kinds.size(); ++i)
-            if (seen.insert(reference.kinds[i]).second || reference.kinds[i] == "COMMIT")
+        std::string lastWrite;
+        for (std::size_t i = reference.closeFrom; i < reference.kinds.size(); ++i) {
+            std::string kind = reference.kinds[i];
+            if (kind == "COMMIT")
+                kind += " after " + lastWrite;
+            else if (kind != "BEGIN")
+                lastWrite = kind;
+            if (seen.insert(kind).second)
                 held.push_back(static_cast<int>(i + 1));
+        }
         std::size_t deallocations = reference.kinds.size();
         while (deallocations > 0 && reference.kinds[deallocations - 1] == "DEALLOCATE")
             --deallocations;
