@@ -1509,14 +1509,13 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AStartOnAServerThatFallsSilentEndsWi
 // The statements of a start to hold at: the first of each kind (the same
 // words but for the values and the names the driver gives its prepared
 // statements; the schema's look-ups apart for each table), counting from 1.
-std::vector<int> FirstOfEachKind(const std::vector<std::string>& texts)
+std::vector<QString> KindsOf(const std::vector<std::string>& texts)
 {
     static const QRegularExpression prepared(QStringLiteral("^PREPARE (\\w+) AS (.*)$"));
     static const QRegularExpression run(QStringLiteral("^(EXECUTE|DEALLOCATE) (\\w+)(.*)$"));
     static const QRegularExpression digits(QStringLiteral("\\d+"));
     std::map<QString, QString> statements;
-    std::set<QString> seen;
-    std::vector<int> first;
+    std::vector<QString> kinds;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const QString text = QString::fromStdString(texts[i]);
         QString kind = text;
@@ -1530,9 +1529,19 @@ std::vector<int> FirstOfEachKind(const std::vector<std::string>& texts)
                 kind += match.captured(3);
         }
         kind.replace(digits, QStringLiteral("#"));
-        if (seen.insert(kind).second)
-            first.push_back(static_cast<int>(i + 1));
+        kinds.push_back(kind);
     }
+    return kinds;
+}
+
+std::vector<int> FirstOfEachKind(const std::vector<std::string>& texts)
+{
+    std::set<QString> seen;
+    std::vector<int> first;
+    const std::vector<QString> kinds = KindsOf(texts);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        if (seen.insert(kinds[i]).second)
+            first.push_back(static_cast<int>(i + 1));
     return first;
 }
 
@@ -1997,9 +2006,20 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitHeldAtAnyOfItsCloseStatemen
     }
     if (close.back().rfind("DEALLOCATE", 0) == 0)
         held.push_back(static_cast<int>(close.size()));
-    for (std::size_t i = 0; i < close.size(); ++i)
-        if (close[i] == "COMMIT")
-            held.push_back(static_cast<int>(i + 1));
+    // A commit is of the writer it ends (the settings, the report data's
+    // removal): the first after each kind of write. The settings commit each
+    // row on its own, one case for all of them.
+    const std::vector<QString> kinds = KindsOf(named);
+    std::set<QString> committed;
+    QString lastWrite;
+    for (std::size_t i = static_cast<std::size_t>(before); i < kinds.size(); ++i) {
+        if (kinds[i] == u"COMMIT") {
+            if (committed.insert(lastWrite).second)
+                held.push_back(static_cast<int>(i + 1) - before);
+        } else if (kinds[i] != u"BEGIN") {
+            lastWrite = kinds[i];
+        }
+    }
     std::sort(held.begin(), held.end());
     held.erase(std::unique(held.begin(), held.end()), held.end());
     std::printf("File > Exit sends %zu statements; held at %zu of them.\n", close.size(), held.size());
@@ -2053,8 +2073,10 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AnEndTheSystemAsksForWhileTheServerD
     ASSERT_TRUE(server_->Freeze()) << server_->Problem();
     closing_ = true;
     const auto start = std::chrono::steady_clock::now();
-    app_->EndWithoutAsking();
-    QApplication::processEvents();
+    // Inside the loop, as the program takes the request: the end ends the
+    // loops that run.
+    QTimer::singleShot(0, frame_.data(), [this] { app_->EndWithoutAsking(); });
+    QApplication::exec();
     app_->CloseForTheSystem();
     QApplication::processEvents();
     app_->ExitInstance();
