@@ -806,13 +806,7 @@ TEST_P(SaveSweepJourney, SaveAsShowsTheCopyInTheSheetWhileTheSavedBoxShows)
 // by keys, the keyboard is back in the field the user left it in, in the
 // active window, with its focus mark: it was left in a window that was not
 // the active one any more, and the field showed nothing of having it.
-// Where the keyboard goes back to is the windows' matter, whatever the
-// database: the case runs on the database file.
-class SaveSweepJourneyOnAFile : public SaveSweepJourney
-{
-};
-
-TEST_P(SaveSweepJourneyOnAFile, AfterASaveOrASaveAsTheKeyboardIsWhereTheUserLeftIt)
+TEST_P(SaveSweepJourney, AfterASaveOrASaveAsTheKeyboardIsWhereTheUserLeftIt)
 {
     struct Case
     {
@@ -896,6 +890,5 @@ INSTANTIATE_TEST_SUITE_P(Backends, SaveSweepJourney,
                          ::testing::Values(korvana::test::Backend::SQLite,
                                            korvana::test::Backend::PostgreSQL),
                          korvana::test::BackendParamName);
-KORVANA_ON_FILE_ONLY(SaveSweepJourneyOnAFile);
 
 } // namespace save_sweep
