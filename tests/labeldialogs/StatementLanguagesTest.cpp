@@ -292,11 +292,17 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
 // of the foods' database descriptions that is no built text of today (an
 // older recipe's built text flagged as typed, today's with a food left out)
 // names the descriptions it prints, and says what it gets wrong: the words
-// that are none of the recipe's foods, and the foods it leaves out. Both
-// printed unmarked before, and the mark named no food it got wrong.
+// that are none of the recipe's foods, the foods it leaves out, and foods
+// listed in another order than by descending weight. Both printed unmarked
+// before, the mark named no food it got wrong, and a text of the recipe's
+// foods in the wrong order was not marked at all.
 TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
 {
     const std::string english = kTyped.at(1).toStdString();
+    // The recipe holds 60 g kimchi and 40 g relish.
+    constexpr const char* kOutOfOrder = "it lists \"Pickle relish, hot dog\" before \"Cabbage, kimchi\", which "
+                                        "the recipe holds more of: its order is not the recipe's order by "
+                                        "descending weight";
     const struct Case
     {
         const char* name;
@@ -321,8 +327,32 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
          {{3, "Pickle relish, hot dog, Butter, salted, Milk, whole, 3.25% milkfat, Cabbage, kimchi"}},
          {},
          {{3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
-         {{3,
-           "it names \"Butter, salted, Milk, whole, 3.25% milkfat\", which is none of the recipe's foods"}}},
+         {{3, "it names \"Butter, salted, Milk, whole, 3.25% milkfat\", which is none of the recipe's foods, "
+              "and lists \"Pickle relish, hot dog\" before \"Cabbage, kimchi\", which the recipe holds more "
+              "of: its order is not the recipe's order by descending weight"}}},
+        {"the recipe's order with a word of no food",
+         {{1, "Cabbage, kimchi, Pickle relish, hot dog, water."},
+          {2, "INGRÉDIENTS: eau, cabbage, kimchi, pickle relish, hot dog"}},
+         {},
+         {{1, {"Cabbage, kimchi", "Pickle relish, hot dog"}}, {2, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{1, "it names \"water\", which is none of the recipe's foods"},
+          {2, "it names \"eau\", which is none of the recipe's foods"}}},
+        {"today's foods in another order than by weight",
+         {{1, "Pickle relish, hot dog, Cabbage, kimchi."},
+          {2, "INGRÉDIENTS: pickle relish, hot dog, cabbage, kimchi"},
+          {3, "Pickle relish, hot dog, Cabbage, kimchi"}},
+         {{2, 1}, {3, 1}},
+         {{1, {"Cabbage, kimchi", "Pickle relish, hot dog"}},
+          {2, {"Cabbage, kimchi", "Pickle relish, hot dog"}},
+          {3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{1, kOutOfOrder}, {2, kOutOfOrder}, {3, kOutOfOrder}}},
+        {"another order with a food left out and a foreign one",
+         {{1, "Water, Pickle relish, hot dog."}, {2, "eau, Pickle relish, hot dog, Cabbage, kimchi"}},
+         {},
+         {{1, {"Pickle relish, hot dog"}}, {2, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{1, "it names \"Water\", which is none of the recipe's foods, and leaves out \"Cabbage, kimchi\", "
+              "which the recipe holds"},
+          {2, "it names \"eau\", which is none of the recipe's foods, and " + std::string(kOutOfOrder + 3)}}},
     };
     const struct Pair
     {
