@@ -976,6 +976,111 @@ TEST_P(AllergenStatementLanguages, AnExchangeFileCarriesTheSentencesTheLabelPrin
     EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), typedFault);
 }
 
+// A recipe with no allergen sentence stored (never edited, or a row left
+// empty) prints the sentences its allergens build: the exchange file says
+// those, in each language, as the program's, and the reader prints what the
+// writer's label prints and follows its allergens on, on every label kind.
+// The file said an empty text with no word of whose it was.
+TEST_P(AllergenStatementLanguages, AnExchangeFileSaysTheBuiltSentencesOfARecipeWithNoneStored)
+{
+    const struct Kind
+    {
+        const char* name;
+        std::function<CLabelOptionStore*()> options;
+    } kinds[] = {
+        {"United States", [] { return new CLabelOptionUSAdult; }},
+        {"Canada", [] { return new CLabelOptionCanadaAdult; }},
+        {"Mexico", [] { return new CLabelOptionMXAdult; }},
+    };
+    const struct Rows
+    {
+        const char* name;
+        std::function<void(CRecipe&)> store;
+    } rows[] = {
+        {"no rows", [](CRecipe&) {}},
+        {"empty rows",
+         [](CRecipe& recipe) {
+             CAllergenStatementInfo empty;
+             for (int language = 1; language <= 3; ++language)
+                 empty.SetAllergenStatement("", language);
+             recipe.SetAllergenStatementInfo(empty);
+         }},
+    };
+    const auto parts = [](CRecipe& recipe) {
+        std::map<int, std::pair<std::string, std::string>> printed;
+        for (int language = 1; language <= 3; ++language) {
+            const CAllergenStatementParts sentences = recipe.GetAllergenStatementParts(language, false, false);
+            printed[language] = {sentences.contains, sentences.mayContain};
+        }
+        return printed;
+    };
+    for (const Kind& kind : kinds)
+        for (const Rows& row : rows)
+            for (const bool sesame : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + row.name + (sesame ? ", sesame" : ""));
+                const auto make = [&] {
+                    std::unique_ptr<CRecipe> recipe = WithAllergens();
+                    recipe->SetLabelOption(kind.options());
+                    recipe->SetGroupFlag(409, sesame);
+                    return recipe;
+                };
+                std::unique_ptr<CRecipe> recipe = make();
+                row.store(*recipe);
+                recipe->SetUseStaticAllergenStatement(false);
+                recipe->SetUseStaticAdditionalAllergenStatement(false);
+                const auto printed = parts(*recipe);
+                ASSERT_EQ(printed.at(2).first, "Contient Lait, Poisson, Blé.");
+                ASSERT_EQ(printed.at(1).second.empty(), !sesame);
+
+                StatementExchange exchange;
+                exchange.SetConnection(conn_);
+                CXMLDataNode node("recipe");
+                ASSERT_TRUE(exchange.WriteNode(node, *recipe));
+                std::map<int, std::string> written;
+                for (CXMLDataNode* child = node.FindFirstChild("AllergenStmt"); child != nullptr;
+                     child = node.FindNextChild("AllergenStmt")) {
+                    int language = 0;
+                    std::string text;
+                    bool typed = true;
+                    bool additionalTyped = true;
+                    child->GetAttribute("languageEnum", language);
+                    child->GetAttribute("AllergenStmtText", text);
+                    EXPECT_TRUE(child->GetAttribute("userAdded", typed)) << language;
+                    EXPECT_TRUE(child->GetAttribute("additionalUserAdded", additionalTyped)) << language;
+                    EXPECT_FALSE(typed) << language;
+                    EXPECT_FALSE(additionalTyped) << language;
+                    written[language] = text;
+                }
+                std::map<int, std::string> expected;
+                for (const auto& [language, sentences] : printed)
+                    expected[language] =
+                        sentences.first + (sentences.second.empty() ? "" : "|" + sentences.second);
+                EXPECT_EQ(written, expected);
+
+                std::unique_ptr<CRecipe> read = make();
+                std::string log;
+                exchange.ReadNode(node, *read, log);
+                // The foods of the file are none of the database's here: the
+                // reader holds the writer's allergens.
+                for (int group = 401; group <= 409; ++group)
+                    read->SetGroupFlag(group, false);
+                for (const int group : {401, 403, 407})
+                    read->SetGroupFlag(group, true);
+                read->SetGroupFlag(409, sesame);
+                EXPECT_FALSE(read->GetUseStaticAllergenStatement());
+                EXPECT_EQ(parts(*read), printed) << log;
+                CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, read.get());
+                label.SetBilingual(true);
+                EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), std::vector<std::string>{});
+                // The sentences read are the program's: they follow the allergens.
+                read->SetGroupFlag(406, true);
+                recipe->SetGroupFlag(406, true);
+                EXPECT_EQ(parts(*read), parts(*recipe));
+                EXPECT_EQ(read->GetAllergenStatementParts(1, false, false).contains,
+                          "Contains Milk, Fish, Peanuts, Wheat.");
+            }
+}
+
 // The sentence the program builds, for any set of allergens, in either
 // case of its prefix or in capitals, against texts a user writes.
 TEST_P(AllergenStatementLanguages, TheProgramsSentenceIsToldFromAUsersText)
