@@ -393,6 +393,17 @@ std::string DescriptionTextFaults(CFoodlist& recipe, const std::string& text, in
                 break;
             }
         }
+    // A food after the phrase that weighs more than 2% of the recipe is no
+    // minor ingredient, whatever the order.
+    double total = 0;
+    for (const SFood& food : foods)
+        total += food.weight;
+    const SFood* notMinor = nullptr;
+    for (const SFood* food : listed)
+        if (afterPhrase(*food) && total > 0 && food->weight > 0.02 * total * (1 + 1e-9)) {
+            notMinor = food;
+            break;
+        }
     QStringList pieces;
     for (const QString& piece : rest.split(u',', Qt::SkipEmptyParts))
         if (QString trimmed = piece.trimmed();
@@ -419,6 +430,8 @@ std::string DescriptionTextFaults(CFoodlist& recipe, const std::string& text, in
         faults.push_back("lists \"" + before->description + "\" before \"" + heavier->description +
                          "\", which the recipe holds more of: its order is not the recipe's order by "
                          "descending weight");
+    if (notMinor != nullptr)
+        faults.push_back("lists \"" + notMinor->description + "\" among the ingredients below 2%, which it is not");
     std::string said;
     for (std::size_t i = 0; i < faults.size(); ++i)
         said += (i == 0 ? "it " : i + 1 == faults.size() ? ", and " : ", ") + faults[i];

@@ -418,6 +418,79 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
     }
 }
 
+// A typed text of descriptions is judged by the recipe's foods as the built
+// statement lists them: a food the recipe holds twice weighs both items and
+// is not left out by the second, and the foods after a "less than 2%"
+// phrase may stand in any order, while the others keep descending weight
+// and a heavier food after the phrase is named. The second item of a food
+// was named as left out, and its first item's weight alone put it behind a
+// lighter food.
+TEST_P(StatementLanguages, ATextOfDescriptionsIsJudgedByTheFoodsAsTheStatementListsThem)
+{
+    const auto recipeOf = [](const std::vector<std::pair<int, std::pair<const char*, double>>>& foods) {
+        auto recipe = std::make_unique<CRecipe>(kRecipeKey, 1, CRecipe::kDataType);
+        recipe->CreateLists();
+        recipe->MakeUserItem();
+        recipe->SetName("Kimchi relish");
+        int itemKey = 2000901;
+        for (const auto& [food, item] : foods) {
+            foodlist_test::StoredFood stored;
+            stored.name = item.first;
+            std::unique_ptr<CFoodlistItem> added =
+                recipe->CreateFoodlistItem(foodlist_test::MakeIngredient(food, stored));
+            added->SetAmount(CMeasuredQuantity(item.second, foodlist_test::kGram));
+            added->SetFoodlistItemKey(itemKey++);
+            recipe->AddFoodlistItem(added, CFoodlist::kAppend, -1);
+        }
+        return recipe;
+    };
+    const std::vector<std::pair<int, std::pair<const char*, double>>> twice{
+        {2001001, {"Cabbage, kimchi", 30}}, {2001002, {"Pickle relish, hot dog", 40}},
+        {2001001, {"Cabbage, kimchi", 30}}};
+    const std::vector<std::pair<int, std::pair<const char*, double>>> seasoned{
+        {2001001, {"Cabbage, kimchi", 60}}, {2001002, {"Pickle relish, hot dog", 38}},
+        {2001003, {"Salt, table", 1.5}}, {2001004, {"Spices, pepper, black", 0.5}}};
+    const char* kMadeOf = "The English ingredient statement of \"Kimchi relish\" is made of database descriptions, and ";
+    const struct
+    {
+        const char* name;
+        const std::vector<std::pair<int, std::pair<const char*, double>>>& foods;
+        const char* text;
+        std::vector<std::string> wrong; // what the text gets wrong
+    } cases[] = {
+        {"a food held twice, listed once by both weights", twice, "Cabbage, kimchi, Pickle relish, hot dog, water",
+         {"it names \"water\", which is none of the recipe's foods"}},
+        {"a food held twice, listed after a lighter one", twice, "Pickle relish, hot dog, Cabbage, kimchi, water",
+         {"it names \"water\", which is none of the recipe's foods, and lists \"Pickle relish, hot dog\" before "
+          "\"Cabbage, kimchi\", which the recipe holds more of: its order is not the recipe's order by "
+          "descending weight"}},
+        {"the foods below 2% after their phrase in any order", seasoned,
+         "Cabbage, kimchi, Pickle relish, hot dog, Contains less than 2% of Spices, pepper, black, Salt, table",
+         {}},
+        {"the foods below 2% without the phrase", seasoned,
+         "Cabbage, kimchi, Pickle relish, hot dog, Spices, pepper, black, Salt, table",
+         {"it lists \"Spices, pepper, black\" before \"Salt, table\", which the recipe holds more of: its order "
+          "is not the recipe's order by descending weight"}},
+        {"a food heavier than 2% after the phrase", seasoned,
+         "Cabbage, kimchi, Contains less than 2% of Pickle relish, hot dog, Salt, table, Spices, pepper, black",
+         {"it lists \"Pickle relish, hot dog\" among the ingredients below 2%, which it is not"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRecipe> recipe = recipeOf(c.foods);
+        CIngredientStatementInfo info = recipe->GetIngredientStatementInfo();
+        info.SetLanguageData(1, true, "", c.text);
+        recipe->SetIngredientStatementInfo(info);
+        recipe->SetUseStaticIngredientStatement(true);
+        ASSERT_TRUE(recipe->IsUsersIngredientStatement(1));
+        std::vector<std::string> wrong;
+        for (const std::string& fault : CheckIngredientStatementNames(*recipe, {1}))
+            if (fault.rfind(kMadeOf, 0) == 0)
+                wrong.push_back(fault.substr(std::string(kMadeOf).size()));
+        EXPECT_EQ(wrong, c.wrong);
+    }
+}
+
 // A typed statement keeps the foods the recipe held when it was confirmed:
 // once they change (a food taken out, another added) each typed language
 // is marked, naming what changed, until the user confirms the texts again.
