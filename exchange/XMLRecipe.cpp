@@ -148,15 +148,31 @@ bool CXMLRecipe::WriteNode(CXMLDataNode& node, CBaseFood& item)
     // recipe's allergens give now, as the label prints it.
     const CAllergenStatementInfo statements = recipe->AllergenStatementInfoAsPrinted();
     for (int language = 1; language <= 3; ++language) {
-        const std::string text = statements.GetAllergenStatement(language, false);
+        std::string text = statements.GetAllergenStatement(language, false);
         const CASData* entry = statements.GetEntry(language);
         auto element = std::make_unique<CXMLDataNode>("AllergenStmt");
         element->SetAttribute("languageEnum", language);
+        // A recipe with no sentence stored in the language (none ever
+        // edited, or an empty row) prints the ones its allergens build: the
+        // file says them as the program's, so that the reader prints them
+        // and follows the allergens as this label does, not an empty text
+        // of no known origin.
+        bool built = false;
+        if (text.empty() && !recipe->PrintsStoredContainsSentence(language) &&
+            !recipe->PrintsStoredMayContainSentence(language)) {
+            const std::string contains = recipe->GetContainsStatementText(language, false);
+            const std::string mayContain = recipe->GetMayContainStatementText(language, false);
+            text = contains + (mayContain.empty() ? std::string() : "|" + mayContain);
+            built = !text.empty();
+        }
         element->SetAttribute("AllergenStmtText", text);
         // Whose each sentence is, where it is known, so that the reader
         // keeps a typed sentence as typed and follows the allergens with the
         // program's; an older row that says nothing says nothing here too.
-        if (entry != nullptr && !text.empty()) {
+        if (built) {
+            element->SetAttribute("userAdded", false);
+            element->SetAttribute("additionalUserAdded", false);
+        } else if (entry != nullptr && !text.empty()) {
             if (entry->GetContainsOrigin() != CASData::kOriginUnknown)
                 element->SetAttribute("userAdded", entry->GetContainsOrigin() == CASData::kTypedText);
             if (entry->GetMayContainOrigin() != CASData::kOriginUnknown)

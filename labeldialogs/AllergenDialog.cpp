@@ -12,6 +12,7 @@
 #include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/ISEdit.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/statements/AllergenStatementCheck.h"
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"

@@ -9,6 +9,7 @@
 #include "labeldialogs/FoodStatementCommands.h"
 #include "labeldialogs/ISEdit.h"
 #include "labeldialogs/ISSelectDialog.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"

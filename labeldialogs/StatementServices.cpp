@@ -1,7 +1,5 @@
 #include "labeldialogs/StatementServices.h"
 
-#include "foodmodel/BaseFoodInterface.h"
-#include "labelmodel/options/LabelOptionStore.h"
 #include "settings/Preferences.h"
 
 #include <QString>
@@ -23,18 +21,6 @@ std::vector<long> StatementLanguages(const CStatementServices& services)
         languages.push_back(2);
     if (services.ShowSpanish())
         languages.push_back(3);
-    return languages;
-}
-
-std::vector<int> LabelPrintedLanguages(const CBaseFoodInterface& food)
-{
-    const auto* options =
-        food.HasLabelOption() ? dynamic_cast<const CLabelOptionStore*>(food.GetLabelOption()) : nullptr;
-    if (options == nullptr)
-        return {1};
-    std::vector<int> languages{options->GetPrimaryLanguage()};
-    if (options->IsBilingual() && options->GetSecondaryLanguage() != languages.front())
-        languages.push_back(options->GetSecondaryLanguage());
     return languages;
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class CBaseFoodInterface;
 class CPreferences;
 
 struct CStatementServices
@@ -36,11 +35,6 @@ struct CStatementServices
 // The languages of the tabs in order: English, then French and Spanish as the
 // settings show them.
 std::vector<long> StatementLanguages(const CStatementServices& services);
-// The languages the food's label prints, as the label view and the label
-// tool judge them: its first language, and its second when it is
-// bilingual; English when the food has no label options. The tabs show
-// more, but a language the label does not print is no fault of it.
-std::vector<int> LabelPrintedLanguages(const CBaseFoodInterface& food);
 // The language of a tab caption, compared without regard to case; anything
 // else is English.
 long LanguageOfTabText(const std::string& text);

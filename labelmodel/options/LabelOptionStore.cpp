@@ -1,9 +1,11 @@
 #include "labelmodel/options/LabelOptionStore.h"
 
+#include "foodmodel/BaseFoodInterface.h"
 #include "foundation/types/Codes.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelRounding.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "settings/Preferences.h"
 
 #include <algorithm>
 #include <functional>
@@ -748,4 +750,28 @@ std::string CLabelOptionStore::ByLanguage(int language, const char* english, con
 {
     const char* text = language == 1 ? english : language == 2 ? french : language == 3 ? spanish : nullptr;
     return text != nullptr ? text : other;
+}
+
+std::vector<int> LabelPrintedLanguages(const CBaseFoodInterface& food)
+{
+    const auto* options =
+        food.HasLabelOption() ? dynamic_cast<const CLabelOptionStore*>(food.GetLabelOption()) : nullptr;
+    if (options == nullptr)
+        return {1};
+    std::vector<int> languages{options->GetPrimaryLanguage()};
+    if (options->IsBilingual() && options->GetSecondaryLanguage() != languages.front())
+        languages.push_back(options->GetSecondaryLanguage());
+    return languages;
+}
+
+std::vector<int> ReportedStatementLanguages(const CBaseFoodInterface& food, const CPreferences& preferences)
+{
+    if (food.HasLabelOption())
+        return LabelPrintedLanguages(food);
+    std::vector<int> languages{1};
+    if (preferences.ShowFrench != 0)
+        languages.push_back(2);
+    if (preferences.ShowSpanish != 0)
+        languages.push_back(3);
+    return languages;
 }

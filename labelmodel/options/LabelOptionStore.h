@@ -70,6 +70,19 @@ enum ELabelOptionKey
 // key (513 and 514 among them: country and label type are not option values).
 int GetStoreOptionDataType(int optionKey);
 
+class CBaseFoodInterface;
+// The languages the food's label prints, as the label view and the label
+// tool judge them: its first language, and its second when it is
+// bilingual; English when the food has no label options. A statement
+// window or a report shows more, but a language the label does not print
+// is no fault of it.
+std::vector<int> LabelPrintedLanguages(const CBaseFoodInterface& food);
+class CPreferences;
+// The languages a report prints the food's statements in, in the label's
+// order: those its label prints; for a food without label options,
+// English, then French and Spanish as the settings show them.
+std::vector<int> ReportedStatementLanguages(const CBaseFoodInterface& food, const CPreferences& preferences);
+
 class CLabelInterface;
 
 // A rounded nutrient: the amount and %DV as numbers (-1 when missing; an

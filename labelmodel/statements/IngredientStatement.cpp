@@ -10,12 +10,15 @@
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -280,8 +283,10 @@ int CopiedLanguage(const CIngredientStatementInfo& stored, const std::vector<int
 
 // What a typed text made of database descriptions says wrong, in words: the
 // rest of the text once the recipe's foods' names and descriptions are taken
-// out (names of foods the recipe does not hold), and the recipe's foods the
-// text names by neither (left out). Empty when it says neither.
+// out (names of foods the recipe does not hold), the recipe's foods the text
+// names by neither (left out), and the first two foods it lists in another
+// order than the recipe's descending order by weight. Empty when it says
+// none of these.
 std::string DescriptionTextFaults(CFoodlist& recipe, const std::string& text, int language)
 {
     QString rest = QString::fromStdString(text).simplified();
@@ -297,40 +302,114 @@ std::string DescriptionTextFaults(CFoodlist& recipe, const std::string& text, in
         return c == u' ' || c == u',' || c == u'(' || c == u')' || c == u'.' || c == u':' || c == u'[' ||
                c == u']';
     };
-    // Takes each whole occurrence of the name out of the rest; whether there was one.
+    // Takes each whole occurrence of the name out of the rest; where the
+    // first one stood, or -1.
     const auto takeOut = [&](const std::string& name) {
         const QString wanted = QString::fromStdString(name).simplified();
+        qsizetype first = -1;
         if (wanted.isEmpty())
-            return false;
-        bool found = false;
+            return first;
         for (qsizetype at = rest.indexOf(wanted, 0, Qt::CaseInsensitive); at >= 0;
              at = rest.indexOf(wanted, at + 1, Qt::CaseInsensitive)) {
             const qsizetype end = at + wanted.size();
             if ((at == 0 || separator(rest[at - 1])) && (end == rest.size() || separator(rest[end]))) {
                 rest.replace(at, wanted.size(), QString(wanted.size(), u','));
-                found = true;
+                if (first < 0)
+                    first = at;
             }
         }
-        return found;
+        return first;
     };
-    std::vector<std::string> missing;
+    // The recipe's foods, one each (a food the recipe holds twice is listed
+    // once, by the weight of both, as the built statement merges them).
+    struct SFood
+    {
+        std::string description;
+        std::string name;
+        double weight = 0;
+        qsizetype at = -1; // where the text first names it
+    };
+    std::vector<SFood> foods;
     for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
-        const CFoodlistItem* item = recipe.GetFoodlistItem(i);
+        CFoodlistItem* item = recipe.GetFoodlistItem(i);
         if (item == nullptr)
             continue;
         const std::string description =
             item->GetFood() != nullptr ? item->GetFood()->GetNameOfKind(0) : item->GetName();
-        // Both are taken out, the longer first: a description holds the
-        // shorter name.
-        const bool byDescription = takeOut(description);
-        const bool byName = takeOut(StatementName(*item, language));
-        if (!byDescription && !byName && !description.empty())
-            missing.push_back(description);
+        const double weight = std::max(item->GetAmountWeight(kFinishedFlags), 0.0);
+        const auto same = std::find_if(foods.begin(), foods.end(),
+                                       [&](const SFood& food) { return food.description == description; });
+        if (same != foods.end())
+            same->weight += weight;
+        else
+            foods.push_back({description, StatementName(*item, language), weight});
     }
+    // The descriptions are taken out before the names, each kind the longer
+    // first: a description holds the shorter name of a food, or another
+    // food's name.
+    std::vector<std::pair<std::string, SFood*>> names;
+    for (SFood& food : foods)
+        names.emplace_back(food.description, &food);
+    const auto longerFirst = [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); };
+    std::stable_sort(names.begin(), names.end(), longerFirst);
+    std::vector<std::pair<std::string, SFood*>> ownNames;
+    for (SFood& food : foods)
+        ownNames.emplace_back(food.name, &food);
+    std::stable_sort(ownNames.begin(), ownNames.end(), longerFirst);
+    names.insert(names.end(), ownNames.begin(), ownNames.end());
+    for (const auto& [name, food] : names)
+        if (const qsizetype at = takeOut(name); at >= 0 && (food->at < 0 || at < food->at))
+            food->at = at;
+    std::vector<std::string> missing;
+    for (const SFood& food : foods)
+        if (food.at < 0 && !food.description.empty())
+            missing.push_back(food.description);
+    // The foods the text names, in its order: each must weigh no more than
+    // the ones before it. Those the text gathers after its "2%" phrase may
+    // stand in any order among themselves.
+    std::vector<const SFood*> listed;
+    for (const SFood& food : foods)
+        if (food.at >= 0)
+            listed.push_back(&food);
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const SFood* a, const SFood* b) { return a->at < b->at; });
+    // Where the text's "less than 2%" phrase stands (once the foods are taken
+    // out, so that a "2%" of a description is not it), or past its end.
+    static const QRegularExpression kGathered(QStringLiteral("(^|[^0-9.,])2\\s?%"));
+    const QRegularExpressionMatch phrase = kGathered.match(rest);
+    const qsizetype gathered = phrase.hasMatch() ? phrase.capturedStart() : rest.size();
+    const auto afterPhrase = [gathered](const SFood& food) { return food.at > gathered; };
+    const SFood* before = nullptr;
+    const SFood* heavier = nullptr;
+    for (std::size_t i = 0; i < listed.size() && heavier == nullptr; ++i)
+        for (std::size_t j = i + 1; j < listed.size(); ++j) {
+            const SFood& first = *listed[i];
+            const SFood& second = *listed[j];
+            // Equal weights may stand either way round.
+            const double tolerance = 1e-9 * std::max(first.weight, second.weight);
+            if (second.weight > first.weight + tolerance && !(afterPhrase(first) && afterPhrase(second))) {
+                before = &first;
+                heavier = &second;
+                break;
+            }
+        }
+    // A food after the phrase that weighs more than 2% of the recipe is no
+    // minor ingredient, whatever the order.
+    double total = 0;
+    for (const SFood& food : foods)
+        total += food.weight;
+    const SFood* notMinor = nullptr;
+    for (const SFood* food : listed)
+        if (afterPhrase(*food) && total > 0 && food->weight > 0.02 * total * (1 + 1e-9)) {
+            notMinor = food;
+            break;
+        }
     QStringList pieces;
     for (const QString& piece : rest.split(u',', Qt::SkipEmptyParts))
-        if (QString trimmed = piece.trimmed(); !trimmed.isEmpty() && trimmed != QStringLiteral(".")) {
-            // The text's closing full stop is no part of a name.
+        if (QString trimmed = piece.trimmed();
+            !trimmed.isEmpty() && trimmed != QStringLiteral(".") && !kGathered.match(trimmed).hasMatch()) {
+            // The text's closing full stop is no part of a name, nor its
+            // "less than 2%" phrase.
             if (trimmed.endsWith(u'.'))
                 trimmed.chop(1);
             pieces.push_back(trimmed);
@@ -341,14 +420,22 @@ std::string DescriptionTextFaults(CFoodlist& recipe, const std::string& text, in
             said += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + ("\"" + names[i] + "\"");
         return said;
     };
-    std::string faults;
+    std::vector<std::string> faults;
     if (!pieces.isEmpty())
-        faults = "it names \"" + pieces.join(QStringLiteral(", ")).toStdString() +
-                 "\", which is none of the recipe's foods";
+        faults.push_back("names \"" + pieces.join(QStringLiteral(", ")).toStdString() +
+                         "\", which is none of the recipe's foods");
     if (!missing.empty())
-        faults += (faults.empty() ? "it " : ", and ") + std::string("leaves out ") + quoted(missing) +
-                  ", which the recipe holds";
-    return faults;
+        faults.push_back("leaves out " + quoted(missing) + ", which the recipe holds");
+    if (heavier != nullptr)
+        faults.push_back("lists \"" + before->description + "\" before \"" + heavier->description +
+                         "\", which the recipe holds more of: its order is not the recipe's order by "
+                         "descending weight");
+    if (notMinor != nullptr)
+        faults.push_back("lists \"" + notMinor->description + "\" among the ingredients below 2%, which it is not");
+    std::string said;
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        said += (i == 0 ? "it " : i + 1 == faults.size() ? ", and " : ", ") + faults[i];
+    return said;
 }
 
 // What changed in the recipe's foods since its typed text of the language

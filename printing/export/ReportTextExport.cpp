@@ -14,6 +14,7 @@
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/statements/IngredientsByPercentWgtList.h"
 #include "persons/Person.h"
 #include "platform/toolkit/ReportControl.h"
@@ -23,6 +24,9 @@
 #include "settings/Preferences.h"
 
 #include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -314,18 +318,18 @@ std::string CExportIngredientRecipeReport::GetIngredientStatementText() const
     const CPreferences& settings = Settings();
     const bool upper = settings.IngredientStmtForceUpperCase == 1;
     const bool lessThan2 = settings.IngredientStmtLessThan2Pct == 1;
-    auto part = [&](int language, const char* caption) {
+    auto part = [&](int language) {
         std::string name;
         m_item.GetIngredientStatementName(name, false, language);
         std::string statement;
         m_item.GetIngredientStatementText(statement, language, upper, lessThan2, false, true);
-        return std::string(caption) + " Alt. Name: " + name + kBreak + statement;
+        return GetLanguageName(language) + " Alt. Name: " + name + kBreak + statement;
     };
-    std::string text = Line("Ingredient Statement") + part(1, "English");
-    if (settings.ShowFrench != 0)
-        text += kBreak + part(2, "French");
-    if (settings.ShowSpanish != 0)
-        text += kBreak + part(3, "Spanish");
+    // The languages the label prints, as the printed section has them.
+    std::string text = Line("Ingredient Statement");
+    const std::vector<int> languages = ReportedStatementLanguages(m_item, settings);
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        text += (i == 0 ? "" : kBreak) + part(languages[i]);
     return text + kBreak + kBreak;
 }
 
@@ -338,16 +342,13 @@ std::string CExportIngredientRecipeReport::GetAllergenStatementText() const
         m_item.GetAllergenStatementText(text, language, upper, false);
         return text;
     };
-    std::string text = Line("Allergen Statement") + statement(1);
+    std::string text = Line("Allergen Statement");
     // The heading of the additional statements and an empty line for each
-    // language shown; nothing more is written into that part.
-    std::string additional = Line("Additional Allergen Statement") + kBreak;
-    if (settings.ShowFrench != 0) {
-        text += kBreak + statement(2);
-        additional += kBreak;
-    }
-    if (settings.ShowSpanish != 0) {
-        text += kBreak + statement(3);
+    // language printed; nothing more is written into that part.
+    std::string additional = Line("Additional Allergen Statement");
+    const std::vector<int> languages = ReportedStatementLanguages(m_item, settings);
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        text += (i == 0 ? "" : kBreak) + statement(languages[i]);
         additional += kBreak;
     }
     return text + kBreak + kBreak + additional + kBreak + kBreak;

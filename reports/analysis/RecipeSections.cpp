@@ -9,6 +9,7 @@
 #include "labelmodel/statements/IngredientStatement.h"
 #include "printing/export/ReportTextExport.h"
 #include "reports/framework/FoodlistColumns.h"
+#include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "settings/Preferences.h"
@@ -447,18 +448,6 @@ std::string CRecipeIngredientStatementReportSection::ExportBlock(const CExportRe
 
 namespace {
 
-// The languages the report's statements print in.
-std::vector<int> ReportStatementLanguages()
-{
-    const CPreferences& preferences = ReportPreferences();
-    std::vector<int> languages{1};
-    if (preferences.ShowFrench != 0)
-        languages.push_back(2);
-    if (preferences.ShowSpanish != 0)
-        languages.push_back(3);
-    return languages;
-}
-
 std::string SectionFaultsText(const std::string& heading, const std::vector<std::string>& faults)
 {
     std::string text;
@@ -477,7 +466,7 @@ std::string CRecipeIngredientStatementReportSection::GetExportWarning()
     if (recipe == nullptr)
         return std::string();
     return SectionFaultsText("The Ingredient Statement section prints names its foods do not give:",
-                             CheckIngredientStatementNames(*recipe, ReportStatementLanguages()));
+                             CheckIngredientStatementNames(*recipe, ReportStatementLanguages(*recipe)));
 }
 
 // ---------------------------------------------------------------- 43
@@ -503,7 +492,7 @@ std::string CRecipeAllergenStatementReportSection::GetExportWarning()
         return std::string();
     std::string text = SectionFaultsText(
         "The Allergen Statement section prints what the recipe's allergens do not give now:",
-        CheckAllergenStatementTexts(*recipe, ReportStatementLanguages(), true, true));
+        CheckAllergenStatementTexts(*recipe, ReportStatementLanguages(*recipe), true, true));
     const std::string undecided = SectionFaultsText(
         "The Allergen Statement section prints allergens nobody decided:", CheckUndecidedAllergens(*recipe));
     return text + (text.empty() || undecided.empty() ? "" : "\n\n") + undecided;

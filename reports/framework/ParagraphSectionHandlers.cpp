@@ -12,6 +12,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
 #include "refdata/lookups/LookupLists.h"
@@ -24,8 +25,12 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -187,51 +192,53 @@ bool CParagraphReportHandler::WrapForPrint(gdi::CDC& dc, int width)
     return true;
 }
 
+std::vector<int> ReportStatementLanguages(const CBaseFoodInterface& item)
+{
+    return ReportedStatementLanguages(item, ReportPreferences());
+}
+
 std::string BuildAllergenStatementsText(CBaseFoodInterface& item)
 {
     const CPreferences& preferences = ReportPreferences();
     const bool upperCase = preferences.AllergenStmtForceUpperCase != 0;
-    const bool french = preferences.ShowFrench != 0;
-    const bool spanish = preferences.ShowSpanish != 0;
+    const std::vector<int> languages = ReportStatementLanguages(item);
     auto* recipe = dynamic_cast<CRecipe*>(&item);
     const CAllergenStatement computed(item);
 
-    std::string text;
-    if (recipe != nullptr && recipe->GetUseStaticAllergenStatement()) {
-        // The recipe takes its stored text apart itself, as the label does.
-        text = recipe->GetAllergenStatementParts(1, upperCase, false).contains;
-        if (french)
-            text += "\r\n" + recipe->GetAllergenStatementParts(2, upperCase, false).contains;
-        if (spanish)
-            text += "\r\n" + recipe->GetAllergenStatementParts(3, upperCase, false).contains;
-    } else {
-        text = computed.BuildContainsStatement(1, true, upperCase);
-        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
-            const std::string statement =
-                shown ? computed.BuildContainsStatement(language, true, upperCase) : "";
-            if (!statement.empty())
-                text += "\r\n" + statement;
+    // The first language's sentence, then each other's on a line of its
+    // own: a stored one whatever it holds, as the label prints it, a built
+    // one only where there is one.
+    const auto sentences = [&](bool stored, const std::function<std::string(int)>& sentence) {
+        std::string text;
+        for (std::size_t i = 0; i < languages.size(); ++i) {
+            const std::string part = sentence(languages[i]);
+            if (i == 0)
+                text = part;
+            else if (stored || !part.empty())
+                text += "\r\n" + part;
         }
-    }
+        return text;
+    };
+    std::string text;
+    if (recipe != nullptr && recipe->GetUseStaticAllergenStatement())
+        // The recipe takes its stored text apart itself, as the label does.
+        text = sentences(true, [&](int language) {
+            return recipe->GetAllergenStatementParts(language, upperCase, false).contains;
+        });
+    else
+        text = sentences(false, [&](int language) {
+            return computed.BuildContainsStatement(language, true, upperCase);
+        });
 
     std::string additional;
-    if (recipe != nullptr && recipe->GetUseStaticAdditionalAllergenStatement()) {
-        additional = recipe->GetAllergenStatementParts(1, upperCase, false).mayContain;
-        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
-            const std::string part =
-                shown ? recipe->GetAllergenStatementParts(language, upperCase, false).mayContain : "";
-            if (!part.empty())
-                additional += "\r\n" + part;
-        }
-    } else {
-        additional = computed.BuildMayContainStatement(1, true, upperCase);
-        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
-            const std::string statement =
-                shown ? computed.BuildMayContainStatement(language, true, upperCase) : "";
-            if (!statement.empty())
-                additional += "\r\n" + statement;
-        }
-    }
+    if (recipe != nullptr && recipe->GetUseStaticAdditionalAllergenStatement())
+        additional = sentences(false, [&](int language) {
+            return recipe->GetAllergenStatementParts(language, upperCase, false).mayContain;
+        });
+    else
+        additional = sentences(false, [&](int language) {
+            return computed.BuildMayContainStatement(language, true, upperCase);
+        });
     if (!additional.empty())
         text += "\r\n\r\n" + additional;
     return text;
@@ -277,16 +284,14 @@ std::string CIngredientStatementReportHandler::BuildStatementText(CBaseFoodInter
     const bool upperCase = preferences.IngredientStmtForceUpperCase != 0;
     const bool lessThan2 = preferences.IngredientStmtLessThan2Pct != 0;
     const CIngredientStatementInfo info = item.GetIngredientStatementInfo();
-    const auto block = [&](int language, const char* caption) {
+    const auto block = [&](int language) {
         std::string statement;
         item.GetIngredientStatementText(statement, language, upperCase, lessThan2, false, true);
-        return std::string(caption) + " Alt. Name: " + info.GetAltName(language) + "\r\n" + statement;
+        return GetLanguageName(language) + " Alt. Name: " + info.GetAltName(language) + "\r\n" + statement;
     };
-    std::string text = block(1, "English");
-    if (preferences.ShowFrench != 0)
-        text += "\r\n\r\n" + block(2, "French");
-    if (preferences.ShowSpanish != 0)
-        text += "\r\n\r\n" + block(3, "Spanish");
+    std::string text;
+    for (const int language : ReportStatementLanguages(item))
+        text += (text.empty() ? "" : "\r\n\r\n") + block(language);
     return text;
 }
 

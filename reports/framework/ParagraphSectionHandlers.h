@@ -119,7 +119,11 @@ private:
     std::vector<std::string> m_wrappedLines;
 };
 
-// The item's allergen statement: the main statement of each language shown,
+// The languages the item's statements print in, by the report's settings
+// (ReportedStatementLanguages).
+std::vector<int> ReportStatementLanguages(const CBaseFoodInterface& item);
+
+// The item's allergen statement: the main statement of each language printed,
 // then, after an empty line, the additional statement. A recipe with stored
 // statements takes them ("main|additional"); otherwise they are made from
 // the item's allergens.
@@ -138,8 +142,8 @@ private:
     std::vector<std::string> m_lines;
 };
 
-// The item's ingredient statement with its alternative name, English first,
-// then French and Spanish when they are shown, each after an empty line.
+// The item's ingredient statement with its alternative name in each
+// language printed (ReportStatementLanguages), each after an empty line.
 class CIngredientStatementReportHandler : public CParagraphReportHandler
 {
 public:

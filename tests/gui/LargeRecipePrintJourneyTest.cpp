@@ -283,11 +283,15 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
     const QString flat = text.simplified();
     for (const QString& expected :
          {QStringLiteral("Notes Keep refrigerated."), QStringLiteral("Ingredient Statement"),
-          QStringLiteral("INGREDIENTS:"), QStringLiteral("INGRÉDIENTS:"), QStringLiteral("INGREDIENTES:"),
-          QStringLiteral("Allergen Statement"), QStringLiteral("Ingredients by Percent Weight"),
+          QStringLiteral("INGREDIENTS:"), QStringLiteral("Allergen Statement"), QStringLiteral("Ingredients by Percent Weight"),
           QStringLiteral("Spreadsheet"), QStringLiteral("Multi-Column"), QStringLiteral("Single Nutrient"),
           QStringLiteral("Source of Total Calories")})
         EXPECT_TRUE(flat.contains(expected)) << expected.toStdString();
+    // The recipe's label is a US one in English: the statements print as it
+    // prints them, whatever languages the settings show.
+    for (const QString& unprinted : {QStringLiteral("INGRÉDIENTS:"), QStringLiteral("INGREDIENTES:"),
+                                     QStringLiteral("French Alt. Name"), QStringLiteral("Spanish Alt. Name")})
+        EXPECT_FALSE(flat.contains(unprinted)) << unprinted.toStdString();
 
     connection.reset();
     ExitJourneyProgram(app, frame);

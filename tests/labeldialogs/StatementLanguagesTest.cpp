@@ -292,11 +292,17 @@ TEST_P(StatementLanguages, EveryPrintedLanguageIsTheUsersTextOrNamedByTheCheck)
 // of the foods' database descriptions that is no built text of today (an
 // older recipe's built text flagged as typed, today's with a food left out)
 // names the descriptions it prints, and says what it gets wrong: the words
-// that are none of the recipe's foods, and the foods it leaves out. Both
-// printed unmarked before, and the mark named no food it got wrong.
+// that are none of the recipe's foods, the foods it leaves out, and foods
+// listed in another order than by descending weight. Both printed unmarked
+// before, the mark named no food it got wrong, and a text of the recipe's
+// foods in the wrong order was not marked at all.
 TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
 {
     const std::string english = kTyped.at(1).toStdString();
+    // The recipe holds 60 g kimchi and 40 g relish.
+    constexpr const char* kOutOfOrder = "it lists \"Pickle relish, hot dog\" before \"Cabbage, kimchi\", which "
+                                        "the recipe holds more of: its order is not the recipe's order by "
+                                        "descending weight";
     const struct Case
     {
         const char* name;
@@ -321,8 +327,32 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
          {{3, "Pickle relish, hot dog, Butter, salted, Milk, whole, 3.25% milkfat, Cabbage, kimchi"}},
          {},
          {{3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
-         {{3,
-           "it names \"Butter, salted, Milk, whole, 3.25% milkfat\", which is none of the recipe's foods"}}},
+         {{3, "it names \"Butter, salted, Milk, whole, 3.25% milkfat\", which is none of the recipe's foods, "
+              "and lists \"Pickle relish, hot dog\" before \"Cabbage, kimchi\", which the recipe holds more "
+              "of: its order is not the recipe's order by descending weight"}}},
+        {"the recipe's order with a word of no food",
+         {{1, "Cabbage, kimchi, Pickle relish, hot dog, water."},
+          {2, "INGRÉDIENTS: eau, cabbage, kimchi, pickle relish, hot dog"}},
+         {},
+         {{1, {"Cabbage, kimchi", "Pickle relish, hot dog"}}, {2, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{1, "it names \"water\", which is none of the recipe's foods"},
+          {2, "it names \"eau\", which is none of the recipe's foods"}}},
+        {"today's foods in another order than by weight",
+         {{1, "Pickle relish, hot dog, Cabbage, kimchi."},
+          {2, "INGRÉDIENTS: pickle relish, hot dog, cabbage, kimchi"},
+          {3, "Pickle relish, hot dog, Cabbage, kimchi"}},
+         {{2, 1}, {3, 1}},
+         {{1, {"Cabbage, kimchi", "Pickle relish, hot dog"}},
+          {2, {"Cabbage, kimchi", "Pickle relish, hot dog"}},
+          {3, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{1, kOutOfOrder}, {2, kOutOfOrder}, {3, kOutOfOrder}}},
+        {"another order with a food left out and a foreign one",
+         {{1, "Water, Pickle relish, hot dog."}, {2, "eau, Pickle relish, hot dog, Cabbage, kimchi"}},
+         {},
+         {{1, {"Pickle relish, hot dog"}}, {2, {"Cabbage, kimchi", "Pickle relish, hot dog"}}},
+         {{1, "it names \"Water\", which is none of the recipe's foods, and leaves out \"Cabbage, kimchi\", "
+              "which the recipe holds"},
+          {2, "it names \"eau\", which is none of the recipe's foods, and " + std::string(kOutOfOrder + 3)}}},
     };
     const struct Pair
     {
@@ -385,6 +415,79 @@ TEST_P(StatementLanguages, ATypedTextIsJudgedByWhatItIsMadeOf)
             }
             EXPECT_EQ(CheckIngredientStatementNames(label), expected);
         }
+    }
+}
+
+// A typed text of descriptions is judged by the recipe's foods as the built
+// statement lists them: a food the recipe holds twice weighs both items and
+// is not left out by the second, and the foods after a "less than 2%"
+// phrase may stand in any order, while the others keep descending weight
+// and a heavier food after the phrase is named. The second item of a food
+// was named as left out, and its first item's weight alone put it behind a
+// lighter food.
+TEST_P(StatementLanguages, ATextOfDescriptionsIsJudgedByTheFoodsAsTheStatementListsThem)
+{
+    const auto recipeOf = [](const std::vector<std::pair<int, std::pair<const char*, double>>>& foods) {
+        auto recipe = std::make_unique<CRecipe>(kRecipeKey, 1, CRecipe::kDataType);
+        recipe->CreateLists();
+        recipe->MakeUserItem();
+        recipe->SetName("Kimchi relish");
+        int itemKey = 2000901;
+        for (const auto& [food, item] : foods) {
+            foodlist_test::StoredFood stored;
+            stored.name = item.first;
+            std::unique_ptr<CFoodlistItem> added =
+                recipe->CreateFoodlistItem(foodlist_test::MakeIngredient(food, stored));
+            added->SetAmount(CMeasuredQuantity(item.second, foodlist_test::kGram));
+            added->SetFoodlistItemKey(itemKey++);
+            recipe->AddFoodlistItem(added, CFoodlist::kAppend, -1);
+        }
+        return recipe;
+    };
+    const std::vector<std::pair<int, std::pair<const char*, double>>> twice{
+        {2001001, {"Cabbage, kimchi", 30}}, {2001002, {"Pickle relish, hot dog", 40}},
+        {2001001, {"Cabbage, kimchi", 30}}};
+    const std::vector<std::pair<int, std::pair<const char*, double>>> seasoned{
+        {2001001, {"Cabbage, kimchi", 60}}, {2001002, {"Pickle relish, hot dog", 38}},
+        {2001003, {"Salt, table", 1.5}}, {2001004, {"Spices, pepper, black", 0.5}}};
+    const char* kMadeOf = "The English ingredient statement of \"Kimchi relish\" is made of database descriptions, and ";
+    const struct
+    {
+        const char* name;
+        const std::vector<std::pair<int, std::pair<const char*, double>>>& foods;
+        const char* text;
+        std::vector<std::string> wrong; // what the text gets wrong
+    } cases[] = {
+        {"a food held twice, listed once by both weights", twice, "Cabbage, kimchi, Pickle relish, hot dog, water",
+         {"it names \"water\", which is none of the recipe's foods"}},
+        {"a food held twice, listed after a lighter one", twice, "Pickle relish, hot dog, Cabbage, kimchi, water",
+         {"it names \"water\", which is none of the recipe's foods, and lists \"Pickle relish, hot dog\" before "
+          "\"Cabbage, kimchi\", which the recipe holds more of: its order is not the recipe's order by "
+          "descending weight"}},
+        {"the foods below 2% after their phrase in any order", seasoned,
+         "Cabbage, kimchi, Pickle relish, hot dog, Contains less than 2% of Spices, pepper, black, Salt, table",
+         {}},
+        {"the foods below 2% without the phrase", seasoned,
+         "Cabbage, kimchi, Pickle relish, hot dog, Spices, pepper, black, Salt, table",
+         {"it lists \"Spices, pepper, black\" before \"Salt, table\", which the recipe holds more of: its order "
+          "is not the recipe's order by descending weight"}},
+        {"a food heavier than 2% after the phrase", seasoned,
+         "Cabbage, kimchi, Contains less than 2% of Pickle relish, hot dog, Salt, table, Spices, pepper, black",
+         {"it lists \"Pickle relish, hot dog\" among the ingredients below 2%, which it is not"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRecipe> recipe = recipeOf(c.foods);
+        CIngredientStatementInfo info = recipe->GetIngredientStatementInfo();
+        info.SetLanguageData(1, true, "", c.text);
+        recipe->SetIngredientStatementInfo(info);
+        recipe->SetUseStaticIngredientStatement(true);
+        ASSERT_TRUE(recipe->IsUsersIngredientStatement(1));
+        std::vector<std::string> wrong;
+        for (const std::string& fault : CheckIngredientStatementNames(*recipe, {1}))
+            if (fault.rfind(kMadeOf, 0) == 0)
+                wrong.push_back(fault.substr(std::string(kMadeOf).size()));
+        EXPECT_EQ(wrong, c.wrong);
     }
 }
 
@@ -944,6 +1047,111 @@ TEST_P(AllergenStatementLanguages, AnExchangeFileCarriesTheSentencesTheLabelPrin
         "Milk, Peanuts and Wheat, which the recipe holds"};
     EXPECT_EQ(CheckAllergenStatementTexts(before, true, true), typedFault);
     EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), typedFault);
+}
+
+// A recipe with no allergen sentence stored (never edited, or a row left
+// empty) prints the sentences its allergens build: the exchange file says
+// those, in each language, as the program's, and the reader prints what the
+// writer's label prints and follows its allergens on, on every label kind.
+// The file said an empty text with no word of whose it was.
+TEST_P(AllergenStatementLanguages, AnExchangeFileSaysTheBuiltSentencesOfARecipeWithNoneStored)
+{
+    const struct Kind
+    {
+        const char* name;
+        std::function<CLabelOptionStore*()> options;
+    } kinds[] = {
+        {"United States", [] { return new CLabelOptionUSAdult; }},
+        {"Canada", [] { return new CLabelOptionCanadaAdult; }},
+        {"Mexico", [] { return new CLabelOptionMXAdult; }},
+    };
+    const struct Rows
+    {
+        const char* name;
+        std::function<void(CRecipe&)> store;
+    } rows[] = {
+        {"no rows", [](CRecipe&) {}},
+        {"empty rows",
+         [](CRecipe& recipe) {
+             CAllergenStatementInfo empty;
+             for (int language = 1; language <= 3; ++language)
+                 empty.SetAllergenStatement("", language);
+             recipe.SetAllergenStatementInfo(empty);
+         }},
+    };
+    const auto parts = [](CRecipe& recipe) {
+        std::map<int, std::pair<std::string, std::string>> printed;
+        for (int language = 1; language <= 3; ++language) {
+            const CAllergenStatementParts sentences = recipe.GetAllergenStatementParts(language, false, false);
+            printed[language] = {sentences.contains, sentences.mayContain};
+        }
+        return printed;
+    };
+    for (const Kind& kind : kinds)
+        for (const Rows& row : rows)
+            for (const bool sesame : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + row.name + (sesame ? ", sesame" : ""));
+                const auto make = [&] {
+                    std::unique_ptr<CRecipe> recipe = WithAllergens();
+                    recipe->SetLabelOption(kind.options());
+                    recipe->SetGroupFlag(409, sesame);
+                    return recipe;
+                };
+                std::unique_ptr<CRecipe> recipe = make();
+                row.store(*recipe);
+                recipe->SetUseStaticAllergenStatement(false);
+                recipe->SetUseStaticAdditionalAllergenStatement(false);
+                const auto printed = parts(*recipe);
+                ASSERT_EQ(printed.at(2).first, "Contient Lait, Poisson, Blé.");
+                ASSERT_EQ(printed.at(1).second.empty(), !sesame);
+
+                StatementExchange exchange;
+                exchange.SetConnection(conn_);
+                CXMLDataNode node("recipe");
+                ASSERT_TRUE(exchange.WriteNode(node, *recipe));
+                std::map<int, std::string> written;
+                for (CXMLDataNode* child = node.FindFirstChild("AllergenStmt"); child != nullptr;
+                     child = node.FindNextChild("AllergenStmt")) {
+                    int language = 0;
+                    std::string text;
+                    bool typed = true;
+                    bool additionalTyped = true;
+                    child->GetAttribute("languageEnum", language);
+                    child->GetAttribute("AllergenStmtText", text);
+                    EXPECT_TRUE(child->GetAttribute("userAdded", typed)) << language;
+                    EXPECT_TRUE(child->GetAttribute("additionalUserAdded", additionalTyped)) << language;
+                    EXPECT_FALSE(typed) << language;
+                    EXPECT_FALSE(additionalTyped) << language;
+                    written[language] = text;
+                }
+                std::map<int, std::string> expected;
+                for (const auto& [language, sentences] : printed)
+                    expected[language] =
+                        sentences.first + (sentences.second.empty() ? "" : "|" + sentences.second);
+                EXPECT_EQ(written, expected);
+
+                std::unique_ptr<CRecipe> read = make();
+                std::string log;
+                exchange.ReadNode(node, *read, log);
+                // The foods of the file are none of the database's here: the
+                // reader holds the writer's allergens.
+                for (int group = 401; group <= 409; ++group)
+                    read->SetGroupFlag(group, false);
+                for (const int group : {401, 403, 407})
+                    read->SetGroupFlag(group, true);
+                read->SetGroupFlag(409, sesame);
+                EXPECT_FALSE(read->GetUseStaticAllergenStatement());
+                EXPECT_EQ(parts(*read), printed) << log;
+                CLabelProxy label(kRecipeKey, 1, CLabelProxy::kDataType, read.get());
+                label.SetBilingual(true);
+                EXPECT_EQ(CheckAllergenStatementTexts(label, true, true), std::vector<std::string>{});
+                // The sentences read are the program's: they follow the allergens.
+                read->SetGroupFlag(406, true);
+                recipe->SetGroupFlag(406, true);
+                EXPECT_EQ(parts(*read), parts(*recipe));
+                EXPECT_EQ(read->GetAllergenStatementParts(1, false, false).contains,
+                          "Contains Milk, Fish, Peanuts, Wheat.");
+            }
 }
 
 // The sentence the program builds, for any set of allergens, in either

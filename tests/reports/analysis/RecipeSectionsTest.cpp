@@ -17,7 +17,10 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/types/AllergenStatementInfo.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "foundation/text/DisplayText.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
@@ -65,10 +68,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -84,6 +89,30 @@ CLongVector Ids(std::initializer_list<int> ids)
         list.Add(id);
     return list;
 }
+
+// The label kinds the statement sections are printed for, with the
+// languages each label prints, in its order.
+struct LabelKind
+{
+    const char* name;
+    std::function<CLabelOptionStore*()> options;
+    bool bilingual;
+    std::vector<int> languages;
+};
+
+const LabelKind kLabelKinds[] = {
+    {"United States, English", [] { return new CLabelOptionUSAdult; }, false, {1}},
+    {"United States, English and Spanish", [] { return new CLabelOptionUSAdult; }, true, {1, 3}},
+    {"Canada, English and French", [] { return new CLabelOptionCanadaAdult; }, true, {1, 2}},
+    {"Mexico, Spanish and English", [] { return new CLabelOptionMXAdult; }, true, {3, 1}},
+};
+
+// An ingredient statement typed in each language: language, alternative name, text.
+const std::tuple<int, std::string, std::string> kTypedStatements[] = {
+    {1, "Apple milk pie", "Apples, milk"},
+    {2, "Tarte", "Pommes, lait"},
+    {3, "Pastel", "Manzanas, leche"},
+};
 
 } // namespace
 
@@ -126,6 +155,14 @@ protected:
         BackendTest::TearDown();
     }
     CRecipe& Recipe() { return *dynamic_cast<CRecipe*>(document->GetBaseFood()); }
+    // The recipe's label options of the kind (the document goes with the test).
+    void SetLabelKind(const LabelKind& kind)
+    {
+        CLabelOptionStore* options = kind.options();
+        options->SetBilingual(kind.bilingual);
+        Recipe().SetLabelOption(options);
+        ASSERT_EQ(LabelPrintedLanguages(Recipe()), kind.languages) << kind.name;
+    }
     // The recipe's ingredient statement typed in every language: the foods'
     // descriptions a built one prints are asked about before a print.
     void TypeTheStatementInEveryLanguage()
@@ -934,15 +971,18 @@ TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheS
 }
 
 // The report's Ingredient Statement section prints the statement the label
-// prints: one built from foods without statement names of their own prints
-// their database descriptions under "INGRÉDIENTS: ", which is asked about
-// once before the report prints, and No writes no file; one the user typed
-// in each language prints without a word.
+// prints, in the languages the label prints, whatever languages the
+// settings show: one built from foods without statement names of their own
+// prints their database descriptions (under "INGRÉDIENTS: " on a label that
+// prints French), which is asked about once before the report prints, and
+// No writes no file; one the user typed in each language prints without a
+// word. A US label, which prints English alone, printed and asked about the
+// French too.
 TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportPrints)
 {
     Select({42});
     prefs->preferences.ShowFrench = 1;
-    prefs->preferences.ShowSpanish = 0;
+    prefs->preferences.ShowSpanish = 1;
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
     SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
@@ -954,37 +994,67 @@ TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportPrints)
         return window.result();
     });
     const CIngredientStatementInfo before = Recipe().GetIngredientStatementInfo();
-    for (const bool typed : {false, true}) {
-        SCOPED_TRACE(typed ? "typed in each language" : "built from the foods");
-        CIngredientStatementInfo statement = before;
-        statement.SetLanguageData(1, true, "Apple milk pie", "Apples, milk");
-        statement.SetLanguageData(2, true, "Tarte", "Pommes, lait");
-        Recipe().SetIngredientStatementInfo(statement);
-        Recipe().SetUseStaticIngredientStatement(typed);
-        std::vector<std::string> asked;
-        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
-            asked.push_back(request.text);
-            return mfc::IDNO;
-        });
-        const bool printed = view->PrintReportToPDF();
-        mfc::SetMessageBoxHandler({});
-        if (typed) {
-            EXPECT_TRUE(printed);
-            EXPECT_EQ(asked, std::vector<std::string>{});
-            continue;
+    for (const LabelKind& kind : kLabelKinds) {
+        SetLabelKind(kind);
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (typed ? ", typed in each language" : ", built from the foods"));
+            CIngredientStatementInfo statement = before;
+            for (const auto& [language, name, text] : kTypedStatements)
+                statement.SetLanguageData(language, true, name, text);
+            Recipe().SetIngredientStatementInfo(statement);
+            Recipe().SetUseStaticIngredientStatement(typed);
+            QFile::remove(pdf);
+            std::vector<std::string> asked;
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                asked.push_back(request.text);
+                return mfc::IDNO;
+            });
+            const bool printed = view->PrintReportToPDF();
+            mfc::SetMessageBoxHandler({});
+            if (typed) {
+                EXPECT_TRUE(printed);
+                EXPECT_EQ(asked, std::vector<std::string>{});
+                // The blocks of the languages the label prints, in its order, and no other.
+                QProcess text;
+                text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+                text.waitForFinished();
+                const QString pages = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+                qsizetype last = -1;
+                for (const auto& [language, name, typedText] : kTypedStatements) {
+                    const bool labelPrints = std::find(kind.languages.begin(), kind.languages.end(),
+                                                       language) != kind.languages.end();
+                    for (const std::string& part : {GetLanguageName(language) + " Alt. Name: " + name, typedText})
+                        EXPECT_EQ(pages.contains(QString::fromStdString(part)), labelPrints)
+                            << part << "\n"
+                            << pages.toStdString();
+                }
+                for (const int language : kind.languages) {
+                    const qsizetype at =
+                        pages.indexOf(QString::fromStdString(GetLanguageName(language) + " Alt. Name: "));
+                    EXPECT_GT(at, last) << GetLanguageName(language);
+                    last = at;
+                }
+                continue;
+            }
+            EXPECT_FALSE(printed);
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked[0].rfind("The Ingredient Statement section prints names its foods do not give:\n", 0),
+                      0u)
+                << asked[0];
+            for (int language = 1; language <= 3; ++language) {
+                const bool labelPrints =
+                    std::find(kind.languages.begin(), kind.languages.end(), language) != kind.languages.end();
+                EXPECT_EQ(asked[0].find("The " + GetLanguageName(language) +
+                                        " ingredient statement prints \"Apples, raw, with skin\"") !=
+                              std::string::npos,
+                          labelPrints)
+                    << asked[0];
+            }
+            EXPECT_TRUE(asked[0].ends_with("\n\nPrint anyway?")) << asked[0];
+            // Then only the word that nothing was written.
+            EXPECT_EQ(asked.size(), 2u);
+            EXPECT_FALSE(QFile::exists(pdf));
         }
-        EXPECT_FALSE(printed);
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(asked[0].rfind("The Ingredient Statement section prints names its foods do not give:\n", 0),
-                  0u)
-            << asked[0];
-        EXPECT_NE(asked[0].find("The French ingredient statement prints \"Apples, raw, with skin\""),
-                  std::string::npos)
-            << asked[0];
-        EXPECT_TRUE(asked[0].ends_with("\n\nPrint anyway?")) << asked[0];
-        // Then only the word that nothing was written.
-        EXPECT_EQ(asked.size(), 2u);
-        EXPECT_FALSE(QFile::exists(pdf));
     }
     Recipe().SetIngredientStatementInfo(before);
     Recipe().SetUseStaticIngredientStatement(false);
@@ -996,14 +1066,14 @@ TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportPrints)
 // a statement section that puts out what the label marks is asked about
 // once before the file dialog or the clipboard; No puts nothing out, Yes
 // the whole text (with nothing asked again), and a statement typed in each
-// language goes out without a word.
+// language goes out without a word, in the languages the label prints.
 TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportsTextGoesOut)
 {
     // The program builds statements from the foods as it starts.
     const CRecipe::IngredientStatementBuilder previousBuilder = InstallIngredientStatementBuilder();
     Select({42});
     prefs->preferences.ShowFrench = 1;
-    prefs->preferences.ShowSpanish = 0;
+    prefs->preferences.ShowSpanish = 1;
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("recipe.txt"));
     int fileDialogs = 0;
@@ -1021,60 +1091,73 @@ TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportsTextGo
     } ways[] = {{"to file", ID_EXPORT_REPORT_TO_FILE, "\n\nExport anyway?"},
                 {"to clipboard", ID_EXPORT_REPORT_TO_CLIPBOARD, "\n\nCopy anyway?"}};
     for (const auto& way : ways) {
-        for (const bool typed : {false, true}) {
-            for (const int answer : {mfc::IDNO, mfc::IDYES}) {
-                SCOPED_TRACE(std::string(way.way) + (typed ? ", typed" : ", built") +
-                             (answer == mfc::IDYES ? ", Yes" : ", No"));
-                CIngredientStatementInfo statement = before;
-                statement.SetLanguageData(1, true, "Apple milk pie", "Apples, milk");
-                statement.SetLanguageData(2, true, "Tarte", "Pommes, lait");
-                Recipe().SetIngredientStatementInfo(statement);
-                Recipe().SetUseStaticIngredientStatement(typed);
-                QFile::remove(file);
-                QApplication::clipboard()->setText(QStringLiteral("before"));
-                fileDialogs = 0;
-                std::vector<std::string> asked;
-                mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
-                    asked.push_back(request.text);
-                    return (request.style & 0xFu) == mfc::MB_YESNO ? answer : mfc::IDOK;
-                });
-                view->OnCmdMsg(way.command, mfc::CmdMsg::Execute, nullptr);
-                mfc::SetMessageBoxHandler({});
-                const bool toFile = way.command == ID_EXPORT_REPORT_TO_FILE;
-                QString out;
-                if (toFile) {
-                    QFile written(file);
-                    if (written.open(QIODevice::ReadOnly))
-                        out = QString::fromUtf8(written.readAll());
-                } else if (QApplication::clipboard()->text() != QStringLiteral("before")) {
-                    out = QApplication::clipboard()->text();
-                }
-                const std::vector<std::string> done =
-                    toFile ? std::vector<std::string>{"Export completed successfully"}
-                           : std::vector<std::string>{};
-                if (typed) {
-                    EXPECT_EQ(asked, done);
-                    EXPECT_TRUE(out.contains(QStringLiteral("Pommes, lait"))) << out.toStdString();
-                    continue;
-                }
-                ASSERT_FALSE(asked.empty());
-                EXPECT_EQ(asked[0].rfind(
-                              "The Ingredient Statement section prints names its foods do not give:\n", 0),
-                          0u)
-                    << asked[0];
-                EXPECT_NE(asked[0].find("The French ingredient statement prints \"Apples, raw, with skin\""),
-                          std::string::npos)
-                    << asked[0];
-                EXPECT_TRUE(asked[0].ends_with(way.question)) << asked[0];
-                asked.erase(asked.begin());
-                if (answer == mfc::IDNO) {
-                    EXPECT_EQ(asked, std::vector<std::string>{});
-                    EXPECT_EQ(fileDialogs, 0);
-                    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
-                } else {
-                    EXPECT_EQ(asked, done);
-                    EXPECT_EQ(fileDialogs, toFile ? 1 : 0);
-                    EXPECT_TRUE(out.contains(QStringLiteral("Apples, raw, with skin"))) << out.toStdString();
+        for (const LabelKind& kind : kLabelKinds) {
+            SetLabelKind(kind);
+            const auto labelPrints = [&kind](int language) {
+                return std::find(kind.languages.begin(), kind.languages.end(), language) != kind.languages.end();
+            };
+            for (const bool typed : {false, true}) {
+                for (const int answer : {mfc::IDNO, mfc::IDYES}) {
+                    SCOPED_TRACE(std::string(way.way) + ", " + kind.name + (typed ? ", typed" : ", built") +
+                                 (answer == mfc::IDYES ? ", Yes" : ", No"));
+                    CIngredientStatementInfo statement = before;
+                    for (const auto& [language, name, text] : kTypedStatements)
+                        statement.SetLanguageData(language, true, name, text);
+                    Recipe().SetIngredientStatementInfo(statement);
+                    Recipe().SetUseStaticIngredientStatement(typed);
+                    QFile::remove(file);
+                    QApplication::clipboard()->setText(QStringLiteral("before"));
+                    fileDialogs = 0;
+                    std::vector<std::string> asked;
+                    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                        asked.push_back(request.text);
+                        return (request.style & 0xFu) == mfc::MB_YESNO ? answer : mfc::IDOK;
+                    });
+                    view->OnCmdMsg(way.command, mfc::CmdMsg::Execute, nullptr);
+                    mfc::SetMessageBoxHandler({});
+                    const bool toFile = way.command == ID_EXPORT_REPORT_TO_FILE;
+                    QString out;
+                    if (toFile) {
+                        QFile written(file);
+                        if (written.open(QIODevice::ReadOnly))
+                            out = QString::fromUtf8(written.readAll());
+                    } else if (QApplication::clipboard()->text() != QStringLiteral("before")) {
+                        out = QApplication::clipboard()->text();
+                    }
+                    const std::vector<std::string> done =
+                        toFile ? std::vector<std::string>{"Export completed successfully"}
+                               : std::vector<std::string>{};
+                    if (typed) {
+                        EXPECT_EQ(asked, done);
+                        // The text says the languages the label prints, and no other.
+                        for (const auto& [language, name, text] : kTypedStatements)
+                            EXPECT_EQ(out.contains(QString::fromStdString(text)), labelPrints(language))
+                                << text << "\n"
+                                << out.toStdString();
+                        continue;
+                    }
+                    ASSERT_FALSE(asked.empty());
+                    EXPECT_EQ(asked[0].rfind(
+                                  "The Ingredient Statement section prints names its foods do not give:\n", 0),
+                              0u)
+                        << asked[0];
+                    for (int language = 1; language <= 3; ++language)
+                        EXPECT_EQ(asked[0].find("The " + GetLanguageName(language) +
+                                                " ingredient statement prints \"Apples, raw, with skin\"") !=
+                                      std::string::npos,
+                                  labelPrints(language))
+                            << asked[0];
+                    EXPECT_TRUE(asked[0].ends_with(way.question)) << asked[0];
+                    asked.erase(asked.begin());
+                    if (answer == mfc::IDNO) {
+                        EXPECT_EQ(asked, std::vector<std::string>{});
+                        EXPECT_EQ(fileDialogs, 0);
+                        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+                    } else {
+                        EXPECT_EQ(asked, done);
+                        EXPECT_EQ(fileDialogs, toFile ? 1 : 0);
+                        EXPECT_TRUE(out.contains(QStringLiteral("Apples, raw, with skin"))) << out.toStdString();
+                    }
                 }
             }
         }
@@ -1090,7 +1173,8 @@ TEST_P(RecipeSections, AStatementTheLabelMarksIsAskedAboutBeforeTheReportsTextGo
 // sentence of a recipe that holds milk: one of the program's form for other
 // allergens than the recipe has now names the one its allergens give; one the
 // user typed without the milk names the milk; each sentence once with its own
-// full stop. One the user typed naming the milk is not asked about.
+// full stop. One the user typed naming the milk is not asked about, and on a
+// label that prints English alone none is, nor put out.
 TEST_P(RecipeSections, TheAllergenStatementSectionsQuestionNamesTheSentenceItsAllergensGive)
 {
     std::string error;
@@ -1120,35 +1204,45 @@ TEST_P(RecipeSections, TheAllergenStatementSectionsQuestionNamesTheSentenceItsAl
           "anyway?"}},
         {"typed naming the milk", "Contient du lait.", CASData::kTypedText, {}},
     };
-    for (const auto& writer : writers) {
-        SCOPED_TRACE(writer.name);
-        CAllergenStatementInfo statements;
-        statements.SetAllergenStatement("Contains Milk.", 1);
-        statements.SetAllergenStatement(writer.french, 2);
-        statements.SetOrigins(2, writer.origin, CASData::kOriginUnknown);
-        Recipe().SetAllergenStatementInfo(statements);
-        Recipe().SetUseStaticAllergenStatement(true);
-        std::vector<std::string> asked;
-        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
-            asked.push_back(request.text);
-            return mfc::IDNO;
-        });
-        view->OnCmdMsg(ID_EXPORT_REPORT_TO_CLIPBOARD, mfc::CmdMsg::Execute, nullptr);
-        mfc::SetMessageBoxHandler({});
-        if (writer.said.empty()) {
-            EXPECT_EQ(asked, std::vector<std::string>{});
-            EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("Contient du lait.")));
+    // The French sentence is the label's on a label that prints French
+    // alone; one that prints English alone asks about none of them.
+    for (const LabelKind& kind : kLabelKinds) {
+        if (std::find(kind.languages.begin(), kind.languages.end(), 3) != kind.languages.end())
             continue;
+        SetLabelKind(kind);
+        const bool french = kind.languages.size() == 2;
+        for (const auto& writer : writers) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + writer.name);
+            CAllergenStatementInfo statements;
+            statements.SetAllergenStatement("Contains Milk.", 1);
+            statements.SetAllergenStatement(writer.french, 2);
+            statements.SetOrigins(2, writer.origin, CASData::kOriginUnknown);
+            Recipe().SetAllergenStatementInfo(statements);
+            Recipe().SetUseStaticAllergenStatement(true);
+            std::vector<std::string> asked;
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                asked.push_back(request.text);
+                return mfc::IDNO;
+            });
+            view->OnCmdMsg(ID_EXPORT_REPORT_TO_CLIPBOARD, mfc::CmdMsg::Execute, nullptr);
+            mfc::SetMessageBoxHandler({});
+            if (writer.said.empty() || !french) {
+                EXPECT_EQ(asked, std::vector<std::string>{});
+                const QString copied = QApplication::clipboard()->text();
+                EXPECT_TRUE(copied.contains(QStringLiteral("Contains Milk."))) << copied.toStdString();
+                EXPECT_EQ(copied.contains(QString::fromUtf8(writer.french)), french) << copied.toStdString();
+                continue;
+            }
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(
+                asked[0].rfind(
+                    "The Allergen Statement section prints what the recipe's allergens do not give now:\n", 0),
+                0u)
+                << asked[0];
+            for (const std::string& part : writer.said)
+                EXPECT_NE(asked[0].find(part), std::string::npos) << part << " in " << asked[0];
+            EXPECT_EQ(asked[0].find(".\"."), std::string::npos) << asked[0];
         }
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(
-            asked[0].rfind(
-                "The Allergen Statement section prints what the recipe's allergens do not give now:\n", 0),
-            0u)
-            << asked[0];
-        for (const std::string& part : writer.said)
-            EXPECT_NE(asked[0].find(part), std::string::npos) << part << " in " << asked[0];
-        EXPECT_EQ(asked[0].find(".\"."), std::string::npos) << asked[0];
     }
     Recipe().SetAllergenStatementInfo(before);
     Recipe().SetUseStaticAllergenStatement(staticBefore);
