@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -141,6 +142,22 @@ void CEndSignals::SetWordsForAnEndAtOnce(const std::string& words)
     std::memcpy(g_words[next], words.data(), length);
     g_wordsLength[next] = length;
     g_wordsInUse.store(next);
+}
+
+void CEndSignals::ReceiveInOneThread()
+{
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (const int signal : kSignals)
+        sigaddset(&ends, signal);
+    // Made before this thread blocks them, and opening them for itself
+    // besides: the one thread left to receive them. It does nothing else.
+    std::thread([ends] {
+        pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
+        for (;;)
+            ::pause();
+    }).detach();
+    pthread_sigmask(SIG_BLOCK, &ends, nullptr);
 }
 
 int CEndSignals::FirstSignal()

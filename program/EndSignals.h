@@ -28,6 +28,15 @@ public:
     CEndSignals(const CEndSignals&) = delete;
     CEndSignals& operator=(const CEndSignals&) = delete;
 
+    // Called first in main, before any other thread is made: the requests to
+    // end are received by one thread of their own, every other thread (this
+    // one, and those made from it later) blocks them. Two requests sent
+    // together then come one after the other, the lower number first as the
+    // system hands them over; received by two threads at once, which one was
+    // taken first was chance. Until a CEndSignals exists they end the
+    // process as before; a child process starts with them open again.
+    static void ReceiveInOneThread();
+
     // The exit status of a program a signal ended: 128 and the signal's
     // number, as a shell reports a process the signal killed (143 for
     // SIGTERM, 129 for SIGHUP, 130 for SIGINT).

@@ -185,6 +185,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvana: %s\n", display.c_str());
         return 1;
     }
+    // Before any other thread: the requests to end reach the program one at
+    // a time, in the order the system hands them over.
+    CEndSignals::ReceiveInOneThread();
     // A file-size limit the program was started under makes a write fail as
     // a full disk does: said, never the end of the program.
     win::FailWritesPastTheFileSizeLimit();
