@@ -869,11 +869,14 @@ public:
         owner_ = true;
         // A wait the user watches is said for what it waits: the server is
         // asked who holds the session up.
-        if (physical_.thread_ != nullptr) {
-            if (physical_.reconnect_.empty())
-                physical_.reconnect_ = ReconnectInfo(handle);
+        // A wait nobody watches (a tool's, a worker's) is asked about all
+        // the same, so that what fails names the holder as the program does.
+        if (physical_.reconnect_.empty())
+            physical_.reconnect_ = ReconnectInfo(handle);
+        if (physical_.thread_ != nullptr)
             physical_.thread_->BeginServerStatement(PQbackendPID(handle), physical_.reconnect_);
-        }
+        else
+            look_ = BeginQuietLook(PQbackendPID(handle), physical_.reconnect_);
     }
     ~WaitLimit()
     {
@@ -881,12 +884,14 @@ public:
             return;
         if (physical_.thread_ != nullptr)
             physical_.thread_->EndServerStatement();
+        EndQuietLook(look_);
         if (Watchdog::Instance().Disarm(physical_.limit_))
             physical_.registry_->NoteSilent(physical_.key_);
         physical_.limit_ = 0;
         physical_.limited_ = false;
     }
-    WaitLimit(WaitLimit&& other) noexcept : physical_(other.physical_), owner_(other.owner_)
+    WaitLimit(WaitLimit&& other) noexcept
+        : physical_(other.physical_), owner_(other.owner_), look_(std::exchange(other.look_, 0))
     {
         other.owner_ = false;
     }
@@ -897,6 +902,7 @@ public:
 private:
     Physical& physical_;
     bool owner_ = false;
+    std::uint64_t look_ = 0; // the quiet look under way, 0 for none
 };
 
 Physical::WaitLimit Physical::Bound(long seconds)

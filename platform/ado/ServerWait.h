@@ -10,6 +10,7 @@
 // presenter (tools, tests, workers of their own) run their statements where
 // they are, as before.
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -87,6 +88,16 @@ std::wstring TakeLastWaitHolder();
 inline constexpr double kAnnounceWaitAfterSeconds = 1.0;
 
 namespace detail {
+
+// A look at who holds up a server statement of a thread that runs its
+// statements itself (a tool, a worker, a test: no presenter), made from a
+// connection of its own once the statement has lasted a moment, as for a
+// waiting window. Begin on the thread that runs the statement (serverPid:
+// its session's process on the server; reconnect: what reaches the server
+// again); End, on the same thread, when the statement is over: a session the
+// look found holding it is then the thread's TakeLastWaitHolder.
+std::uint64_t BeginQuietLook(int serverPid, const std::string& reconnect);
+void EndQuietLook(std::uint64_t look);
 
 // The thread that runs the statements of one waiting thread's connections.
 class StatementThread
