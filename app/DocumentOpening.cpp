@@ -18,10 +18,10 @@
 #include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
+#include "platform/ado/Variant.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
-#include "platform/ado/Variant.h"
 #include "platform/win/TextConversion.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -517,7 +517,8 @@ void CUlvoApp::RefreshRecentFileNames()
             keys.push_back(ado::Variant::FromI4(key));
         }
         _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
-            connection, L"SELECT PrimaryKey, Description FROM BaseFoodName WHERE PrimaryKey IN (" + marks + L")",
+            connection,
+            L"SELECT PrimaryKey, Description FROM BaseFoodName WHERE PrimaryKey IN (" + marks + L")",
             ado::adLockReadOnly, keys);
         for (; rs != nullptr && !rs->GetEndOfFile(); rs->MoveNext()) {
             std::int64_t key = 0;
@@ -540,7 +541,8 @@ void CUlvoApp::RefreshRecentFileNames()
             // them is the stored one.
             const std::size_t bar = entry.find('|');
             const std::size_t slash = entry.find_last_of("/\\", bar);
-            const std::string folder = slash == std::string::npos ? std::string() : entry.substr(0, slash + 1);
+            const std::string folder =
+                slash == std::string::npos ? std::string() : entry.substr(0, slash + 1);
             entry = folder + itempath::StoredDocumentPath(entry.substr(bar + 1), found->second);
             renamed = true;
         }

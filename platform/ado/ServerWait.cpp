@@ -130,10 +130,15 @@ public:
         if (stopping_)
             return 0;
         const std::uint64_t id = ++next_;
-        looks_.push_back(Look{id, serverPid, reconnect, Clock::now() + kFirstLook, {}, WaitState::Cause::Unknown, {}});
+        looks_.push_back(
+            Look{id, serverPid, reconnect, Clock::now() + kFirstLook, {}, WaitState::Cause::Unknown, {}});
         if (!thread_.joinable())
             thread_ = std::thread([this] { Serve(); });
-        wake_.notify_all();
+        // A look waiting to be due is due before this one: only a thread
+        // that waits for none needs waking (most statements end long before
+        // theirs is due, and cost no more than this).
+        if (idle_)
+            wake_.notify_all();
         return id;
     }
     // The session the looks found holding the statement up; empty for none.
@@ -190,10 +195,13 @@ private:
                 }
                 next = std::min(next, look.due);
             }
-            if (next == Clock::time_point::max())
+            if (next == Clock::time_point::max()) {
+                idle_ = true;
                 wake_.wait(lock);
-            else
+                idle_ = false;
+            } else {
                 wake_.wait_until(lock, next);
+            }
         }
     }
 
@@ -202,6 +210,7 @@ private:
     std::vector<Look> looks_;
     std::uint64_t next_ = 0;
     bool stopping_ = false;
+    bool idle_ = true; // the thread waits for no look to be due
     std::thread thread_;
 };
 

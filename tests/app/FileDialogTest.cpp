@@ -12,8 +12,8 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -171,12 +171,11 @@ TEST_F(FileDialogTest, AFileCopiedIntoTheFolderAfterTheDialogOpenedCanBeOpenedBy
             EXPECT_NE(model, nullptr);
             if (model == nullptr)
                 return mfc::IDCANCEL;
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return model->index(folder.filePath(QStringLiteral("barley.xml"))).isValid();
-            }));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return model->index(folder.filePath(QStringLiteral("barley.xml"))).isValid(); }));
             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            auto* open =
-                dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+            auto* open = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                             ->button(QDialogButtonBox::Open);
             EXPECT_NE(name, nullptr);
             if (name == nullptr || open == nullptr)
                 return mfc::IDCANCEL;
@@ -207,7 +206,8 @@ TEST_F(FileDialogTest, AFileCopiedIntoTheFolderAfterTheDialogOpenedCanBeOpenedBy
         EXPECT_EQ(enabled, opens) << c.typed;
         EXPECT_EQ(result, opens ? mfc::IDOK : mfc::IDCANCEL) << c.typed;
         if (opens) {
-            EXPECT_EQ(dialog.GetPathName(), folder.filePath(QStringLiteral("oat.xml")).toStdString()) << c.typed;
+            EXPECT_EQ(dialog.GetPathName(), folder.filePath(QStringLiteral("oat.xml")).toStdString())
+                << c.typed;
         }
         for (const char* file : {"oat.xml", "rye.xml"})
             QFile::remove(folder.filePath(QString::fromLatin1(file)));

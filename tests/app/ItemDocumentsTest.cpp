@@ -1229,8 +1229,9 @@ TEST_P(ItemDocuments, ARecentFileRenamedByAnotherCopyShowsItsStoredName)
     ASSERT_TRUE(has(fileMenu(), "&1 Apple butter")) << ::testing::PrintToString(fileMenu());
 
     _ConnectionPtr other = Connect();
-    other->Execute(L"UPDATE BaseFoodName SET Description = ? WHERE PrimaryKey = ?",
-                   {ado::Variant::FromUtf8("Apple butter | spiced"), ado::Variant::FromI4(static_cast<int>(recipe))});
+    other->Execute(
+        L"UPDATE BaseFoodName SET Description = ? WHERE PrimaryKey = ?",
+        {ado::Variant::FromUtf8("Apple butter | spiced"), ado::Variant::FromI4(static_cast<int>(recipe))});
     const std::vector<std::string> shown = fileMenu();
     EXPECT_TRUE(has(shown, "&1 Apple butter | spiced")) << ::testing::PrintToString(shown);
     EXPECT_FALSE(has(shown, "&1 Apple butter")) << ::testing::PrintToString(shown);

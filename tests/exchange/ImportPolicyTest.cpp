@@ -51,10 +51,12 @@ TEST(ImportPolicy, AFailedDeleteOfAReplacingImportSaysTheItemWasNotReplacedAndWh
          "database said: ERROR: update or delete on table \"basefoodname\" violates foreign key constraint "
          "\"fk_yield\". The stored item is kept as it was."},
         {"dax DeleteRecord : Unknown error ()",
-         "Error: the item was not replaced: the stored item could not be removed to make room for it, and the "
+         "Error: the item was not replaced: the stored item could not be removed to make room for it, and "
+         "the "
          "database gave no reason for it. The stored item is kept as it was."},
         {"vdk::DeleteIngredient : database is locked",
-         "Error: the item was not replaced: another program held the database file for longer than the import "
+         "Error: the item was not replaced: another program held the database file for longer than the "
+         "import "
          "may wait. Import it again in a moment. The stored item is kept as it was."},
     };
     for (const Case& c : cases) {

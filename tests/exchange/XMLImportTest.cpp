@@ -579,14 +579,15 @@ TEST_P(ShortWaitXMLImport, AnItemHeldElsewhereIsNotReplacedAndTheLineSaysWhoHeld
     release = true;
     holder.join();
     const std::string program = QCoreApplication::applicationName().toStdString();
-    const std::string said = server
-                                 ? "Oats held elsewhere : Error: the item was not replaced: the session of the "
-                                   "login \"" + holderLogin + "\" (" + program + ", process " + holderPid +
-                                       ") held it for longer than the import may wait (1 s). Import it again "
-                                       "once it has let go. The stored item is kept as it was."
-                                 : "Oats held elsewhere : Error: the item was not imported: another program "
-                                   "held the database file for longer than the import may wait. Import it "
-                                   "again in a moment.";
+    const std::string said =
+        server ? "Oats held elsewhere : Error: the item was not replaced: the session of the "
+                 "login \"" +
+                     holderLogin + "\" (" + program + ", process " + holderPid +
+                     ") held it for longer than the import may wait (1 s). Import it again "
+                     "once it has let go. The stored item is kept as it was."
+               : "Oats held elsewhere : Error: the item was not imported: another program "
+                 "held the database file for longer than the import may wait. Import it "
+                 "again in a moment.";
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
         return line.find(said) != std::string::npos;
     })) << ::testing::PrintToString(log);
