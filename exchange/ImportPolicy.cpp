@@ -156,9 +156,10 @@ std::string ImportHeldItemText(const std::string& failure)
         return {};
     const std::string heldBy = win::WideToUtf8(ado::TakeLastWaitHolder());
     const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
+    // The program that held the database file, where the system named it.
     if (held == HeldBy::Program)
-        return "another program held the database file for longer than the import may wait. Import it again "
-               "in a moment.";
+        return (heldBy.empty() ? std::string("another program") : heldBy) +
+               " held the database file for longer than the import may wait. Import it again in a moment.";
     if (ado::IsGivingUpLockWaits())
         return "the program was asked to end while " + session + " held it.";
     return session + " held it for longer than the import may wait (" +

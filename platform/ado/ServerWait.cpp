@@ -238,6 +238,11 @@ std::uint64_t BeginQuietLook(int serverPid, const std::string& reconnect)
     return serverPid != 0 && !reconnect.empty() ? QuietLooks::Instance().Begin(serverPid, reconnect) : 0;
 }
 
+void NoteWaitHolder(std::wstring holder)
+{
+    t_lastHolder = std::move(holder);
+}
+
 void EndQuietLook(std::uint64_t look)
 {
     if (look == 0)
@@ -269,6 +274,7 @@ struct StatementThread::State
     Clock::time_point lookedAt;
     WaitState::Cause cause = WaitState::Cause::Unknown;
     std::wstring holder;
+    std::wstring fileHolder; // see NoteFileHolder
 
     // What the wait is found to wait for, a look at the server made when
     // it is due.
@@ -305,6 +311,8 @@ struct StatementThread::State
             cause = finding->cause;
             holder = finding->holder;
         }
+        if (!fileHolder.empty())
+            return fileHolder;
         return cause == WaitState::Cause::RowHeld ? holder : std::wstring();
     }
     void Forget()
@@ -313,6 +321,7 @@ struct StatementThread::State
         finding.reset();
         cause = WaitState::Cause::Unknown;
         holder.clear();
+        fileHolder.clear();
         lastFileBusy = 0;
     }
 
@@ -357,6 +366,12 @@ bool StatementThread::IsCurrent() const
 void StatementThread::NoteFileBusy()
 {
     state_->lastFileBusy = Clock::now().time_since_epoch().count();
+}
+
+void StatementThread::NoteFileHolder(std::wstring holder)
+{
+    const std::lock_guard lock(state_->look);
+    state_->fileHolder = std::move(holder);
 }
 
 void StatementThread::BeginServerStatement(int serverPid, const std::string& reconnect)

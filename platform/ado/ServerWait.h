@@ -78,8 +78,10 @@ std::shared_ptr<WaitPresenter> GetWaitPresenter();
 
 // Who held up the last wait of the calling thread that another session on
 // the server held (WaitState::holder's words: the session of the login
-// "bob" (psql, process 4242)), and from then on nobody; empty when no wait
-// since the last call was held so, or the server could not say by whom. A
+// "bob" (psql, process 4242)), or another program the database file (the
+// program "sqlite3" of vm\bob (process 4242)), and from then on nobody;
+// empty when no wait since the last call was held so, or the database or
+// the system could not say by whom. A
 // writer takes it before it begins, and again when a statement of its gave
 // up, to name the holder in its own sentence.
 std::wstring TakeLastWaitHolder();
@@ -98,6 +100,9 @@ namespace detail {
 // look found holding it is then the thread's TakeLastWaitHolder.
 std::uint64_t BeginQuietLook(int serverPid, const std::string& reconnect);
 void EndQuietLook(std::uint64_t look);
+// The holder a thread that runs its statements itself found for its wait
+// (the program that holds the database file): its TakeLastWaitHolder.
+void NoteWaitHolder(std::wstring holder);
 
 // The thread that runs the statements of one waiting thread's connections.
 class StatementThread
@@ -117,6 +122,9 @@ public:
     // begins (reconnect: what reaches the server again, for asking it who
     // holds the session up) and ends.
     void NoteFileBusy();
+    // Who holds the database file, found while the statement under way
+    // waits for it: the waiting thread's TakeLastWaitHolder once it ends.
+    void NoteFileHolder(std::wstring holder);
     void BeginServerStatement(int serverPid, const std::string& reconnect);
     void EndServerStatement();
     // Runs the task here and returns when it has run, calling the presenter

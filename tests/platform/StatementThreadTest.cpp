@@ -9,8 +9,12 @@
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ServerWait.h"
+#include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QByteArray>
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -26,6 +30,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace ado;
 using korvana::test::Backend;
@@ -286,5 +293,55 @@ TEST_P(UnwatchedStatements, AStatementThatWaitedOnAHeldRowLearnsWhoHeldIt)
 }
 
 KORVANA_ON_SERVER_ONLY(UnwatchedStatements);
+
+// On a database file, the program another user or copy runs that holds the
+// file for writing (here the sqlite3 shell, in a transaction of its own) is
+// named with its user and process, where the system's table of file locks
+// tells: before, only "another program held the database file" was said.
+class UnwatchedFileStatements : public BackendTest
+{
+};
+
+TEST_P(UnwatchedFileStatements, AStatementThatWaitedOnAHeldFileLearnsWhichProgramHeldIt)
+{
+    ASSERT_EQ(GetWaitPresenter(), nullptr);
+    _ConnectionPtr conn = Connect();
+    conn->ExecuteScript(L"CREATE TABLE Item (ItemKey INTEGER PRIMARY KEY, Name VARCHAR(60) NOT NULL)");
+    const std::wstring file =
+        ConnectionString::Parse(Database().ConnectionString()).GetOr(L"data source", L"");
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QString::fromStdWString(file)});
+    ASSERT_TRUE(shell.waitForStarted(10000)) << shell.errorString().toStdString();
+    shell.write("BEGIN IMMEDIATE;\nSELECT 'holding';\n");
+    QByteArray said;
+    while (!said.contains("holding") && shell.waitForReadyRead(10000))
+        said += shell.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("holding")) << shell.readAllStandardError().toStdString();
+    const std::string process = std::to_string(shell.processId());
+
+    const WaitLimits kept = GetWaitLimits();
+    SetWaitLimits({kept.connectSeconds, 1, kept.graceSeconds});
+    TakeLastWaitHolder();
+    bool failed = false;
+    try {
+        conn->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (1, 'waited')", nullptr, 0);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    SetWaitLimits(kept);
+    shell.write("COMMIT;\n.quit\n");
+    shell.closeWriteChannel();
+    EXPECT_TRUE(shell.waitForFinished(10000));
+    EXPECT_TRUE(failed) << "the file was held for longer than the statement may wait";
+    const std::string user = [] {
+        const passwd* entry = ::getpwuid(::getuid());
+        return entry != nullptr ? std::string(entry->pw_name) : std::string();
+    }();
+    EXPECT_EQ(TakeLastWaitHolder(),
+              win::Utf8ToWide("the program \"sqlite3\" of " + win::GetWorkstationName() + "\\" + user +
+                              " (process " + process + ")"));
+}
+
+KORVANA_ON_FILE_ONLY(UnwatchedFileStatements);
 
 } // namespace
