@@ -488,6 +488,9 @@ std::vector<std::string> CUlvoApp::GetRecentFiles() const
 
 void CUlvoApp::RefreshRecentFileNames()
 {
+    // Without a database open the names stay as they were listed.
+    if (m_connected != 1)
+        return;
     // The entries that name a stored ingredient, recipe or person under a
     // name, by their key.
     std::map<int, std::vector<std::size_t>> entries;
