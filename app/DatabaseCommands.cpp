@@ -112,17 +112,19 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key, co
     const HeldBy holder = WhoHeldTheWrite(failure);
     const bool givenUp = ado::IsGivingUpLockWaits();
     const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
+    // The program that held the database file, where the system named it.
+    const std::string program = heldBy.empty() ? std::string("another program") : heldBy;
     const std::string limit = std::to_string(ado::GetWaitLimits().commandSeconds) + " s";
     if (givenUp && holder == HeldBy::Session)
         text += ": the program was asked to end while " + session + " held the item.";
     else if (givenUp && holder == HeldBy::Program)
-        text += ": the program was asked to end while another program held the database file.";
+        text += ": the program was asked to end while " + program + " held the database file.";
     else if (holder == HeldBy::Session)
         text += ": " + session + " held the item for longer than the delete may wait (" + limit +
                 "). Delete it again once it has let go.";
     else if (holder == HeldBy::Program)
-        text += ": another program held the database file for longer than the delete may wait. Delete it "
-                "again in a moment.";
+        text += ": " + program +
+                " held the database file for longer than the delete may wait. Delete it again in a moment.";
     else
         text += said.empty() ? "; the database gave no reason for it." : "; the details below say why.";
     text += "\nNothing of it was deleted.";

@@ -18,9 +18,11 @@
 #include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
+#include "platform/ado/Variant.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/win/TextConversion.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 #include "settings/ReportInfoList.h"
@@ -28,7 +30,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -478,6 +484,74 @@ std::vector<std::string> CUlvoApp::GetRecentFiles() const
         if (IsOfThisDatabase(i))
             files.push_back(m_recentFiles[i]);
     return files;
+}
+
+void CUlvoApp::RefreshRecentFileNames()
+{
+    // Without a database open the names stay as they were listed.
+    if (m_connected != 1)
+        return;
+    // The entries that name a stored ingredient, recipe or person under a
+    // name, by their key.
+    std::map<int, std::vector<std::size_t>> entries;
+    for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
+        const std::string& entry = m_recentFiles[i];
+        CItemKey key;
+        if (!IsOfThisDatabase(i) || itempath::GetDiskDocumentFlags(entry) != 0 ||
+            std::count(entry.begin(), entry.end(), '|') != 3 || !itempath::ReadItemKey(entry, key))
+            continue;
+        const int type = key.GetDataType();
+        if (key.GetKey() > 0 && (type == 1 || type == 2 || type == 3))
+            entries[key.GetKey()].push_back(i);
+    }
+    if (entries.empty())
+        return;
+    std::map<int, std::string> stored;
+    try {
+        _ConnectionPtr connection = OpenDatabaseConnection(0);
+        if (connection == nullptr) {
+            GetErrorHandler().ClearAll();
+            return;
+        }
+        std::wstring marks;
+        std::vector<ado::Variant> keys;
+        for (const auto& [key, indexes] : entries) {
+            marks += marks.empty() ? L"?" : L", ?";
+            keys.push_back(ado::Variant::FromI4(key));
+        }
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            connection,
+            L"SELECT PrimaryKey, Description FROM BaseFoodName WHERE PrimaryKey IN (" + marks + L")",
+            ado::adLockReadOnly, keys);
+        for (; rs != nullptr && !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::int64_t key = 0;
+            rs->GetValue(L"PrimaryKey").ToInt64(key);
+            stored[static_cast<int>(key)] = win::WideToUtf8(rs->GetValue(L"Description").String());
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    bool renamed = false;
+    for (const auto& [key, indexes] : entries) {
+        const auto found = stored.find(key);
+        if (found == stored.end() || found->second.empty())
+            continue;
+        for (const std::size_t i : indexes) {
+            std::string& entry = m_recentFiles[i];
+            if (itempath::ItemNameOfPath(entry) == found->second)
+                continue;
+            // The folder in front and the key behind stay; the name between
+            // them is the stored one.
+            const std::size_t bar = entry.find('|');
+            const std::size_t slash = entry.find_last_of("/\\", bar);
+            const std::string folder =
+                slash == std::string::npos ? std::string() : entry.substr(0, slash + 1);
+            entry = folder + itempath::StoredDocumentPath(entry.substr(bar + 1), found->second);
+            renamed = true;
+        }
+    }
+    if (renamed)
+        StoreRecentFiles();
 }
 
 void CUlvoApp::LoadRecentFileList(int maximum)

@@ -846,16 +846,20 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
                 // The session that held the row, as the server named it
                 // while the save waited.
                 const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
+                // The program that held the database file, where the system
+                // named it.
+                const std::string program = heldBy.empty() ? std::string("another program") : heldBy;
                 if (givenUp && holder == HeldBy::Session)
                     text += ": the program was asked to end while " + session + " held the item.";
                 else if (givenUp && holder == HeldBy::Program)
-                    text += ": the program was asked to end while another program held the database file.";
+                    text += ": the program was asked to end while " + program + " held the database file.";
                 else if (holder == HeldBy::Session)
                     text += ": " + session + " held the item for longer than the save may wait (" + limit +
                             "). Save again once it has let go.";
                 else if (holder == HeldBy::Program)
-                    text += ": another program held the database file for longer than the save may wait. "
-                            "Save again in a moment.";
+                    text +=
+                        ": " + program +
+                        " held the database file for longer than the save may wait. Save again in a moment.";
                 else
                     text += !said.empty()     ? ": " + said
                             : details.empty() ? "; the database gave no reason for it."

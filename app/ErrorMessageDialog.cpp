@@ -27,33 +27,50 @@
 
 namespace {
 
-// The reason box is as tall as its text wrapped to the box's narrowest width,
-// up to a dozen lines (then it scrolls): a reason of a few sentences in a box
-// two lines high showed only its start. Never lower than the box was made.
-void FitReasonHeight(QPlainTextEdit* edit, const std::string& text)
+// The reason area: as tall as its text wrapped to the width the layout gives
+// it, up to a dozen lines (then it scrolls), and never lower than two lines.
+// Measured at the area's own width, not the narrowest the dialog could be:
+// a reason measured wider than it is drawn lost its last line ("Nothing of
+// it was deleted.") below the area.
+class ReasonArea final : public QPlainTextEdit
 {
-    const QFontMetricsF metrics(edit->font());
-    const int margins = 2 * (static_cast<int>(edit->document()->documentMargin()) + edit->frameWidth());
-    const qreal width = std::max<qreal>(1, edit->minimumWidth() - margins - metrics.averageCharWidth());
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    int lines = 0;
-    for (const QString& paragraph : QString::fromStdString(text).split(u'\n')) {
-        QTextLayout layout(paragraph, edit->font());
-        layout.setTextOption(wrapping);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            ++lines;
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QFontMetricsF metrics(font());
+        const int margin = static_cast<int>(std::ceil(document()->documentMargin()));
+        const int frame = 2 * frameWidth();
+        // Measured as if the scroll bar took its room: a text that wrapped
+        // while the area was still low, with the bar, is not one line longer
+        // than the area made for it.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const qreal textWidth = std::max<qreal>(1, width - frame - 2 * margin - bar);
+        QTextOption wrapping;
+        wrapping.setWrapMode(wordWrapMode());
+        int lines = 0;
+        for (const QString& paragraph : toPlainText().split(u'\n')) {
+            QTextLayout layout(paragraph, font());
+            layout.setTextOption(wrapping);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(textWidth);
+                ++lines;
+            }
+            layout.endLayout();
         }
-        layout.endLayout();
+        const int shown = std::clamp(lines, 2, 12);
+        return static_cast<int>(std::ceil(shown * metrics.lineSpacing())) + 2 * margin + frame + 2;
     }
-    const int needed = static_cast<int>(std::ceil(std::min(lines, 12) * metrics.lineSpacing())) + margins + 2;
-    // Two lines fit the box as it was made: every short reason keeps the
-    // dialog's two sizes.
-    const int smallest = edit->property("smallestHeight").toInt();
-    edit->setFixedHeight(lines <= 2 ? smallest : std::max(smallest, needed));
-}
+    QSize sizeHint() const override
+    {
+        const QSize hint = QPlainTextEdit::sizeHint();
+        return {hint.width(), heightForWidth(width() > 0 ? width() : hint.width())};
+    }
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), 0}; }
+};
 
 } // namespace
 
@@ -110,8 +127,13 @@ void CErrorMessageDialog::CreateControls()
     named(message, IDC_ERROR_MESSAGE, "IDC_ERROR_MESSAGE");
     auto* reasonLabel = new QLabel(QStringLiteral("Reason:"), this);
     named(reasonLabel, IDC_ERROR_REASON_LABEL, "IDC_ERROR_REASON_LABEL");
-    QPlainTextEdit* reason = readOnlyEdit(210, 20);
-    reason->setProperty("smallestHeight", reason->height());
+    auto* reason = new ReasonArea(this);
+    reason->setReadOnly(true);
+    reason->setFrameShape(QFrame::NoFrame);
+    reason->setMinimumWidth(size(210, 20).width());
+    QSizePolicy grows(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grows.setHeightForWidth(true);
+    reason->setSizePolicy(grows);
     named(reason, IDC_ERROR_REASON, "IDC_ERROR_REASON");
     auto* detailsLabel = new QLabel(QStringLiteral("Details:"), this);
     named(detailsLabel, IDC_ERROR_DETAILS_LABEL, "IDC_ERROR_DETAILS_LABEL");
@@ -165,17 +187,15 @@ bool CErrorMessageDialog::OnInitDialog()
         icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     }
     GetDlgItem(IDC_ERROR_REASON_LABEL)->setVisible(!m_reason.empty());
-    if (auto* reason = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_ERROR_REASON))) {
-        FitReasonHeight(reason, m_reason);
-    }
     const bool hasDetails = !m_details.empty();
     GetDlgItem(IDC_ERROR_DETAILS_LABEL)->setVisible(hasDetails);
     GetDlgItem(IDC_ERROR_DETAILS_BUTTON)->setVisible(hasDetails);
     if (!hasDetails) {
         m_detailsShown = 0;
     }
+    const bool initialised = mfc::CDialog::OnInitDialog();
     Resize();
-    return mfc::CDialog::OnInitDialog();
+    return initialised;
 }
 
 void CErrorMessageDialog::DoDataExchange(mfc::CDataExchange* dx)
@@ -197,9 +217,20 @@ void CErrorMessageDialog::Resize()
     const bool expanded = m_detailsShown != 0;
     GetDlgItem(IDC_ERROR_DETAILS)->setVisible(expanded);
     GetDlgItem(IDC_ERROR_DETAILS_LABEL)->setVisible(expanded && !m_details.empty());
+    // The height the layout needs at the dialog's width: the reason area is
+    // as tall as its text wrapped there. The reason's text is in place by
+    // now (the data exchange of OnInitDialog runs first, the Details button
+    // after it).
+    if (auto* reason = GetDlgItem(IDC_ERROR_REASON))
+        reason->updateGeometry();
     layout()->invalidate();
     layout()->activate();
-    setFixedHeight(layout()->sizeHint().height());
+    const int width = isVisible() ? this->width() : std::max(minimumWidth(), layout()->sizeHint().width());
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->sizeHint().height();
+    setFixedHeight(height);
+    if (!isVisible())
+        resize(width, height);
 }
 
 CErrorDisplayInstallation::CErrorDisplayInstallation()

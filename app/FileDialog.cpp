@@ -8,9 +8,15 @@
 #include "platform/mfc/WinApp.h"
 
 #include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -119,6 +125,57 @@ void CFileDialog::ConfigureDialog(QFileDialog& dialog) const
     if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name != nullptr && name->completer() != nullptr)
         name->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    if (m_bOpenFileDialog)
+        EnableOpenForTypedFiles(dialog);
+}
+
+void CFileDialog::EnableOpenForTypedFiles(QFileDialog& dialog)
+{
+    // The dialog enables Open only for a name its folder list already holds:
+    // a file copied into the folder after the dialog opened, typed before the
+    // list read it again (or where the list is not told of new files), left
+    // Open greyed. A typed name of a file that is on disk now can be opened.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (name == nullptr || open == nullptr)
+        return;
+    QPointer<QFileDialog> watched(&dialog);
+    const auto update = [watched, name, open] {
+        if (watched == nullptr || open->isEnabled())
+            return;
+        const QString text = name->text().trimmed();
+        // Several names are typed each in quotes.
+        QStringList typed;
+        if (text.contains(u'"')) {
+            const QStringList parts = text.split(u'"');
+            for (qsizetype i = 1; i < parts.size(); i += 2)
+                if (!parts.at(i).isEmpty())
+                    typed << parts.at(i);
+        } else if (!text.isEmpty()) {
+            typed << text;
+        }
+        if (typed.isEmpty())
+            return;
+        const QDir folder = watched->directory();
+        for (const QString& file : typed)
+            if (!QFileInfo(folder.absoluteFilePath(file)).isFile())
+                return;
+        open->setEnabled(true);
+    };
+    // After the dialog's own look at the name (its connections come first).
+    QObject::connect(name, &QLineEdit::textChanged, open, update, Qt::QueuedConnection);
+    // A file that appears in the folder while its name stands typed.
+    auto* folderWatch = new QFileSystemWatcher(&dialog);
+    const auto watchFolder = [folderWatch](const QString& folder) {
+        if (!folderWatch->directories().isEmpty())
+            folderWatch->removePaths(folderWatch->directories());
+        if (!folder.isEmpty())
+            folderWatch->addPath(folder);
+    };
+    watchFolder(dialog.directory().absolutePath());
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, folderWatch, watchFolder);
+    QObject::connect(folderWatch, &QFileSystemWatcher::directoryChanged, open, update, Qt::QueuedConnection);
 }
 
 std::string CFileDialog::CompletePath(const std::string& chosen) const

@@ -100,6 +100,11 @@ protected:
     std::string m_folderKind;
     std::string m_pathName;
     QWidget* m_pParentWnd;
+
+private:
+    // Open is enabled for a typed name whose file is on disk now, even one
+    // the dialog's folder list does not show yet.
+    static void EnableOpenForTypedFiles(QFileDialog& dialog);
 };
 
 // The kind of the PDF files the program prints (reports, labels, graphs).

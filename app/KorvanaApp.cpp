@@ -403,7 +403,10 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
                 while (CXTPControl* old = controls->FindControl(id))
                     controls->Remove(old);
             }
-            const std::vector<std::string>& files = GetRecentFiles();
+            // What another copy renamed since it was listed shows as it
+            // is stored now.
+            RefreshRecentFileNames();
+            const std::vector<std::string> files = GetRecentFiles();
             first->SetCaption(files.empty()
                                   ? QStringLiteral("Recent File")
                                   : QStringLiteral("&1 %1").arg(AsMenuText(RecentFileDisplayName(files[0]))));

@@ -385,6 +385,11 @@ public:
     void StoreRecentFiles();
     // The entries of the database open now (and the files on disk).
     std::vector<std::string> GetRecentFiles() const;
+    // Gives each entry of the database open now the name its item is stored
+    // under now (another copy of the program, or a tool, may have renamed
+    // it since it was listed); an item no longer stored keeps its entry,
+    // which says so when chosen. The database's failure leaves the names.
+    void RefreshRecentFileNames();
     // The database an entry of the path belongs to, as the list stores it
     // ("SQLite <file>", "PostgreSQL <server>/<database>"); empty for a file
     // on disk or where no database is open.

@@ -156,9 +156,10 @@ std::string ImportHeldItemText(const std::string& failure)
         return {};
     const std::string heldBy = win::WideToUtf8(ado::TakeLastWaitHolder());
     const std::string session = heldBy.empty() ? std::string("another session") : heldBy;
+    // The program that held the database file, where the system named it.
     if (held == HeldBy::Program)
-        return "another program held the database file for longer than the import may wait. Import it again "
-               "in a moment.";
+        return (heldBy.empty() ? std::string("another program") : heldBy) +
+               " held the database file for longer than the import may wait. Import it again in a moment.";
     if (ado::IsGivingUpLockWaits())
         return "the program was asked to end while " + session + " held it.";
     return session + " held it for longer than the import may wait (" +
@@ -167,10 +168,21 @@ std::string ImportHeldItemText(const std::string& failure)
 
 std::string ImportDeleteFailureText(const _ConnectionPtr& connection, const std::string& error)
 {
-    const std::string held =
-        ImportHeldItemText(error + "\n" + (connection != nullptr ? TraceADOErrors(connection) : ""));
-    return held.empty() ? "Error: unable to delete existing item."
-                        : "Error: unable to delete existing item: " + held;
+    // The stored item makes room for the imported one in the same
+    // transaction: a delete that fails leaves it as it was, which the line
+    // says, with who held it or the database's words for why.
+    const std::string failure = error + "\n" + (connection != nullptr ? TraceADOErrors(connection) : "");
+    const std::string held = ImportHeldItemText(failure);
+    if (!held.empty())
+        return "Error: the item was not replaced: " + held + " The stored item is kept as it was.";
+    const std::string said = DatabaseWordsIn(failure);
+    std::string reason = said;
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return "Error: the item was not replaced: the stored item could not be removed to make room for it" +
+           (reason.empty() ? std::string(", and the database gave no reason for it.")
+                           : "; the database said: " + reason + ".") +
+           " The stored item is kept as it was.";
 }
 
 std::string ImportErrorsText(const std::string& error)

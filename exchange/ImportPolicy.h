@@ -88,8 +88,9 @@ std::string ImportConnectionLostText(const std::string& name, long itemsAfter,
 // left. Other lines are returned as they are.
 std::string ImportFailureLine(const std::string& line);
 // The line of a replacing import that could not delete the stored item it
-// replaces (the delete's failure in error): who held the item and for how
-// long the import waited, where the database's words say it was held.
+// replaces (the delete's failure in error): that the item was not replaced,
+// and who held the item and for how long the import waited, where the
+// database's words say it was held, or else the database's words.
 std::string ImportDeleteFailureText(const _ConnectionPtr& connection, const std::string& error);
 // Who held the item and for how long the import waited, where the failure's
 // words say another session held its row or another program the database

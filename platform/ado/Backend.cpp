@@ -4,6 +4,7 @@
 #include "platform/ado/SqlDialect.h"
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
@@ -29,18 +30,25 @@
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace ado::detail {
@@ -215,20 +223,116 @@ namespace ado::detail {
 
 namespace {
 
+// The device and inode of a file as the system's table of file locks
+// writes them ("08:01:1234567"); empty when the file is not there.
+std::string LockTableFileId(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    return id;
+}
+
+std::string ProcessName(long pid)
+{
+    std::ifstream file("/proc/" + (pid > 0 ? std::to_string(pid) : std::string("self")) + "/comm");
+    std::string name;
+    std::getline(file, name);
+    return name;
+}
+
+} // namespace
+
+std::wstring NameFileWriter(const std::string& path)
+{
+    // SQLite writes a database in WAL mode under the write lock of its
+    // shared-memory file (its byte 120), and one in rollback mode under a
+    // write lock of the file itself.
+    const std::string shm = LockTableFileId(path + "-shm");
+    const std::string file = LockTableFileId(path);
+    std::ifstream locks("/proc/locks");
+    long writer = 0;
+    for (std::string line; writer == 0 && std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, id, start, end;
+        long pid = 0;
+        // A lock waited for ("1: -> POSIX ...") is nobody's yet.
+        if (!(fields >> number >> kind >> mode >> access >> pid >> id >> start >> end) || kind != "POSIX" ||
+            access != "WRITE")
+            continue;
+        if (pid <= 0 || pid == static_cast<long>(::getpid()))
+            continue; // another connection of this process is no other program
+        bool writes = !file.empty() && id == file;
+        if (!shm.empty() && id == shm) {
+            try {
+                writes = std::stoll(start) <= 120 && (end == "EOF" || std::stoll(end) >= 120);
+            } catch (const std::exception&) {
+                writes = false;
+            }
+        }
+        if (writes)
+            writer = pid;
+    }
+    if (writer == 0)
+        return {};
+    const std::string name = ProcessName(writer);
+    std::string user;
+    struct stat process;
+    if (::stat(("/proc/" + std::to_string(writer)).c_str(), &process) == 0) {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(process.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 &&
+            found != nullptr)
+            user = win::GetWorkstationName() + "\\" + found->pw_name;
+    }
+    const std::string of = user.empty() ? std::string() : " of " + user;
+    const std::string text =
+        !name.empty() && name == ProcessName(0)
+            ? "another copy of the program" + of
+            : "the program \"" + (name.empty() ? std::string("unknown") : name) + "\"" + of;
+    return win::Utf8ToWide(text + " (process " + std::to_string(writer) + ")");
+}
+
+namespace {
+
 // SQLite's wait for a file another holds, as its own busy timeout waits, but
 // given up at once when the system asked the program to end, and at the
 // close's limit. Called on the thread that runs the statement, again and
 // again while the file stays held; count is 0 on a statement's first call.
-int WaitWhileFileBusy(void* statementThread, int count)
+int WaitWhileFileBusy(void* context, int count)
 {
     using Clock = std::chrono::steady_clock;
+    const auto* busy = static_cast<const FileBusyContext*>(context);
     // The waiting window says that another program holds the file.
-    if (statementThread != nullptr)
-        static_cast<StatementThread*>(statementThread)->NoteFileBusy();
+    if (busy->thread != nullptr)
+        busy->thread->NoteFileBusy();
     thread_local Clock::time_point first;
+    thread_local bool named = false;
     const Clock::time_point now = Clock::now();
-    if (count == 0)
+    if (count == 0) {
         first = now;
+        named = false;
+    }
+    // Once the wait has lasted a moment, who holds the file is looked up,
+    // for the words of what fails if the wait runs out.
+    if (!named && now - first >= std::chrono::milliseconds(300)) {
+        named = true;
+        // Nothing may leave this function of SQLite's: a holder that cannot
+        // be named is not named.
+        try {
+            if (std::wstring writer = NameFileWriter(busy->path); !writer.empty()) {
+                if (busy->thread != nullptr)
+                    busy->thread->NoteFileHolder(std::move(writer));
+                else
+                    NoteWaitHolder(std::move(writer));
+            }
+        } catch (...) {
+        }
+    }
     if (g_givingUpLockWaits.load())
         return 0;
     Clock::time_point deadline = first + std::chrono::seconds(FileWaitSeconds());
@@ -869,11 +973,14 @@ public:
         owner_ = true;
         // A wait the user watches is said for what it waits: the server is
         // asked who holds the session up.
-        if (physical_.thread_ != nullptr) {
-            if (physical_.reconnect_.empty())
-                physical_.reconnect_ = ReconnectInfo(handle);
+        // A wait nobody watches (a tool's, a worker's) is asked about all
+        // the same, so that what fails names the holder as the program does.
+        if (physical_.reconnect_.empty())
+            physical_.reconnect_ = ReconnectInfo(handle);
+        if (physical_.thread_ != nullptr)
             physical_.thread_->BeginServerStatement(PQbackendPID(handle), physical_.reconnect_);
-        }
+        else
+            look_ = BeginQuietLook(PQbackendPID(handle), physical_.reconnect_);
     }
     ~WaitLimit()
     {
@@ -881,12 +988,14 @@ public:
             return;
         if (physical_.thread_ != nullptr)
             physical_.thread_->EndServerStatement();
+        EndQuietLook(look_);
         if (Watchdog::Instance().Disarm(physical_.limit_))
             physical_.registry_->NoteSilent(physical_.key_);
         physical_.limit_ = 0;
         physical_.limited_ = false;
     }
-    WaitLimit(WaitLimit&& other) noexcept : physical_(other.physical_), owner_(other.owner_)
+    WaitLimit(WaitLimit&& other) noexcept
+        : physical_(other.physical_), owner_(other.owner_), look_(std::exchange(other.look_, 0))
     {
         other.owner_ = false;
     }
@@ -897,6 +1006,7 @@ public:
 private:
     Physical& physical_;
     bool owner_ = false;
+    std::uint64_t look_ = 0; // the quiet look under way, 0 for none
 };
 
 Physical::WaitLimit Physical::Bound(long seconds)
@@ -1088,7 +1198,9 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registr
                                        nullptr, nullptr);
             sqlite3_create_function_v2(handle, "like_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
                                        SqliteLikeFolded, nullptr, nullptr, nullptr);
-            sqlite3_busy_handler(handle, WaitWhileFileBusy, thread_.get());
+            fileBusy_ =
+                std::make_unique<FileBusyContext>(FileBusyContext{thread_.get(), win::WideToUtf8(file_)});
+            sqlite3_busy_handler(handle, WaitWhileFileBusy, fileBusy_.get());
         }
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));

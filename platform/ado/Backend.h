@@ -36,6 +36,21 @@ namespace ado::detail {
 
 struct Registry;
 
+// What SQLite's wait for the database file another holds needs: the thread
+// that runs the connection's statements (null where the calling thread runs
+// them) and the file.
+struct FileBusyContext
+{
+    StatementThread* thread = nullptr;
+    std::string path;
+};
+
+// Who holds the database file at the path for writing, where the system's
+// table of file locks names a process other than this one: "another copy of
+// the program of vm\root (process 4242)", "the program "sqlite3" of
+// vm\root (process 4242)"; empty otherwise.
+std::wstring NameFileWriter(const std::string& path);
+
 struct ColumnInfo
 {
     std::wstring name;
@@ -218,6 +233,9 @@ private:
     bool readOnly_ = false;
     // The SQLite database file, as an absolute path (empty on PostgreSQL).
     std::wstring file_;
+    // What SQLite's wait for the file another holds is told (see
+    // WaitWhileFileBusy); it lives as long as the connection's handle.
+    std::unique_ptr<FileBusyContext> fileBusy_;
     // A statement changed the schema: KeepFoldedNames runs before the next
     // statement that does not.
     bool foldPending_ = false;

@@ -11,10 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace ado {
 
@@ -97,6 +99,121 @@ void LookAtTheHolder(const std::shared_ptr<Finding>& finding, int serverPid, con
     finding->done = true;
 }
 
+// The quiet looks under way (see BeginQuietLook), made by one thread of
+// their own that sleeps until the next is due. A look itself runs on a
+// thread nobody waits for, as a waiting window's does: a server that does
+// not answer holds it up to its own limit.
+class QuietLooks
+{
+public:
+    static QuietLooks& Instance()
+    {
+        static QuietLooks looks;
+        return looks;
+    }
+    ~QuietLooks()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    QuietLooks(const QuietLooks&) = delete;
+    QuietLooks& operator=(const QuietLooks&) = delete;
+
+    std::uint64_t Begin(int serverPid, const std::string& reconnect)
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopping_)
+            return 0;
+        const std::uint64_t id = ++next_;
+        looks_.push_back(
+            Look{id, serverPid, reconnect, Clock::now() + kFirstLook, {}, WaitState::Cause::Unknown, {}});
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Serve(); });
+        // A look waiting to be due is due before this one: only a thread
+        // that waits for none needs waking (most statements end long before
+        // theirs is due, and cost no more than this).
+        if (idle_)
+            wake_.notify_all();
+        return id;
+    }
+    // The session the looks found holding the statement up; empty for none.
+    std::wstring End(std::uint64_t id)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found =
+            std::find_if(looks_.begin(), looks_.end(), [id](const Look& look) { return look.id == id; });
+        if (found == looks_.end())
+            return {};
+        Look look = std::move(*found);
+        looks_.erase(found);
+        if (look.finding && look.finding->done) {
+            look.cause = look.finding->cause;
+            look.holder = look.finding->holder;
+        }
+        return look.cause == WaitState::Cause::RowHeld ? look.holder : std::wstring();
+    }
+
+private:
+    QuietLooks() = default;
+
+    struct Look
+    {
+        std::uint64_t id;
+        int serverPid;
+        std::string reconnect;
+        Clock::time_point due;
+        std::shared_ptr<Finding> finding;
+        // What the last look that ended found.
+        WaitState::Cause cause = WaitState::Cause::Unknown;
+        std::wstring holder;
+    };
+
+    void Serve()
+    {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            const Clock::time_point now = Clock::now();
+            Clock::time_point next = Clock::time_point::max();
+            for (Look& look : looks_) {
+                if (look.due <= now) {
+                    if (look.finding && look.finding->done) {
+                        look.cause = look.finding->cause;
+                        look.holder = look.finding->holder;
+                    }
+                    // One look at a time for each statement: the next is
+                    // due once the one under way has ended.
+                    if (!look.finding || look.finding->done) {
+                        look.finding = std::make_shared<Finding>();
+                        std::thread(LookAtTheHolder, look.finding, look.serverPid, look.reconnect).detach();
+                    }
+                    look.due = now + kLookAgain;
+                }
+                next = std::min(next, look.due);
+            }
+            if (next == Clock::time_point::max()) {
+                idle_ = true;
+                wake_.wait(lock);
+                idle_ = false;
+            } else {
+                wake_.wait_until(lock, next);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Look> looks_;
+    std::uint64_t next_ = 0;
+    bool stopping_ = false;
+    bool idle_ = true; // the thread waits for no look to be due
+    std::thread thread_;
+};
+
 } // namespace
 
 void SetWaitPresenter(std::shared_ptr<WaitPresenter> presenter)
@@ -115,6 +232,24 @@ std::wstring TakeLastWaitHolder()
 }
 
 namespace detail {
+
+std::uint64_t BeginQuietLook(int serverPid, const std::string& reconnect)
+{
+    return serverPid != 0 && !reconnect.empty() ? QuietLooks::Instance().Begin(serverPid, reconnect) : 0;
+}
+
+void NoteWaitHolder(std::wstring holder)
+{
+    t_lastHolder = std::move(holder);
+}
+
+void EndQuietLook(std::uint64_t look)
+{
+    if (look == 0)
+        return;
+    if (std::wstring held = QuietLooks::Instance().End(look); !held.empty())
+        t_lastHolder = std::move(held);
+}
 
 struct StatementThread::State
 {
@@ -139,6 +274,7 @@ struct StatementThread::State
     Clock::time_point lookedAt;
     WaitState::Cause cause = WaitState::Cause::Unknown;
     std::wstring holder;
+    std::wstring fileHolder; // see NoteFileHolder
 
     // What the wait is found to wait for, a look at the server made when
     // it is due.
@@ -175,6 +311,8 @@ struct StatementThread::State
             cause = finding->cause;
             holder = finding->holder;
         }
+        if (!fileHolder.empty())
+            return fileHolder;
         return cause == WaitState::Cause::RowHeld ? holder : std::wstring();
     }
     void Forget()
@@ -183,6 +321,7 @@ struct StatementThread::State
         finding.reset();
         cause = WaitState::Cause::Unknown;
         holder.clear();
+        fileHolder.clear();
         lastFileBusy = 0;
     }
 
@@ -227,6 +366,12 @@ bool StatementThread::IsCurrent() const
 void StatementThread::NoteFileBusy()
 {
     state_->lastFileBusy = Clock::now().time_since_epoch().count();
+}
+
+void StatementThread::NoteFileHolder(std::wstring holder)
+{
+    const std::lock_guard lock(state_->look);
+    state_->fileHolder = std::move(holder);
 }
 
 void StatementThread::BeginServerStatement(int serverPid, const std::string& reconnect)

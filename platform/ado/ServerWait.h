@@ -10,6 +10,7 @@
 // presenter (tools, tests, workers of their own) run their statements where
 // they are, as before.
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -77,8 +78,10 @@ std::shared_ptr<WaitPresenter> GetWaitPresenter();
 
 // Who held up the last wait of the calling thread that another session on
 // the server held (WaitState::holder's words: the session of the login
-// "bob" (psql, process 4242)), and from then on nobody; empty when no wait
-// since the last call was held so, or the server could not say by whom. A
+// "bob" (psql, process 4242)), or another program the database file (the
+// program "sqlite3" of vm\bob (process 4242)), and from then on nobody;
+// empty when no wait since the last call was held so, or the database or
+// the system could not say by whom. A
 // writer takes it before it begins, and again when a statement of its gave
 // up, to name the holder in its own sentence.
 std::wstring TakeLastWaitHolder();
@@ -87,6 +90,19 @@ std::wstring TakeLastWaitHolder();
 inline constexpr double kAnnounceWaitAfterSeconds = 1.0;
 
 namespace detail {
+
+// A look at who holds up a server statement of a thread that runs its
+// statements itself (a tool, a worker, a test: no presenter), made from a
+// connection of its own once the statement has lasted a moment, as for a
+// waiting window. Begin on the thread that runs the statement (serverPid:
+// its session's process on the server; reconnect: what reaches the server
+// again); End, on the same thread, when the statement is over: a session the
+// look found holding it is then the thread's TakeLastWaitHolder.
+std::uint64_t BeginQuietLook(int serverPid, const std::string& reconnect);
+void EndQuietLook(std::uint64_t look);
+// The holder a thread that runs its statements itself found for its wait
+// (the program that holds the database file): its TakeLastWaitHolder.
+void NoteWaitHolder(std::wstring holder);
 
 // The thread that runs the statements of one waiting thread's connections.
 class StatementThread
@@ -106,6 +122,9 @@ public:
     // begins (reconnect: what reaches the server again, for asking it who
     // holds the session up) and ends.
     void NoteFileBusy();
+    // Who holds the database file, found while the statement under way
+    // waits for it: the waiting thread's TakeLastWaitHolder once it ends.
+    void NoteFileHolder(std::wstring holder);
     void BeginServerStatement(int serverPid, const std::string& reconnect);
     void EndServerStatement();
     // Runs the task here and returns when it has run, calling the presenter

@@ -5,9 +5,15 @@
 
 #include "platform/mfc/MessageBox.h"
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +121,97 @@ TEST_F(FileDialogTest, ReplacingAFileIsAskedAndNoShowsTheDialogAgain)
     CFileDialog cancelled(true, "", "", 0, "");
     EXPECT_EQ(cancelled.DoModal(), mfc::IDCANCEL);
     EXPECT_TRUE(cancelled.GetPathName().empty());
+}
+
+// The Import dialog (an open dialog of files that must exist) opens a file
+// copied into its folder after it came up: typed by name before the file was
+// there, Open is enabled once the file is; typed after, at once. Open stays
+// greyed for a name no file has. Before, a name typed before its file came
+// left Open greyed for good.
+TEST_F(FileDialogTest, AFileCopiedIntoTheFolderAfterTheDialogOpenedCanBeOpenedByName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile listed(folder.filePath(QStringLiteral("barley.xml")));
+    ASSERT_TRUE(listed.open(QIODevice::WriteOnly));
+    listed.close();
+    enum class Copied
+    {
+        Never,
+        BeforeTyping,
+        AfterTyping
+    };
+    struct Case
+    {
+        const char* typed;
+        Copied copied;
+    };
+    const Case cases[] = {
+        {"oat.xml", Copied::AfterTyping},
+        {"oat.xml", Copied::BeforeTyping},
+        {"\"oat.xml\" \"rye.xml\"", Copied::AfterTyping},
+        {"missing.xml", Copied::Never},
+    };
+    const auto copyFiles = [&folder] {
+        for (const char* file : {"oat.xml", "rye.xml"}) {
+            QFile copy(folder.filePath(QString::fromLatin1(file)));
+            EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write("<Korvana/>");
+        }
+    };
+    for (const Case& c : cases) {
+        const bool opens = c.copied != Copied::Never;
+        bool enabled = !opens;
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& dialog) {
+            dialog.show();
+            if (!QTest::qWaitForWindowExposed(&dialog))
+                return mfc::IDCANCEL;
+            // The folder as the dialog lists it once it has read it.
+            auto* model = dialog.findChild<QFileSystemModel*>();
+            EXPECT_NE(model, nullptr);
+            if (model == nullptr)
+                return mfc::IDCANCEL;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return model->index(folder.filePath(QStringLiteral("barley.xml"))).isValid(); }));
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* open = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                             ->button(QDialogButtonBox::Open);
+            EXPECT_NE(name, nullptr);
+            if (name == nullptr || open == nullptr)
+                return mfc::IDCANCEL;
+            if (c.copied == Copied::BeforeTyping)
+                copyFiles();
+            name->setFocus();
+            QTest::keyClicks(name, QString::fromLatin1(c.typed));
+            if (c.copied == Copied::AfterTyping) {
+                QCoreApplication::sendPostedEvents();
+                EXPECT_FALSE(open->isEnabled()) << "no file of the name yet";
+                copyFiles();
+            }
+            if (opens)
+                enabled = QTest::qWaitFor([open] { return open->isEnabled(); });
+            else {
+                QCoreApplication::sendPostedEvents();
+                enabled = open->isEnabled();
+            }
+            if (!enabled)
+                return mfc::IDCANCEL;
+            QTest::mouseClick(open, Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted ? mfc::IDOK : mfc::IDCANCEL;
+        });
+        CFileDialog dialog(true, "xml", "", OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
+                           "XML Files (*.xml)|*.xml||");
+        dialog.m_ofn.lpstrInitialDir = folder.path().toStdString();
+        const int result = dialog.DoModal();
+        EXPECT_EQ(enabled, opens) << c.typed;
+        EXPECT_EQ(result, opens ? mfc::IDOK : mfc::IDCANCEL) << c.typed;
+        if (opens) {
+            EXPECT_EQ(dialog.GetPathName(), folder.filePath(QStringLiteral("oat.xml")).toStdString())
+                << c.typed;
+        }
+        for (const char* file : {"oat.xml", "rye.xml"})
+            QFile::remove(folder.filePath(QString::fromLatin1(file)));
+    }
 }
 
 } // namespace

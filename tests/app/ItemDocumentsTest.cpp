@@ -1197,6 +1197,63 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     EXPECT_TRUE(std::find(recent.begin(), recent.end(), gone) == recent.end());
 }
 
+// An item another copy of the program renamed after it was listed shows in
+// the File menu under the name it is stored under now, and opens from there.
+// Before, the list kept the name of its last opening until it was opened
+// again.
+TEST_P(ItemDocuments, ARecentFileRenamedByAnotherCopyShowsItsStoredName)
+{
+    const long recipe = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(recipe, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipe), 1, 2));
+    ASSERT_NE(document, nullptr);
+    env_->messageAnswer = mfc::IDNO;
+    ASSERT_TRUE(CloseWindow(document));
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    const auto fileMenu = [frame] {
+        std::vector<std::string> entries;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->menu() == nullptr || top->text() != QStringLiteral("&File"))
+                continue;
+            emit top->menu()->aboutToShow();
+            QApplication::processEvents();
+            for (QAction* action : top->menu()->actions())
+                entries.push_back(action->text().toStdString());
+        }
+        return entries;
+    };
+    const auto has = [](const std::vector<std::string>& entries, const std::string& text) {
+        return std::find(entries.begin(), entries.end(), text) != entries.end();
+    };
+    ASSERT_TRUE(has(fileMenu(), "&1 Apple butter")) << ::testing::PrintToString(fileMenu());
+
+    _ConnectionPtr other = Connect();
+    other->Execute(
+        L"UPDATE BaseFoodName SET Description = ? WHERE PrimaryKey = ?",
+        {ado::Variant::FromUtf8("Apple butter | spiced"), ado::Variant::FromI4(static_cast<int>(recipe))});
+    const std::vector<std::string> shown = fileMenu();
+    EXPECT_TRUE(has(shown, "&1 Apple butter | spiced")) << ::testing::PrintToString(shown);
+    EXPECT_FALSE(has(shown, "&1 Apple butter")) << ::testing::PrintToString(shown);
+    ASSERT_FALSE(app_->GetRecentFiles().empty());
+    EXPECT_EQ(CUlvoApp::RecentFileDisplayName(app_->GetRecentFiles().front()), "Apple butter | spiced");
+    // The next start lists it so as well.
+    app_->LoadRecentFileList(5);
+    ASSERT_FALSE(app_->GetRecentFiles().empty());
+    EXPECT_EQ(CUlvoApp::RecentFileDisplayName(app_->GetRecentFiles().front()), "Apple butter | spiced");
+
+    env_->errors.clear();
+    env_->messages.clear();
+    mfc::RouteCommand(frame, shell::ID_FILE_MRU_FIRST);
+    ASSERT_EQ(frame->GetTaskPanel()->GetDocuments().size(), 1u);
+    EXPECT_EQ(frame->GetTaskPanel()->GetDocuments().front().name, "Apple butter | spiced");
+    EXPECT_TRUE(env_->errors.empty());
+    EXPECT_TRUE(env_->messages.empty()) << ::testing::PrintToString(env_->messages);
+    auto* reopened = dynamic_cast<CBaseFoodDocument*>(app_->OpenDocumentFile(app_->GetRecentFiles().front()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(CloseWindow(reopened));
+}
+
 // Recipes open in the window of their item list.
 class RecipeWindowEditMenu : public ItemDocuments
 {

@@ -33,6 +33,39 @@ TEST(ImportPolicy, SummaryLogAndQuestionTexts)
               "Porridge\nlast modified 12/12/2026");
 }
 
+// A replacing import whose delete of the stored item failed says, in the
+// program's words, that the item was not replaced and why, with the
+// database's own words and not the layers' wrapping. Before, every such
+// line began "Error: unable to delete existing item".
+TEST(ImportPolicy, AFailedDeleteOfAReplacingImportSaysTheItemWasNotReplacedAndWhy)
+{
+    struct Case
+    {
+        const char* failure;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"dax DeleteRecord : Unknown error ERROR:  update or delete on table \"basefoodname\" violates "
+         "foreign key constraint \"fk_yield\"\nADO Errors: 1",
+         "Error: the item was not replaced: the stored item could not be removed to make room for it; the "
+         "database said: ERROR: update or delete on table \"basefoodname\" violates foreign key constraint "
+         "\"fk_yield\". The stored item is kept as it was."},
+        {"dax DeleteRecord : Unknown error ()",
+         "Error: the item was not replaced: the stored item could not be removed to make room for it, and "
+         "the "
+         "database gave no reason for it. The stored item is kept as it was."},
+        {"vdk::DeleteIngredient : database is locked",
+         "Error: the item was not replaced: another program held the database file for longer than the "
+         "import "
+         "may wait. Import it again in a moment. The stored item is kept as it was."},
+    };
+    for (const Case& c : cases) {
+        const std::string line = ImportDeleteFailureText(nullptr, c.failure);
+        EXPECT_EQ(line, c.said) << c.failure;
+        EXPECT_EQ(line.find("unable to delete"), std::string::npos) << line;
+    }
+}
+
 // Without an installed question the stored item stays, and the log says why.
 TEST(ImportPolicy, AskWithoutAQuestionLeavesTheStoredItem)
 {

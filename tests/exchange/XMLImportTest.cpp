@@ -26,6 +26,7 @@
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ProcedureCatalogue.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/win/TextConversion.h"
 #include "platform/win/WorkstationIdentity.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -515,18 +517,29 @@ protected:
 // A replacing import of an item whose row another session holds (SELECT ...
 // FOR UPDATE in an open transaction; on a database file, another program
 // holding the file for writing) says who held it and the limit, as a failed
-// save does. Before: "Error: unable to delete existing item." and no more.
+// save does, with no waiting window to have asked the server (as in
+// korvana-db import). Before: "Error: unable to delete existing item." and
+// no more, then "... another session held it" without the session's login,
+// program and process.
 TEST_P(ShortWaitXMLImport, AnItemHeldElsewhereIsNotReplacedAndTheLineSaysWhoHeldItAndTheLimit)
 {
+    ASSERT_EQ(ado::GetWaitPresenter(), nullptr);
     const int stored = SaveIngredient("Oats held elsewhere", 3);
     const bool server = GetParam() == korvana::test::Backend::PostgreSQL;
     std::atomic<bool> holding = false;
     std::atomic<bool> release = false;
+    std::string holderLogin;
+    std::string holderPid;
     std::thread holder([&, text = Database().ConnectionString()] {
         try {
             _ConnectionPtr other = ado::Connection::Create();
             other->Open(text);
             if (server) {
+                _RecordsetPtr who =
+                    other->Query(L"SELECT current_user::text AS Login, pg_backend_pid()::text AS Pid", {});
+                holderLogin = win::WideToUtf8(who->GetValue(L"Login").String());
+                holderPid = win::WideToUtf8(who->GetValue(L"Pid").String());
+                who->Close();
                 other->BeginTrans();
                 other
                     ->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? FOR UPDATE",
@@ -565,18 +578,21 @@ TEST_P(ShortWaitXMLImport, AnItemHeldElsewhereIsNotReplacedAndTheLineSaysWhoHeld
     Import(path, kImportReplace);
     release = true;
     holder.join();
-    const std::string said = server
-                                 ? "Error: unable to delete existing item: another session held it for "
-                                   "longer than the import may wait (1 s). Import it again once it has "
-                                   "let go."
-                                 : "Oats held elsewhere : Error: the item was not imported: another program "
-                                   "held the database file for longer than the import may wait. Import it "
-                                   "again in a moment.";
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    const std::string said =
+        server ? "Oats held elsewhere : Error: the item was not replaced: the session of the "
+                 "login \"" +
+                     holderLogin + "\" (" + program + ", process " + holderPid +
+                     ") held it for longer than the import may wait (1 s). Import it again "
+                     "once it has let go. The stored item is kept as it was."
+               : "Oats held elsewhere : Error: the item was not imported: another program "
+                 "held the database file for longer than the import may wait. Import it "
+                 "again in a moment.";
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
         return line.find(said) != std::string::npos;
     })) << ::testing::PrintToString(log);
     for (const std::string& line : log)
-        EXPECT_EQ(line.find("unable to delete existing item."), std::string::npos) << line;
+        EXPECT_EQ(line.find("unable to delete existing item"), std::string::npos) << line;
     EXPECT_DOUBLE_EQ(StoredFat(stored), 3);
 }
 

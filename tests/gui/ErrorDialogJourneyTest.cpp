@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
@@ -95,6 +97,57 @@ TEST(ErrorDialogJourney, AReportAfterTheActiveWindowClosedIsShownAgain)
     handler.DisplayError(1);
     EXPECT_EQ(headlines,
               (std::vector<std::string>{"Failed to open recipe document.", "Failed to save label."}));
+    handler.ClearAll();
+}
+
+// The refusal of Database > Delete for an item another holds (the server's
+// session named with its login, program, process and address; the database
+// file another program holds) is read whole in its reason area: nothing of it
+// scrolls out of sight, and its last line, "Nothing of it was deleted.", is
+// drawn. Before, the reason area stayed two lines high and cut that line.
+TEST(ErrorDialogJourney, TheWholeReasonOfARefusedDeleteIsShown)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const CErrorDisplayInstallation installation;
+    CErrorHandler& handler = GetApplicationServices().GetErrorHandler();
+    struct Case
+    {
+        const char* shot;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"delete-refused-held-row",
+         "Recipe \"Apple butter with cinnamon and cloves\" was not deleted: the session of the login "
+         "\"maria.hernandez\" (psql, process 48213, from 192.168.10.24) held the item for longer than the "
+         "delete may wait (20 s). Delete it again once it has let go.\nNothing of it was deleted."},
+        {"delete-refused-held-file",
+         "Recipe \"Apple butter\" was not deleted: another program held the database file for longer than "
+         "the delete may wait. Delete it again in a moment.\nNothing of it was deleted."},
+        {"delete-refused-short", "Recipe \"Apple butter\" was not deleted.\nNothing of it was deleted."},
+    };
+    for (const Case& c : cases) {
+        bool checked = false;
+        AnswerErrorDialog([&](CErrorMessageDialog& dialog) {
+            checked = true;
+            auto* reason = dialog.findChild<QPlainTextEdit*>(QStringLiteral("IDC_ERROR_REASON"));
+            ASSERT_NE(reason, nullptr);
+            EXPECT_EQ(reason->toPlainText().toStdString(), c.reason);
+            // Every line of the reason lies in the area: none to scroll to.
+            EXPECT_EQ(reason->verticalScrollBar()->maximum(), 0) << c.shot;
+            // The first and the last line, where the area draws them.
+            QTextCursor at(reason->document());
+            EXPECT_GE(reason->cursorRect(at).top(), 0) << c.shot;
+            at.movePosition(QTextCursor::End);
+            EXPECT_LE(reason->cursorRect(at).bottom(), reason->viewport()->height()) << c.shot;
+            ExpectControlsInside(&dialog);
+            SaveShot(&dialog, QString::fromLatin1(c.shot));
+        });
+        handler.SetFailedAction("Delete document");
+        handler.AddText(c.reason);
+        handler.AddDetails("ERROR: canceling statement due to statement timeout");
+        handler.DisplayError(1);
+        EXPECT_TRUE(checked) << c.shot;
+    }
     handler.ClearAll();
 }
 

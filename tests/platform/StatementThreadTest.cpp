@@ -2,14 +2,19 @@
 // on a thread of their own: transactions, their levels and the actions
 // waiting for them behave as on a thread that runs them itself, the actions
 // running on the calling thread; a wait of more than a second is announced
-// through the presenter, which the waiting thread calls throughout.
+// through the presenter, which the waiting thread calls throughout. A thread
+// without one learns who held a row its statement waited for all the same.
 
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ServerWait.h"
+#include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QByteArray>
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -17,13 +22,18 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace ado;
 using korvana::test::Backend;
@@ -215,5 +225,124 @@ TEST_P(OffThreadStatements, AWaitOfMoreThanASecondIsAnnouncedWhileTheWaitingThre
 }
 
 KORVANA_ON_BOTH_BACKENDS(OffThreadStatements);
+
+// A thread without a presenter (a tool's, a worker's) runs its statements
+// where it is, and learns all the same who held a row its statement waited
+// for: the server's session named with its login, program and process, for
+// the writer's own sentence. A quick statement learns of nobody. Before, only
+// a waiting window's thread learned it, and korvana-db import said "another
+// session".
+class UnwatchedStatements : public BackendTest
+{
+};
+
+TEST_P(UnwatchedStatements, AStatementThatWaitedOnAHeldRowLearnsWhoHeldIt)
+{
+    ASSERT_EQ(GetWaitPresenter(), nullptr);
+    _ConnectionPtr conn = Connect();
+    conn->ExecuteScript(L"CREATE TABLE Item (ItemKey INTEGER PRIMARY KEY, Name VARCHAR(60) NOT NULL)");
+    conn->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (1, 'held')", nullptr, 0);
+    conn->Query(L"SELECT ItemKey FROM Item WHERE ItemKey = 1")->Close();
+    EXPECT_EQ(TakeLastWaitHolder(), L"") << "a quick statement was held by nobody";
+
+    // Another session holds the row in an open transaction (a connection of
+    // another thread is a session of its own).
+    std::wstring login;
+    std::wstring pid;
+    std::atomic<bool> holding = false;
+    std::atomic<bool> release = false;
+    std::thread holder([&, text = Database().ConnectionString()] {
+        try {
+            _ConnectionPtr other = Connection::Create();
+            other->Open(text);
+            _RecordsetPtr who =
+                other->Query(L"SELECT current_user::text AS Login, pg_backend_pid()::text AS Pid");
+            login = who->GetValue(L"Login").String();
+            pid = who->GetValue(L"Pid").String();
+            who->Close();
+            other->BeginTrans();
+            other->Query(L"SELECT ItemKey FROM Item WHERE ItemKey = 1 FOR UPDATE")->Close();
+            holding = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            other->RollbackTrans();
+            other->Close();
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << failure.what();
+        }
+        holding = true;
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    conn->PutCommandTimeout(1);
+    bool failed = false;
+    try {
+        conn->Execute(L"UPDATE Item SET Name = 'changed' WHERE ItemKey = 1", nullptr, 0);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    release = true;
+    holder.join();
+    EXPECT_TRUE(failed) << "the row was held for longer than the statement may wait";
+    const std::wstring held = TakeLastWaitHolder();
+    EXPECT_EQ(held.rfind(L"the session of the login \"" + login + L"\" (", 0), 0u)
+        << QString::fromStdWString(held).toStdString();
+    EXPECT_NE(held.find(L"process " + pid), std::wstring::npos)
+        << QString::fromStdWString(held).toStdString();
+    EXPECT_EQ(TakeLastWaitHolder(), L"") << "taken once";
+}
+
+KORVANA_ON_SERVER_ONLY(UnwatchedStatements);
+
+// On a database file, the program another user or copy runs that holds the
+// file for writing (here the sqlite3 shell, in a transaction of its own) is
+// named with its user and process, where the system's table of file locks
+// tells: before, only "another program held the database file" was said.
+class UnwatchedFileStatements : public BackendTest
+{
+};
+
+TEST_P(UnwatchedFileStatements, AStatementThatWaitedOnAHeldFileLearnsWhichProgramHeldIt)
+{
+    ASSERT_EQ(GetWaitPresenter(), nullptr);
+    _ConnectionPtr conn = Connect();
+    conn->ExecuteScript(L"CREATE TABLE Item (ItemKey INTEGER PRIMARY KEY, Name VARCHAR(60) NOT NULL)");
+    const std::wstring file =
+        ConnectionString::Parse(Database().ConnectionString()).GetOr(L"data source", L"");
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QString::fromStdWString(file)});
+    ASSERT_TRUE(shell.waitForStarted(10000)) << shell.errorString().toStdString();
+    shell.write("BEGIN IMMEDIATE;\nSELECT 'holding';\n");
+    QByteArray said;
+    while (!said.contains("holding") && shell.waitForReadyRead(10000))
+        said += shell.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("holding")) << shell.readAllStandardError().toStdString();
+    const std::string process = std::to_string(shell.processId());
+
+    const WaitLimits kept = GetWaitLimits();
+    SetWaitLimits({kept.connectSeconds, 1, kept.graceSeconds});
+    TakeLastWaitHolder();
+    bool failed = false;
+    try {
+        conn->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (1, 'waited')", nullptr, 0);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    SetWaitLimits(kept);
+    shell.write("COMMIT;\n.quit\n");
+    shell.closeWriteChannel();
+    EXPECT_TRUE(shell.waitForFinished(10000));
+    EXPECT_TRUE(failed) << "the file was held for longer than the statement may wait";
+    const std::string user = [] {
+        const passwd* entry = ::getpwuid(::getuid());
+        return entry != nullptr ? std::string(entry->pw_name) : std::string();
+    }();
+    EXPECT_EQ(TakeLastWaitHolder(),
+              win::Utf8ToWide("the program \"sqlite3\" of " + win::GetWorkstationName() + "\\" + user +
+                              " (process " + process + ")"));
+}
+
+KORVANA_ON_FILE_ONLY(UnwatchedFileStatements);
 
 } // namespace
