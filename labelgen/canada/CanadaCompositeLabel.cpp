@@ -7,6 +7,7 @@
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -164,11 +165,17 @@ void CCanadaCompositeLabel::WriteFootnote(CElement* parent, int footnoteFlags, c
         m_metrics == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
+    // A footnote beside the facts needs the side area the panel's width is
+    // given for it, and a Canadian label's options give none: its footnote
+    // and daily-value table stand under the facts. An orientation carried
+    // over (a tabular style sets the top right, a stored or imported label
+    // may hold any) would put them in a column of no width, every word on a
+    // line of its own and the table's columns on top of each other.
     int orientation = 1;
     const int labelType = m_label->GetLabelType();
     if ((labelType == ulvo::kLabelStandardAdult || labelType == ulvo::kLabelDual) &&
         m_label->GetShowStandardFootnote() && m_label->GetLabelElementType() == 0 &&
-        m_label->GetStyleFormat() != 1)
+        m_label->GetStyleFormat() != 1 && m_label->ShowsFullFootnote())
         orientation = m_label->GetFootnoteOrientation();
     CElement* target = parent;
     int width = 0;
@@ -221,20 +228,48 @@ CElement* CCanadaCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* pa
         return nullptr;
     const CLabelOptionStore* options = m_label != nullptr ? m_label->GetLabelOption() : nullptr;
     const int width = FixedWidth(parent);
-    CElement* last = nullptr;
+    std::vector<const SCanadaDailyValueLine*> lines;
     for (const SCanadaDailyValueLine* line = CanadaDailyValueFootnoteTable; line->nutrientKey >= 0; ++line) {
         if (line->nutrientKey == kPotassium &&
             (options == nullptr || options->FindDisplayedRow(kPotassium) == nullptr))
             continue;
+        lines.push_back(line);
+    }
+    const auto texts = [&](const SCanadaDailyValueLine& line) {
+        return std::array<std::string, 4>{language == 1 ? line.englishName : line.frenchName,
+                                          language == 1 ? line.englishQualifier : line.frenchQualifier,
+                                          DailyValueText(line.valueAt2000, language),
+                                          DailyValueText(line.valueAt2500, language)};
+    };
+    // Each column starts at its share of the width, or further right when
+    // the widest text of the column before it would reach it: on a panel the
+    // user made narrow, "Saturated + Trans" ran into "Less than".
+    int widest[4] = {0, 0, 0, 0};
+    int at[4] = {0, 0, 0, 0};
+    for (const SCanadaDailyValueLine* line : lines) {
+        const std::array<std::string, 4> cells = texts(*line);
+        const int starts[4] = {line->namePosition, line->qualifierPosition, line->firstValuePosition,
+                               line->secondValuePosition};
+        for (int i = 0; i < 4; ++i) {
+            at[i] = std::max(at[i], i == 0 ? 0 : width * starts[i] / 100);
+            if (!cells[i].empty())
+                widest[i] = std::max(widest[i], MeasureTextWidth(dc, cells[i], 6, 400) +
+                                                    (i == 0 ? width * starts[i] / 100 : 0));
+        }
+    }
+    const int gap = GetMargin() / 2;
+    for (int i = 1; i < 4; ++i)
+        at[i] = std::max(at[i], at[i - 1] + (widest[i - 1] > 0 ? widest[i - 1] + gap : 0));
+
+    CElement* last = nullptr;
+    for (const SCanadaDailyValueLine* line : lines) {
         CElement* row = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-        const auto add = [&](const std::string& text, int position) {
-            const CElementPoint nudge{width * position / 100, 0};
-            AddTextElement(dc, 0, 0, row, 16, text, kLeft, 400, 6, &nudge);
-        };
-        add(language == 1 ? line->englishName : line->frenchName, line->namePosition);
-        add(language == 1 ? line->englishQualifier : line->frenchQualifier, line->qualifierPosition);
-        add(DailyValueText(line->valueAt2000, language), line->firstValuePosition);
-        add(DailyValueText(line->valueAt2500, language), line->secondValuePosition);
+        const std::array<std::string, 4> cells = texts(*line);
+        for (int i = 0; i < 4; ++i) {
+            // The name column's own start is its indent (a part of the line above).
+            const CElementPoint nudge{i == 0 ? width * line->namePosition / 100 : at[i], 0};
+            AddTextElement(dc, 0, 0, row, 16, cells[i], kLeft, 400, 6, &nudge);
+        }
         last = row;
         if (line->nutrientKey == 0)
             last = AddRule(dc, parent, metrics, 0.5, 20.0);

@@ -14,7 +14,9 @@
 #include <vector>
 
 // One line of the daily-value table of the Canadian footnote. Positions are
-// percentages of the footnote width.
+// percentages of the footnote width: the name's is its indent, the others'
+// where their column starts at the least (further right when the column
+// before it is wider than its share).
 struct SCanadaDailyValueLine
 {
     int nutrientKey; // -1 ends the table

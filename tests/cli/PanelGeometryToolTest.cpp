@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -225,6 +228,111 @@ TEST(PanelGeometry, ACanadianDualFootnoteOfLongHeadingsWrapsWithinThePanel)
     for (const char* line :
          {"\n* Amount in Almond walnut butter cake mix\n", "\n/ Teneur de Almond walnut butter cake mix\n"})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
+}
+
+// The Canadian fixture of the name with the options given set over its own
+// and the footnote with its daily-value table shown (option 516 off),
+// written into dir; the path of the file, or empty when it cannot be written.
+QString CanadianFixture(const QTemporaryDir& dir, const char* name, const QJsonObject& set,
+                        const QJsonArray& languages = {})
+{
+    QFile source(
+        QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/labels/canada-panels/") + name));
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    QJsonObject label = QJsonDocument::fromJson(source.readAll()).object();
+    QJsonObject options = label.value("options").toObject();
+    options.insert("516", "0");
+    for (auto it = set.begin(); it != set.end(); ++it)
+        options.insert(it.key(), it.value());
+    label.insert("options", options);
+    if (!languages.isEmpty())
+        label.insert("languages", languages);
+    const QString path = dir.filePath("label.json");
+    QFile file(path);
+    if (label.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(QJsonDocument(label).toJson());
+    return path;
+}
+
+// A Canadian label whose footnote orientation says top or bottom right (set
+// by a tabular style, or stored so by a label of another country) prints its
+// footnote and daily-value table under the facts, as at the bottom: the
+// panel has no side area for them, and they stood in a column of no width,
+// the table's "Less than" over "Saturated + Trans" and every word of the
+// footnote on a line of its own, outside the frame.
+TEST(PanelGeometry, ACanadianFootnoteStaysUnderTheFactsWhateverItsOrientation)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kDpi = 150;
+    for (const char* name : {"canada-standard-full-pairs.json", "canada-standard-full-french.json",
+                             "canada-standard-full-french-only.json"}) {
+        const auto render = [&](const char* orientation, QImage& image, std::string& text) {
+            const QString path = CanadianFixture(dir, name, QJsonObject{{"3011", orientation}});
+            ASSERT_FALSE(path.isEmpty()) << name;
+            const QString png = dir.filePath("label.png");
+            QFile::remove(png);
+            const ToolRun run =
+                RunTool({"render", path, "--png", png, "--check", "--dpi", QString::number(kDpi)});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            image = QImage(png);
+            text = RunTool({"render", path, "--text"}).out;
+        };
+        QImage bottom;
+        std::string bottomText;
+        render("1", bottom, bottomText);
+        ASSERT_FALSE(bottom.isNull()) << name;
+        EXPECT_TRUE(bottomText.find("Less than\t") != std::string::npos ||
+                    bottomText.find("moins de\t") != std::string::npos)
+            << name << ":\n"
+            << bottomText;
+        for (const char* orientation : {"2", "3"}) {
+            SCOPED_TRACE(std::string(name) + ", footnote orientation " + orientation);
+            QImage image;
+            std::string text;
+            render(orientation, image, text);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), bottom.size());
+            EXPECT_EQ(text, bottomText);
+        }
+    }
+}
+
+// A Canadian panel the user sized himself (option 506 off, 507 the width)
+// to 2 or 2.25 inches keeps the columns of its daily-value table apart: they
+// started at fixed shares of the width, and "Saturated + Trans" ran into
+// "Less than" (or stood closer to it than a blank, reading as one word).
+TEST(PanelGeometry, ACanadianDailyValueTableOfTheUsersWidthKeepsItsColumnsApart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        QJsonArray languages;
+        const char* inches;
+        const char* line; // a line of the table as --text gives it
+    } cases[] = {
+        {{1}, "2", "Saturated + Trans\tLess than\t20 g\t25 g"},
+        {{1}, "2.25", "Saturated + Trans\tLess than\t20 g\t25 g"},
+        {{1, 2}, "2", "saturés + trans\tmoins de\t20 g\t25 g"},
+        {{2, 1}, "2.25", "Saturated + Trans\tLess than\t20 g\t25 g"},
+        {{2}, "2", "Fibres alimentaires\t25 g\t30 g"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QJsonDocument(c.languages).toJson(QJsonDocument::Compact).toStdString() + " at " +
+                     c.inches + " inches");
+        const QString path = CanadianFixture(dir, "canada-standard-full-pairs.json",
+                                             QJsonObject{{"506", "0"}, {"507", c.inches}}, c.languages);
+        ASSERT_FALSE(path.isEmpty());
+        for (const char* dpi : {"150", "300"}) {
+            const ToolRun run = RunTool({"render", path, "--check", "--dpi", dpi});
+            EXPECT_EQ(run.exitCode, 0) << dpi << " dpi: " << run.err;
+        }
+        const ToolRun text = RunTool({"render", path, "--text"});
+        EXPECT_NE(text.out.find(std::string("\n") + c.line + "\n"), std::string::npos) << text.out;
+    }
 }
 
 class RenderRefusal : public ::testing::Test
