@@ -1,6 +1,7 @@
 #include "database/ToolDatabase.h"
 
 #include "database/DatabaseFileCheck.h"
+#include "database/ToolEndSignals.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/errors/FailureText.h"
 #include "foundation/services/ApplicationServices.h"
@@ -364,9 +365,17 @@ void PrepareTool()
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
                    const std::function<int()>& run, const std::string& target)
 {
+    // A request to end from the system stops the command and is said in
+    // one line of what it did not finish.
+    InstallToolEndSignals();
     std::string failure;
     try {
         const int status = run();
+        if (ToolEndSignal() != 0) {
+            KeptReports().clear();
+            ClearLeftovers();
+            return SayToolEnd(tool, status);
+        }
         // A command that failed said why; one that did not says what the
         // model reported on the way.
         if (status == 0)
@@ -385,6 +394,12 @@ int RunToolCommand(const char* tool, const std::string& command, int failureStat
         failure = e.what();
     } catch (...) {
         failure = "A failure of an unknown kind.";
+    }
+    // What a request to end broke off is said as its end.
+    if (ToolEndSignal() != 0) {
+        KeptReports().clear();
+        ClearLeftovers();
+        return SayToolEnd(tool, failureStatus);
     }
     // Whatever the command printed before it stopped comes first.
     std::fflush(stdout);
