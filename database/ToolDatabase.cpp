@@ -217,7 +217,9 @@ void OpenServer(const std::string& connectionString, const ado::ConnectionString
             opened.connection = nullptr;
             opened.problem = "The version record of the database " + Quoted(database) +
                              " could not be read: the database server " + Quoted(server) +
-                             " stopped answering within the time allowed, or the connection to it was lost. "
+                             " did not answer within the " +
+                             DescribeTimeAllowed(ado::GetWaitLimits().commandSeconds) +
+                             ", or the connection to it was lost. "
                              "Run the command again once the server answers.";
             return;
         }
@@ -321,7 +323,9 @@ std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::str
     std::string said = what;
     if (connection != nullptr && ado::IsConnectionLost(*connection)) {
         said += ": the connection to the database server" + NamedServer(*connection) +
-                " was lost (the server stopped, or stopped answering within the time allowed); nothing was "
+                " was lost (the server stopped, or did not answer within the " +
+                DescribeTimeAllowed(ado::GetWaitLimits().commandSeconds) +
+                "); nothing was "
                 "written. Run the command again once the server answers.";
     } else if (const std::string room = connection != nullptr ? ado::DescribeMissingRoom(*connection) : "";
                !room.empty()) {

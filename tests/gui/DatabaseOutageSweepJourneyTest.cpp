@@ -1236,8 +1236,13 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer,
                 seconds, bound, pinged, watch.firstWaitingPaint);
     EXPECT_LE(seconds, bound);
     EXPECT_GE(seconds, 2.0) << "the save did not wait: nothing was measured";
+    // A server that took the connection and went silent is said so, by its
+    // name: "cannot be reached" is for one that refused it.
     EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
-        return text.find("cannot be reached") != std::string::npos;
+        return text.find("the database server \"") != std::string::npos &&
+               text.find("\" did not answer within the " + std::to_string(kCommandSeconds) + " seconds") !=
+                   std::string::npos &&
+               text.find("cannot be reached") == std::string::npos;
     })) << ::testing::PrintToString(said);
     EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
         return text.find("was not saved") != std::string::npos;
@@ -1372,8 +1377,13 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, ASaveAndAnOpenEndWithinTheirLimitsWh
         // The program painted while it waited, the opening of the connection
         // included: the waiting window was drawn.
         EXPECT_GT(watch.waitingPaints, 0);
-        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
-            return text.find("cannot be reached") != std::string::npos;
+        // A save names the server that took the connection and went silent,
+        // and that it did not answer: it was reached.
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&c](const std::string& text) {
+            return c.save ? text.find("the database server \"") != std::string::npos &&
+                                text.find("\" did not answer within the ") != std::string::npos &&
+                                text.find("cannot be reached") == std::string::npos
+                          : text.find("cannot be reached") != std::string::npos;
         })) << ::testing::PrintToString(said);
         if (c.save) {
             EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
@@ -1859,6 +1869,72 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AnExitWhileTheServerDoesNotAnswerWai
     app_.reset();
 }
 
+// File > Exit with two changed windows while the server does not answer:
+// the first window's check that its item is still in the database waits one
+// limit, saying what it waits for; the second window's question comes at
+// once, as the server has already failed to answer in this close. Before,
+// each window's check waited a full limit before its question (about 45 s
+// for two windows at the default limit).
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitAsksEachWindowsQuestionWaitingForTheServerOnceInAll)
+{
+    constexpr long kCommandSeconds = 4;
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        ~Limits() { ado::SetWaitLimits(kept); }
+    } limits;
+    ado::SetWaitLimits({3, kCommandSeconds, limits.kept.graceSeconds});
+    OpenChanged("recipe", 2, "", nullptr);
+    OpenChanged("ingredient", 1, "Sweep Oat Flakes", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckShown("opening");
+    conn_.reset();
+    ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+    const auto start = std::chrono::steady_clock::now();
+    PaintWatch watch(frame_, start);
+    // The questions' moments; the first is answered No, the second Cancel,
+    // which keeps every window open with its change.
+    std::vector<double> asked;
+    // After the close, the boxes are answered as the fixture answers them.
+    bool measuring = true;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        shown_.push_back("message: " + request.text);
+        const unsigned buttons = request.style & 0x0Fu;
+        if (!measuring || request.text.rfind("Save changes to ", 0) != 0) {
+            if (closing_)
+                return buttons == mfc::MB_OK ? mfc::IDOK : mfc::IDNO;
+            if (buttons == mfc::MB_OKCANCEL || buttons == mfc::MB_YESNOCANCEL)
+                return mfc::IDCANCEL;
+            return buttons == mfc::MB_YESNO ? mfc::IDNO : mfc::IDOK;
+        }
+        asked.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return asked.size() == 1 ? mfc::IDNO : mfc::IDCANCEL;
+    });
+    const int left = app_->CloseAllDocuments(true);
+    measuring = false;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(shown_);
+    std::printf("File > Exit of two changed windows with the server not answering: the questions came after "
+                "%.1f s and %.1f s; the close was cancelled after %.1f s.\n",
+                asked[0], asked[1], seconds);
+    EXPECT_EQ(left, 2);
+    const double limit = static_cast<double>(kCommandSeconds + limits.kept.graceSeconds);
+    EXPECT_GE(asked[0], 1.0) << "the first check did not wait: nothing was measured";
+    EXPECT_LE(asked[0], limit + 1.0);
+    // The second window's question at once.
+    EXPECT_LE(asked[1] - asked[0], 0.5);
+    // The wait says what it is: the check before the question, not a query.
+    EXPECT_GT(watch.waitingPaints, 0);
+    EXPECT_TRUE(watch.waitingText.contains(QStringLiteral("is still in the database, before it asks whether "
+                                                          "to save its changes")))
+        << watch.waitingText.toStdString();
+    EXPECT_FALSE(watch.waitingText.contains(QStringLiteral("to answer a query")))
+        << watch.waitingText.toStdString();
+    measuring = false;
+    CheckShown("the exit");
+    ASSERT_TRUE(server_->Thaw()) << server_->Problem();
+}
+
 // File > Exit of a window run, the server falling silent at each kind of
 // statement of the close in turn (from the first after the start to the
 // last of the disconnect, and at every commit): the close ends within its
@@ -1866,7 +1942,8 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AnExitWhileTheServerDoesNotAnswerWai
 // words, naming the server and what it did. Before, a hold at the commit of
 // the report data's removal said "No transaction was begun on this
 // connection." in a box of its own.
-TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitHeldAtAnyOfItsCloseStatementsSaysOnceWhatItLostInItsLimit)
+TEST_P(DatabaseOutageSweepJourneyOnAServer,
+       AFileExitHeldAtAnyOfItsCloseStatementsSaysOnceWhatItLostInItsLimit)
 {
     constexpr long kCommandSeconds = 1;
     struct Limits
