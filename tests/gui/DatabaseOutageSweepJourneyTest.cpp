@@ -1148,6 +1148,7 @@ public:
     QRect waitingGeometry;
     QString waitingTitle;
     QString waitingText;
+    QString firstWaitingText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -1164,8 +1165,11 @@ protected:
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
             waitingGeometry = window->frameGeometry();
             waitingTitle = window->windowTitle();
-            if (auto* message = window->findChild<QLabel*>(QStringLiteral("ServerWaitMessage")))
+            if (auto* message = window->findChild<QLabel*>(QStringLiteral("ServerWaitMessage"))) {
                 waitingText = message->text();
+                if (firstWaitingText.isEmpty())
+                    firstWaitingText = waitingText;
+            }
         }
         return false;
     }
@@ -1895,6 +1899,7 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitAsksEachWindowsQuestionWait
     // The questions' moments; the first is answered No, the second Cancel,
     // which keeps every window open with its change.
     std::vector<double> asked;
+    std::vector<double> answered;
     // After the close, the boxes are answered as the fixture answers them.
     bool measuring = true;
     mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
@@ -1908,28 +1913,58 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitAsksEachWindowsQuestionWait
             return buttons == mfc::MB_YESNO ? mfc::IDNO : mfc::IDOK;
         }
         asked.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // The box's own loop runs while the user reads it, as a real box's
+        // does: what the user does in it is a command of its own, after
+        // which the data layer tries a silent server again.
+        QEventLoop reading;
+        QTimer::singleShot(300, &reading, &QEventLoop::quit);
+        reading.exec();
+        // The next window's question is timed from the answer.
+        answered.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         return asked.size() == 1 ? mfc::IDNO : mfc::IDCANCEL;
     });
+    // The waiting window as the screen shows it, for a look when the
+    // journeys keep their pictures.
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    QImage screen;
+    std::thread shooter;
+    if (!folder.isEmpty())
+        shooter = std::thread([&screen] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            korvana::test::XServerProbe probe;
+            if (probe.Connected())
+                screen = probe.GrabScreen();
+        });
     const int left = app_->CloseAllDocuments(true);
+    if (shooter.joinable())
+        shooter.join();
+    if (!screen.isNull()) {
+        QDir().mkpath(folder);
+        screen.copy(watch.waitingGeometry.adjusted(-10, -10, 10, 10))
+            .save(QDir(folder).filePath(QStringLiteral("exit-check-wait-window.png")));
+    }
     measuring = false;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(shown_);
-    std::printf("File > Exit of two changed windows with the server not answering: the questions came after "
-                "%.1f s and %.1f s; the close was cancelled after %.1f s.\n",
-                asked[0], asked[1], seconds);
+    std::printf("File > Exit of two changed windows with the server not answering: the first question came "
+                "after %.1f s, the second %.1f s after the first was answered; the close was cancelled after "
+                "%.1f s.\n",
+                asked[0], asked[1] - answered[0], seconds);
     EXPECT_EQ(left, 2);
     const double limit = static_cast<double>(kCommandSeconds + limits.kept.graceSeconds);
     EXPECT_GE(asked[0], 1.0) << "the first check did not wait: nothing was measured";
     EXPECT_LE(asked[0], limit + 1.0);
-    // The second window's question at once.
-    EXPECT_LE(asked[1] - asked[0], 0.5);
+    // The second window's question at once after the first's answer.
+    EXPECT_LE(asked[1] - answered[0], 0.5);
     // The wait says what it is: the check before the question, not a query.
     EXPECT_GT(watch.waitingPaints, 0);
-    EXPECT_TRUE(watch.waitingText.contains(QStringLiteral("is still in the database, before it asks whether "
-                                                          "to save its changes")))
-        << watch.waitingText.toStdString();
-    EXPECT_FALSE(watch.waitingText.contains(QStringLiteral("to answer a query")))
-        << watch.waitingText.toStdString();
+    EXPECT_TRUE(watch.firstWaitingText.contains(QStringLiteral("is still in the database, before it asks "
+                                                               "whether to save its changes")))
+        << watch.firstWaitingText.toStdString();
+    EXPECT_FALSE(watch.firstWaitingText.contains(QStringLiteral("to answer a query")))
+        << watch.firstWaitingText.toStdString();
+    std::printf("The wait before the first question said: %s\nThe last wait said: %s\n",
+                watch.firstWaitingText.toStdString().c_str(), watch.waitingText.toStdString().c_str());
     measuring = false;
     CheckShown("the exit");
     ASSERT_TRUE(server_->Thaw()) << server_->Problem();
