@@ -78,6 +78,14 @@ bool LoadExchangeModel(const _ConnectionPtr& connection, std::string& error)
     return true;
 }
 
+// A failure said on the error stream: one that a request to end brought
+// about (a wait it cut short) is said by the end's one line instead.
+void SayFailure(const std::string& text)
+{
+    if (ToolEndSignal() == 0)
+        std::fprintf(stderr, "korvana-db: %s\n", text.c_str());
+}
+
 // The database checked as the program checks it before anything can write
 // (korvana-db import) or opened for reading only (export), and the model
 // read from it. False with the message printed.
@@ -86,7 +94,7 @@ bool Open(const std::string& connectionString, DatabaseUse use, const std::strin
 {
     OpenedDatabase opened = OpenToolDatabase(connectionString, use, "korvana-db " + command);
     if (!opened.connection) {
-        std::fprintf(stderr, "korvana-db: %s\n", opened.problem.c_str());
+        SayFailure(opened.problem);
         return false;
     }
     if (!opened.note.empty())
@@ -94,9 +102,7 @@ bool Open(const std::string& connectionString, DatabaseUse use, const std::strin
     connection = opened.connection;
     std::string error;
     if (!LoadExchangeModel(connection, error)) {
-        std::fprintf(
-            stderr, "korvana-db: %s\n",
-            DescribeToolFailure(connection, "The database's tables could not be read", error).c_str());
+        SayFailure(DescribeToolFailure(connection, "The database's tables could not be read", error));
         return false;
     }
     return true;
@@ -320,16 +326,15 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
                       "(.txt) are read")
                          .c_str());
 
-    _ConnectionPtr connection;
-    if (!Open(connectionString, DatabaseUse::Writing, "import", connection))
-        return 1;
-
     // A request to end stops the import at its next item, or cuts its
     // question short, and says where it stopped.
     auto progress = std::make_shared<CToolProgress>();
     SetToolEndWords([progress, file](bool atOnce, int status) {
         return ImportEndWords(file, progress->Get(), atOnce, status);
     });
+    _ConnectionPtr connection;
+    if (!Open(connectionString, DatabaseUse::Writing, "import", connection))
+        return 1;
     CImportCallbacks callbacks;
     callbacks.replaceQuestion = AskOnStandardStreams;
     callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
@@ -363,20 +368,19 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
 
 int RunExport(const std::string& connectionString, const std::string& file, long itemKey)
 {
-    _ConnectionPtr connection;
-    if (!Open(connectionString, DatabaseUse::Reading, "export", connection))
-        return 1;
-    std::string error;
     // The file is written once every item is read: a request to end before
     // that leaves the file of the name as it was.
     auto progress = std::make_shared<CToolProgress>();
     SetToolEndWords([file](bool atOnce, int status) {
         if (!atOnce && status == 0)
             return "the export was done when it came: \"" + file + "\" was written whole.";
-        return "the export stopped before \"" + file +
-               "\" was written: no file was written (one of that "
+        return "the export stopped before \"" + file + "\" was written: no file was written (one of that " +
                "name is as it was).";
     });
+    _ConnectionPtr connection;
+    if (!Open(connectionString, DatabaseUse::Reading, "export", connection))
+        return 1;
+    std::string error;
     CImportCallbacks callbacks;
     callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
     CImportCallbacks::Install(std::move(callbacks));
@@ -393,12 +397,10 @@ int RunExport(const std::string& connectionString, const std::string& file, long
             return 0;
         // The search of what to write is said as the tool's, with the server.
         if (!searchFailure.empty())
-            std::fprintf(stderr, "korvana-db: %s\n",
-                         DescribeToolFailure(connection,
-                                             "The list of the items to export could not be read from the "
-                                             "database",
-                                             searchFailure)
-                             .c_str());
+            SayFailure(DescribeToolFailure(connection,
+                                           "The list of the items to export could not be read from the "
+                                           "database",
+                                           searchFailure));
         return 1;
     }
     CDuplicateItemInfo found;
@@ -410,11 +412,9 @@ int RunExport(const std::string& connectionString, const std::string& file, long
     CXMLImportExport driver;
     std::unique_ptr<CBaseFoodInterface> item = driver.LoadItemFromDB(itemKey, found.DataType, connection);
     if (!item) {
-        std::fprintf(stderr, "korvana-db: %s\n",
-                     DescribeToolFailure(connection,
-                                         "The item " + std::to_string(itemKey) + " could not be loaded",
-                                         driver.GetLastError())
-                         .c_str());
+        SayFailure(DescribeToolFailure(connection,
+                                       "The item " + std::to_string(itemKey) + " could not be loaded",
+                                       driver.GetLastError()));
         return 1;
     }
     if (!driver.ExportItem(*item, connection, file, error)) {
@@ -422,10 +422,8 @@ int RunExport(const std::string& connectionString, const std::string& file, long
         // once, and not as the database's fault (an export only reads it).
         if (driver.LastWriteFailed())
             return 1;
-        std::fprintf(stderr, "korvana-db: %s\n",
-                     DescribeToolFailure(
-                         connection, "The item " + std::to_string(itemKey) + " could not be exported", error)
-                         .c_str());
+        SayFailure(DescribeToolFailure(
+            connection, "The item " + std::to_string(itemKey) + " could not be exported", error));
         return 1;
     }
     // The same sentence as an export of every item.

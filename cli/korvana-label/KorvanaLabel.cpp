@@ -3,6 +3,7 @@
 
 #include "cli/korvana-label/LabelToolCommand.h"
 #include "database/ToolDatabase.h"
+#include "database/ToolEndSignals.h"
 
 #include <QGuiApplication>
 
@@ -86,7 +87,10 @@ int ReportRefusal(const std::string& problem)
 
 int ReportFailure(const std::string& problem)
 {
-    std::fprintf(stderr, "korvana-label: %s\n", problem.c_str());
+    // One that a request to end brought about (a wait it cut short) is said
+    // by the end's one line instead.
+    if (korvana::db::ToolEndSignal() == 0)
+        std::fprintf(stderr, "korvana-label: %s\n", problem.c_str());
     return kExitFailed;
 }
 
