@@ -78,7 +78,11 @@ const char kUsage[] =
     "                user items (or not the item of --item), it was refused or could not be\n"
     "                read, or the file could not be written.\n"
     "  help          0.\n"
-    "  Every command: 2 the command line is wrong.\n";
+    "  Every command: 2 the command line is wrong; 128 and the signal's number (143 SIGTERM,\n"
+    "                129 SIGHUP, 130 SIGINT) when a signal ended it: within 3 seconds, one\n"
+    "                line says what it did not finish (an import stops at its next item,\n"
+    "                a create leaves nothing of its database file); a second signal ends it\n"
+    "                at once.\n";
 
 // A misuse is said in one line, with where the usage is.
 int Usage(const char* problem)

@@ -37,7 +37,9 @@ const char kExitStatus[] =
     "           reached or stopped answering (after the CommandTimeout of Korvana's settings), or\n"
     "           the command stopped on a failure. An output file is replaced only once the new one\n"
     "           is whole; the database is only read.\n"
-    "  help     0.\n";
+    "  help     0.\n"
+    "  Every command: 128 and the signal's number (143 SIGTERM, 129 SIGHUP, 130 SIGINT) when a\n"
+    "           signal ended it: within 3 seconds, one line says what it did not write.\n";
 
 void PrintUsage(std::FILE* stream)
 {
