@@ -121,7 +121,8 @@ std::string ForbiddenIn(const std::string& text)
 {
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral("\\.s\\.PGSQL|socket")),
-        QRegularExpression(QStringLiteral("SQLSTATE|\\b(08|57|53|58|XX)[0-9A-Z]{3}\\b")),
+        // A server's port after its name ("host:57933") is no state code.
+        QRegularExpression(QStringLiteral("SQLSTATE|(?<![:\\w])(08|57|53|58|XX)[0-9A-Z]{3}\\b")),
         QRegularExpression(QStringLiteral("ADO Errors")),
         QRegularExpression(QStringLiteral("(^|[^\\w.-])-\\d")),
     };
@@ -1011,9 +1012,13 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AServerThatStopsAnsweringEndsEachCom
     CheckShown("opening");
     conn_.reset();
     ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+    // Said as out of reach, or (a save) as the named server that did not
+    // answer within its seconds.
     const auto saysUnreachable = [](const std::vector<std::string>& texts) {
         return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
-            return text.find("cannot be reached") != std::string::npos;
+            return text.find("cannot be reached") != std::string::npos ||
+                   (text.find("the database server \"") != std::string::npos &&
+                    text.find("\" did not answer within the ") != std::string::npos);
         });
     };
     // A command waits at most for one statement's limit and one attempt to
