@@ -147,6 +147,7 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key, co
 int CUlvoApp::CloseAllDocuments(bool exiting)
 {
     m_shuttingDown = 1;
+    m_serverSilentInThisClose = false;
     const std::vector<mfc::CDocument*> open = GetOpenDocuments();
     // Every question is answered before any window closes: a Cancel, or a
     // save that failed, ends the command with every window still open (the
@@ -154,6 +155,7 @@ int CUlvoApp::CloseAllDocuments(bool exiting)
     for (mfc::CDocument* document : open) {
         if (!document->SaveModified()) {
             m_shuttingDown = 0;
+            m_serverSilentInThisClose = false;
             return static_cast<int>(open.size());
         }
     }
@@ -168,6 +170,7 @@ int CUlvoApp::CloseAllDocuments(bool exiting)
         document->OnCloseDocument();
     }
     m_shuttingDown = 0;
+    m_serverSilentInThisClose = false;
     return 0;
 }
 

@@ -237,16 +237,33 @@ void ReportDatabaseUnreachable(const CBaseFoodDocument& document, const std::str
     if (server) {
         // The server by its name, and what it did: a server that took the
         // connection and then went silent is not one that may be stopped.
-        const std::string& serverName = app->GetServerName();
+        // As the settings name it, or as the session's connection does.
+        std::string serverName = app->GetServerName();
+        if (serverName.empty()) {
+            try {
+                const ado::ConnectionString cs =
+                    ado::ConnectionString::Parse(daxLayer::GetConnectionString(0));
+                serverName = QString::fromStdWString(cs.GetOr(L"server", L"")).toStdString();
+                if (const std::wstring port = cs.GetOr(L"port", L""); !port.empty())
+                    serverName +=
+                        (serverName.empty() ? "port " : ":") + QString::fromStdWString(port).toStdString();
+            } catch (const ado::ComError&) {
+                serverName.clear();
+            }
+        }
         const std::string named = serverName.empty()
                                       ? "the database server cannot be reached"
                                       : "the database server \"" + serverName + "\" cannot be reached";
         const std::string outage =
             DescribeServerOutage(details, serverName.empty() ? std::string("-") : serverName, ending);
+        // "Cannot be reached" only of a server that refused the connection:
+        // one that took it and then went silent, or closed it, is said so.
+        const std::string server = serverName.empty() ? std::string("the database server")
+                                                      : "the database server \"" + serverName + "\"";
         if (outage.find(" did not answer within ") != std::string::npos)
-            why = named + ": it" + outage.substr(outage.find(" did not answer within "));
+            why = server + outage.substr(outage.find(" did not answer within "));
         else if (outage.find(" closed the connection") != std::string::npos)
-            why = named + ": it closed the connection.";
+            why = server + " closed the connection.";
         else
             why = named + " (it may be stopped, or the network to it down).";
     } else {
@@ -424,19 +441,34 @@ bool CBaseFoodDocument::SaveModified()
     // locks, or while the lock was gone) is said before the window goes,
     // with the offer to store it again: otherwise what the window shows is
     // lost without a word.
-    if (m_item != nullptr && m_newItem == 0 && m_diskDocument == 0 && m_item->GetKey() > 0) {
-        CUlvoApp* app = GetUlvoApp();
+    // A server that has not answered in this close (or a connection the
+    // session knows is gone) is not asked again for each window, a full
+    // limit each before its question: the question comes at once, and a
+    // save then fails in words, keeping the window's changes.
+    CUlvoApp* app = GetUlvoApp();
+    if (m_item != nullptr && m_newItem == 0 && m_diskDocument == 0 && m_item->GetKey() > 0 &&
+        (app == nullptr || !app->IsServerSilentInThisClose())) {
         _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
         SYSTEMTIME stamp{};
         std::string description;
         std::string error;
-        if (connection != nullptr &&
-            CPersist::GetBaseFoodModifyDate(connection, m_item->GetKey(), stamp, description, error) == 0 &&
-            error.find("No key found") != std::string::npos) {
+        int found = -1;
+        if (connection != nullptr && !ado::IsConnectionLost(*connection)) {
+            const ado::WaitPurpose purpose(
+                L"to say whether " +
+                QString::fromStdString(GetTypeName() + " \"" + GetItemName() + "\"").toStdWString() +
+                L" is still in the database, before it asks whether to save its changes");
+            found = CPersist::GetBaseFoodModifyDate(connection, m_item->GetKey(), stamp, description, error);
+        }
+        if (found == 0 && error.find("No key found") != std::string::npos) {
             if (!CommitPendingEdits())
                 return false;
             return OfferToStoreAgain(connection, true, stamp, std::string(), std::string()) != mfc::IDCANCEL;
         }
+        if (app != nullptr &&
+            (connection == nullptr || ado::IsConnectionLost(*connection) || ado::IsSilentServerText(error) ||
+             error.find("did not answer within the time allowed") != std::string::npos))
+            app->NoteServerSilentInThisClose();
         if (app != nullptr)
             app->GetErrorHandler().ClearAll();
     }

@@ -186,7 +186,8 @@ std::string DescribeServerOutage(const std::string& failure, const std::string& 
                (seconds == 1 ? " second" : " seconds") + " allowed (CommandTimeout in the settings).";
     }
     if (says({"server closed the connection", "terminating connection", "no connection to the server",
-              "connection to the database was lost", "server ended the connection"}))
+              "connection to the database was lost", "server ended the connection",
+              "the database connection is closed"}))
         return named + " closed the connection.";
     if (says({"connection refused", "cannot be reached", "could not connect"}))
         return named + " refused the connection: it may be stopped, or the network to it may be down.";
@@ -1106,7 +1107,9 @@ std::string CUlvoApp::WithWhatTheServerDid(const std::string& failure, const _Co
         (now > began && now - began >= std::chrono::seconds(ado::GetWaitLimits().commandSeconds));
     if (ranOut)
         return failure + "\nThe database server did not answer within the time allowed.";
-    if (daxLayer::IsDatabaseUnavailable(connection))
+    // A commit on a connection the server closed under it (the driver
+    // closed it) has no words of the server's either.
+    if (daxLayer::IsDatabaseUnavailable(connection) || (connection != nullptr && !connection->IsOpen()))
         return failure + "\nThe server closed the connection.";
     return failure;
 }

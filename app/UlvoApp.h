@@ -515,6 +515,11 @@ public:
     // exiting: the program ends once they are closed, so the waits of their
     // closing (their locks given up) are the close's, held to its one limit.
     int CloseAllDocuments(bool exiting = false);
+    // Whether the database server has failed to answer a window's check in
+    // the Close All under way (the windows after it ask their questions
+    // without waiting on it again); noted by the check that met it.
+    bool IsServerSilentInThisClose() const { return m_serverSilentInThisClose; }
+    void NoteServerSilentInThisClose() { m_serverSilentInThisClose = m_shuttingDown != 0; }
     // The view class whose text the report export of a document type writes
     // (set by the report windows); a kind without one exports its main view.
     void SetReportViewClass(int dataType, const mfc::CRuntimeClass* viewClass);
@@ -645,6 +650,7 @@ public:
     int m_documentKindMask = 0;
     int m_analysisOverrideOption = 0;
     int m_shuttingDown = 0;
+    bool m_serverSilentInThisClose = false;
     // The start-up show command (1 normal; 3 maximised).
     int m_nCmdShow = 1;
 

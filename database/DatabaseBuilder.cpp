@@ -695,6 +695,17 @@ void RemoveUnfinishedBuild() noexcept
         ::unlink(path);
 }
 
+std::string DropDatabaseCommand(const std::string& connectionString)
+{
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(connectionString));
+        const std::wstring name = cs.GetOr(L"database", L"");
+        return name.empty() ? std::string() : DropCommand(cs, name);
+    } catch (const ado::ComError&) {
+        return {};
+    }
+}
+
 void InstallInterruptCleanup()
 {
     struct sigaction action;

@@ -41,6 +41,10 @@ std::uintmax_t EstimateBuildSpace(const std::filesystem::path& dataDirectory = D
 // Removes the temporary files of the SQLite build in progress, if any. Safe
 // in a signal handler.
 void RemoveUnfinishedBuild() noexcept;
+// The shell command that drops the PostgreSQL database the connection
+// string names ("dropdb --host=... --force NAME"): what a create that ended
+// before it was done tells its user to run. Empty when the text names none.
+std::string DropDatabaseCommand(const std::string& connectionString);
 // Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary files of a
 // build in progress before the process ends of the signal. For programs that
 // build databases (korvana-db, the first start of the program).

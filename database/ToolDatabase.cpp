@@ -1,6 +1,7 @@
 #include "database/ToolDatabase.h"
 
 #include "database/DatabaseFileCheck.h"
+#include "database/ToolEndSignals.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/errors/FailureText.h"
 #include "foundation/services/ApplicationServices.h"
@@ -216,7 +217,9 @@ void OpenServer(const std::string& connectionString, const ado::ConnectionString
             opened.connection = nullptr;
             opened.problem = "The version record of the database " + Quoted(database) +
                              " could not be read: the database server " + Quoted(server) +
-                             " stopped answering within the time allowed, or the connection to it was lost. "
+                             " did not answer within the " +
+                             DescribeTimeAllowed(ado::GetWaitLimits().commandSeconds) +
+                             ", or the connection to it was lost. "
                              "Run the command again once the server answers.";
             return;
         }
@@ -320,7 +323,9 @@ std::string DescribeToolFailure(const _ConnectionPtr& connection, const std::str
     std::string said = what;
     if (connection != nullptr && ado::IsConnectionLost(*connection)) {
         said += ": the connection to the database server" + NamedServer(*connection) +
-                " was lost (the server stopped, or stopped answering within the time allowed); nothing was "
+                " was lost (the server stopped, or did not answer within the " +
+                DescribeTimeAllowed(ado::GetWaitLimits().commandSeconds) +
+                "); nothing was "
                 "written. Run the command again once the server answers.";
     } else if (const std::string room = connection != nullptr ? ado::DescribeMissingRoom(*connection) : "";
                !room.empty()) {
@@ -364,9 +369,17 @@ void PrepareTool()
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
                    const std::function<int()>& run, const std::string& target)
 {
+    // A request to end from the system stops the command and is said in
+    // one line of what it did not finish.
+    InstallToolEndSignals();
     std::string failure;
     try {
         const int status = run();
+        if (ToolEndSignal() != 0) {
+            KeptReports().clear();
+            ClearLeftovers();
+            return SayToolEnd(tool, status);
+        }
         // A command that failed said why; one that did not says what the
         // model reported on the way.
         if (status == 0)
@@ -385,6 +398,12 @@ int RunToolCommand(const char* tool, const std::string& command, int failureStat
         failure = e.what();
     } catch (...) {
         failure = "A failure of an unknown kind.";
+    }
+    // What a request to end broke off is said as its end.
+    if (ToolEndSignal() != 0) {
+        KeptReports().clear();
+        ClearLeftovers();
+        return SayToolEnd(tool, failureStatus);
     }
     // Whatever the command printed before it stopped comes first.
     std::fflush(stdout);

@@ -83,6 +83,8 @@ void PrepareTool();
 // error stream ("tool: ..."), and ends as failureStatus; never an abort.
 // target: the database the command works on, as the message names it
 // ("file \"/x/k.db\"", "\"kordata\" on the server \"host:5432\""), when known.
+// A request to end from the system (ToolEndSignals.h) ends it with 128 and
+// the signal's number, in one line of what the command did not finish.
 int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
                    const std::function<int()>& run, const std::string& target = std::string());
 

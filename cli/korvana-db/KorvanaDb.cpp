@@ -4,6 +4,7 @@
 #include "cli/korvana-db/ExchangeCommands.h"
 #include "database/DatabaseBuilder.h"
 #include "database/ToolDatabase.h"
+#include "database/ToolEndSignals.h"
 #include "database/UsdaFoodImport.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "platform/ado/ConnectionString.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,11 @@ const char kUsage[] =
     "                user items (or not the item of --item), it was refused or could not be\n"
     "                read, or the file could not be written.\n"
     "  help          0.\n"
-    "  Every command: 2 the command line is wrong.\n";
+    "  Every command: 2 the command line is wrong; 128 and the signal's number (143 SIGTERM,\n"
+    "                129 SIGHUP, 130 SIGINT) when a signal ended it: within 3 seconds, one\n"
+    "                line says what it did not finish (an import stops at its next item,\n"
+    "                a create leaves nothing of its database file); a second signal ends it\n"
+    "                at once.\n";
 
 // A misuse is said in one line, with where the usage is.
 int Usage(const char* problem)
@@ -294,21 +301,47 @@ int RunCommand(const std::string& command, const std::string& target, const std:
         return korvana::db::RunExport(connectionString, exchangeFile, key);
     }
 
-    // Ctrl-C or a kill leaves no half-built file behind.
-    korvana::db::InstallInterruptCleanup();
-    std::string error;
+    // Ctrl-C or a kill stops the build at its next step, or ends the tool
+    // at once, and leaves no half-built file behind; a server's database is
+    // dropped, or named with the command that drops it.
+    const std::string created = DescribeCreated(connectionOrPath, chosen);
+    auto error = std::make_shared<std::string>();
+    korvana::db::SetToolEndCleanup([] { korvana::db::RemoveUnfinishedBuild(); });
+    const std::string drop =
+        chosen == korvana::db::Provider::PostgreSQL ? korvana::db::DropDatabaseCommand(connectionOrPath) : "";
+    korvana::db::SetToolEndWords([created, drop, error](bool atOnce, int status) -> std::string {
+        if (!atOnce && status == 0)
+            return "the database " + created + " was created whole before it came.";
+        if (!atOnce)
+            return "the database " + created + " was not created: " + *error;
+        if (drop.empty())
+            return "the database " + created +
+                   " was not created: it was being built, and nothing of it is left.";
+        return "the database " + created +
+               " was not created: it was being built; the server keeps what was made of it until it is "
+               "dropped, with\n  " +
+               drop;
+    });
+    std::string failure;
     const bool ok = korvana::db::CreateDatabase(
         connectionOrPath, chosen,
         [ruleCounts](const std::string& step) {
+            if (const int signal = korvana::db::ToolEndSignal(); signal != 0)
+                throw std::runtime_error("the build was stopped by " + korvana::db::ToolSignalName(signal) +
+                                         ".");
             // The counts per rule are many: printed only when asked for.
             if (ruleCounts || !korvana::db::IsAllergenRuleDetail(step))
                 std::printf("%s\n", step.c_str());
         },
-        error);
+        failure);
+    *error = failure;
+    // A request to end is said as the end's one line.
+    if (!ok && korvana::db::ToolEndSignal() != 0)
+        return 1;
     if (!ok) {
         // Said with the database it was about, as the success is.
-        std::fprintf(stderr, "korvana-db: the database %s was not created: %s\n",
-                     DescribeCreated(connectionOrPath, chosen).c_str(), error.c_str());
+        std::fprintf(stderr, "korvana-db: the database %s was not created: %s\n", created.c_str(),
+                     failure.c_str());
         return 1;
     }
     std::printf("Created the database %s.\n", DescribeCreated(connectionOrPath, chosen).c_str());

@@ -3,6 +3,7 @@
 
 #include "cli/korvana-label/LabelToolCommand.h"
 #include "database/ToolDatabase.h"
+#include "database/ToolEndSignals.h"
 
 #include <QGuiApplication>
 
@@ -36,7 +37,9 @@ const char kExitStatus[] =
     "           reached or stopped answering (after the CommandTimeout of Korvana's settings), or\n"
     "           the command stopped on a failure. An output file is replaced only once the new one\n"
     "           is whole; the database is only read.\n"
-    "  help     0.\n";
+    "  help     0.\n"
+    "  Every command: 128 and the signal's number (143 SIGTERM, 129 SIGHUP, 130 SIGINT) when a\n"
+    "           signal ended it: within 3 seconds, one line says what it did not write.\n";
 
 void PrintUsage(std::FILE* stream)
 {
@@ -86,7 +89,10 @@ int ReportRefusal(const std::string& problem)
 
 int ReportFailure(const std::string& problem)
 {
-    std::fprintf(stderr, "korvana-label: %s\n", problem.c_str());
+    // One that a request to end brought about (a wait it cut short) is said
+    // by the end's one line instead.
+    if (korvana::db::ToolEndSignal() == 0)
+        std::fprintf(stderr, "korvana-label: %s\n", problem.c_str());
     return kExitFailed;
 }
 

@@ -14,6 +14,7 @@
 #include "cli/korvana-label/ToolOutput.h"
 #include "database/DatabaseBuilder.h"
 #include "database/ToolDatabase.h"
+#include "database/ToolEndSignals.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"
@@ -55,9 +56,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -1052,8 +1055,29 @@ int RunRenderCommand(const std::vector<std::string>& args)
             return ReportRefusal(request.fixturePath + ": " + error);
     }
 
+    // What a request to end leaves unwritten: the files asked for (each is
+    // written whole or not at all); the reference data's folder goes with
+    // the tool.
+    std::string files;
+    for (const std::string* path : {&request.png, &request.pdf})
+        if (!path->empty())
+            files += (files.empty() ? "\"" : " and \"") + *path + "\"";
+    korvana::db::SetToolEndWords([files](bool atOnce, int status) -> std::string {
+        if (!atOnce && status == 0)
+            return "the render was done when it came" +
+                   (files.empty() ? std::string(".") : ": " + files + " written whole.");
+        return "the render stopped before it was done: " +
+               (files.empty() ? std::string("nothing was written")
+                              : files + " not written (a file of the name is as it was)") +
+               ".";
+    });
     // The database: the one named, or the reference data alone.
     QTemporaryDir folder;
+    if (folder.isValid())
+        korvana::db::SetToolEndCleanup([path = folder.path().toStdString()] {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        });
     _ConnectionPtr connection;
     std::string error;
     if (!request.database.empty()) {

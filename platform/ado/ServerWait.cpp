@@ -387,6 +387,10 @@ void StatementThread::EndServerStatement()
     state_->serverPid = 0;
 }
 
+namespace {
+thread_local std::wstring t_purpose;
+} // namespace
+
 void StatementThread::Perform(Work& work, const std::wstring& what, double limitSeconds, bool server)
 {
     if (IsCurrent()) {
@@ -410,7 +414,7 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
     while (!s.done.wait_for(lock, quiet ? kQuietStart : kPaintInterval, [&item] { return item.done; })) {
         quiet = false;
         WaitState state;
-        state.what = what;
+        state.what = t_purpose.empty() ? what : t_purpose;
         state.elapsedSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.limitSeconds = limitSeconds;
@@ -448,5 +452,14 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
 }
 
 } // namespace detail
+
+WaitPurpose::WaitPurpose(std::wstring words) : m_previous(std::exchange(detail::t_purpose, std::move(words)))
+{
+}
+
+WaitPurpose::~WaitPurpose()
+{
+    detail::t_purpose = std::move(m_previous);
+}
 
 } // namespace ado

@@ -86,6 +86,21 @@ std::shared_ptr<WaitPresenter> GetWaitPresenter();
 // up, to name the holder in its own sentence.
 std::wstring TakeLastWaitHolder();
 
+// While it lives, the waits of the calling thread are said to be for these
+// words in place of the statement's own ("to answer a query"): a wait the
+// user did not ask for (a check before a question) says what it is.
+class WaitPurpose
+{
+public:
+    explicit WaitPurpose(std::wstring words);
+    ~WaitPurpose();
+    WaitPurpose(const WaitPurpose&) = delete;
+    WaitPurpose& operator=(const WaitPurpose&) = delete;
+
+private:
+    std::wstring m_previous;
+};
+
 // Seconds a wait lasts before it is announced.
 inline constexpr double kAnnounceWaitAfterSeconds = 1.0;
 

@@ -467,11 +467,23 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
                         run.process->exitCode());
             EXPECT_TRUE(ended) << err;
             EXPECT_LT(seconds, 3.0) << err;
+            EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << err;
+            EXPECT_EQ(run.process->exitCode(), 128 + SIGTERM) << err;
             if (program) {
-                EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << err;
-                EXPECT_EQ(run.process->exitCode(), 128 + SIGTERM) << err;
                 EXPECT_EQ(err.find("ended at once"), std::string::npos) << err;
                 CheckWords(err, err);
+            } else {
+                // The tool's one line, naming the file it did or did not
+                // write, and nothing else on the error stream. Before, the
+                // tool died of the signal saying nothing.
+                std::vector<std::string> own;
+                for (const QString& line : QString::fromStdString(err).split(u'\n', Qt::SkipEmptyParts))
+                    if (!line.startsWith(u"QStandardPaths:"))
+                        own.push_back(line.toStdString());
+                ASSERT_EQ(own.size(), 1u) << err;
+                EXPECT_EQ(own[0].rfind("korvana-db: ended by SIGTERM: the export ", 0), 0u) << err;
+                EXPECT_NE(own[0].find("\"" + run.output.toStdString() + "\""), std::string::npos) << err;
+                std::printf("%s\n", own[0].c_str());
             }
         }
     }

@@ -28,14 +28,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <array>
+#include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -66,6 +71,14 @@ ToolRun RunTool(const QStringList& arguments, const std::string& input = std::st
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 class KorvanaDbExchange : public BackendTest
@@ -216,6 +229,112 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
     run = RunTool({"import", file, TargetString(), "--policy", "leave", "recipes"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "No items found in file")) << run.out;
+}
+
+// A request to end (SIGTERM, SIGINT, SIGHUP) while the import asks its
+// question or waits for an item another session holds: the tool ends within
+// 3 seconds with 128 and the signal's number, in one line that says where
+// the import stopped and that nothing of the rest was written, and the
+// database is as it was. Before, the tool died of the signal saying nothing.
+TEST_P(KorvanaDbExchange, ARequestToEndStopsTheImportAndSaysWhatWasNotImported)
+{
+    SaveIngredient("Oat drink");
+    SaveIngredient("Rye flour");
+    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ChangeUserCode("Rye flour", "R-1");
+    ChangeUserCode("Oat drink", "O-1");
+    const _ConnectionPtr target = target_->Connect();
+    const auto userCodes = [&target] {
+        std::string codes;
+        _RecordsetPtr rs = target->Execute(
+            L"SELECT Description, CAST(ModifyDate AS TEXT) AS Stamp FROM BaseFoodName WHERE Description "
+            L"IN ('Oat drink', 'Rye flour') ORDER BY Description",
+            nullptr, 0);
+        for (; !rs->GetEndOfFile(); rs->MoveNext())
+            codes += win::WideToUtf8(rs->GetValue(L"Description").String()) + "=" +
+                     win::WideToUtf8(rs->GetValue(L"Stamp").String()) + ";";
+        return codes;
+    };
+    const std::string before = userCodes();
+    ASSERT_EQ(Occurrences(before, ";"), 2u) << before;
+
+    const struct
+    {
+        int signal;
+        const char* name;
+        // The first item is answered "yes" and its row held by another
+        // session, so that the signal comes while the import waits for it;
+        // otherwise while the question waits for its answer.
+        bool held;
+    } cases[] = {
+        {SIGTERM, "SIGTERM", false},
+        {SIGINT, "SIGINT", false},
+        {SIGHUP, "SIGHUP", true},
+        {SIGTERM, "SIGTERM", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.held ? ", waiting for a held item" : ", at the question"));
+        QProcess tool;
+        tool.start(QString::fromStdString(korvana::test::DbToolPath()),
+                   {"import", file, TargetString(), "--policy", "ask", "--answers-from-stdin"});
+        ASSERT_TRUE(tool.waitForStarted(30000));
+        std::string out;
+        QElapsedTimer waited;
+        waited.start();
+        while (!Contains(out, "[c]ancel? ") && tool.state() == QProcess::Running &&
+               waited.elapsed() < 60000) {
+            tool.waitForReadyRead(50);
+            out += tool.readAllStandardOutput().toStdString();
+        }
+        ASSERT_TRUE(Contains(out, "[c]ancel? ")) << out << tool.readAllStandardError().toStdString();
+        bool holding = false;
+        if (c.held) {
+            const std::string first = Contains(out, "database:\nOat drink") ? "Oat drink" : "Rye flour";
+            target->BeginTrans();
+            holding = true;
+            target->Execute(L"UPDATE BaseFoodName SET Description = Description WHERE Description = '" +
+                                win::Utf8ToWide(first) + L"'",
+                            nullptr, ado::adExecuteNoRecords);
+            tool.write("y\n");
+            // Well inside the wait for the held row or file (10 seconds and more).
+            QThread::msleep(1500);
+        }
+        QElapsedTimer signalled;
+        ASSERT_EQ(::kill(static_cast<pid_t>(tool.processId()), c.signal), 0);
+        signalled.start();
+        const bool ended = tool.waitForFinished(10000);
+        const qint64 took = signalled.elapsed();
+        if (!ended) {
+            tool.kill();
+            tool.waitForFinished();
+        }
+        if (holding)
+            target->RollbackTrans();
+        out += tool.readAllStandardOutput().toStdString();
+        const std::string err = tool.readAllStandardError().toStdString();
+        ASSERT_TRUE(ended) << out << err;
+        EXPECT_LT(took, 3000) << err;
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(tool.exitCode(), 128 + c.signal) << out << err;
+        // One line, of what the import did not do.
+        std::vector<std::string> lines;
+        for (const QString& line : QString::fromStdString(err).split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(u"QStandardPaths:"))
+                lines.push_back(line.toStdString());
+        ASSERT_EQ(lines.size(), 1u) << err;
+        std::printf("%s\n", lines[0].c_str());
+        const std::string said = "korvana-db: ended by " + std::string(c.name) + ": the import of \"" +
+                                 file.toStdString() + "\" stopped at \"";
+        EXPECT_EQ(lines[0].rfind(said, 0), 0u) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "not imported, and nothing of them was written")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "No item was imported before it.")) << lines[0];
+        // The summary still adds up to the file.
+        EXPECT_TRUE(Contains(out, "Total Items: 2\n")) << out;
+        EXPECT_EQ(userCodes(), before);
+    }
 }
 
 // Items another user holds open are left as they were: the summary counts

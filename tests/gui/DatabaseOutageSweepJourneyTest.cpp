@@ -121,7 +121,8 @@ std::string ForbiddenIn(const std::string& text)
 {
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral("\\.s\\.PGSQL|socket")),
-        QRegularExpression(QStringLiteral("SQLSTATE|\\b(08|57|53|58|XX)[0-9A-Z]{3}\\b")),
+        // A server's port after its name ("host:57933") is no state code.
+        QRegularExpression(QStringLiteral("SQLSTATE|(?<![:\\w])(08|57|53|58|XX)[0-9A-Z]{3}\\b")),
         QRegularExpression(QStringLiteral("ADO Errors")),
         QRegularExpression(QStringLiteral("(^|[^\\w.-])-\\d")),
     };
@@ -1011,9 +1012,13 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AServerThatStopsAnsweringEndsEachCom
     CheckShown("opening");
     conn_.reset();
     ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+    // Said as out of reach, or (a save) as the named server that did not
+    // answer within its seconds.
     const auto saysUnreachable = [](const std::vector<std::string>& texts) {
         return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
-            return text.find("cannot be reached") != std::string::npos;
+            return text.find("cannot be reached") != std::string::npos ||
+                   (text.find("the database server \"") != std::string::npos &&
+                    text.find("\" did not answer within the ") != std::string::npos);
         });
     };
     // A command waits at most for one statement's limit and one attempt to
@@ -1148,6 +1153,7 @@ public:
     QRect waitingGeometry;
     QString waitingTitle;
     QString waitingText;
+    QString firstWaitingText;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -1164,8 +1170,11 @@ protected:
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
             waitingGeometry = window->frameGeometry();
             waitingTitle = window->windowTitle();
-            if (auto* message = window->findChild<QLabel*>(QStringLiteral("ServerWaitMessage")))
+            if (auto* message = window->findChild<QLabel*>(QStringLiteral("ServerWaitMessage"))) {
                 waitingText = message->text();
+                if (firstWaitingText.isEmpty())
+                    firstWaitingText = waitingText;
+            }
         }
         return false;
     }
@@ -1236,8 +1245,13 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer,
                 seconds, bound, pinged, watch.firstWaitingPaint);
     EXPECT_LE(seconds, bound);
     EXPECT_GE(seconds, 2.0) << "the save did not wait: nothing was measured";
+    // A server that took the connection and went silent is said so, by its
+    // name: "cannot be reached" is for one that refused it.
     EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
-        return text.find("cannot be reached") != std::string::npos;
+        return text.find("the database server \"") != std::string::npos &&
+               text.find("\" did not answer within the " + std::to_string(kCommandSeconds) + " seconds") !=
+                   std::string::npos &&
+               text.find("cannot be reached") == std::string::npos;
     })) << ::testing::PrintToString(said);
     EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
         return text.find("was not saved") != std::string::npos;
@@ -1372,8 +1386,13 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, ASaveAndAnOpenEndWithinTheirLimitsWh
         // The program painted while it waited, the opening of the connection
         // included: the waiting window was drawn.
         EXPECT_GT(watch.waitingPaints, 0);
-        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
-            return text.find("cannot be reached") != std::string::npos;
+        // A save names the server that took the connection and went silent,
+        // and that it did not answer: it was reached.
+        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&c](const std::string& text) {
+            return c.save ? text.find("the database server \"") != std::string::npos &&
+                                text.find("\" did not answer within the ") != std::string::npos &&
+                                text.find("cannot be reached") == std::string::npos
+                          : text.find("cannot be reached") != std::string::npos;
         })) << ::testing::PrintToString(said);
         if (c.save) {
             EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
@@ -1868,6 +1887,103 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AnExitWhileTheServerDoesNotAnswerWai
     app_.reset();
 }
 
+// File > Exit with two changed windows while the server does not answer:
+// the first window's check that its item is still in the database waits one
+// limit, saying what it waits for; the second window's question comes at
+// once, as the server has already failed to answer in this close. Before,
+// each window's check waited a full limit before its question (about 45 s
+// for two windows at the default limit).
+TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitAsksEachWindowsQuestionWaitingForTheServerOnceInAll)
+{
+    constexpr long kCommandSeconds = 4;
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        ~Limits() { ado::SetWaitLimits(kept); }
+    } limits;
+    ado::SetWaitLimits({3, kCommandSeconds, limits.kept.graceSeconds});
+    OpenChanged("recipe", 2, "", nullptr);
+    OpenChanged("ingredient", 1, "Sweep Oat Flakes", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckShown("opening");
+    conn_.reset();
+    ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+    const auto start = std::chrono::steady_clock::now();
+    PaintWatch watch(frame_, start);
+    // The questions' moments; the first is answered No, the second Cancel,
+    // which keeps every window open with its change.
+    std::vector<double> asked;
+    std::vector<double> answered;
+    // After the close, the boxes are answered as the fixture answers them.
+    bool measuring = true;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        shown_.push_back("message: " + request.text);
+        const unsigned buttons = request.style & 0x0Fu;
+        if (!measuring || request.text.rfind("Save changes to ", 0) != 0) {
+            if (closing_)
+                return buttons == mfc::MB_OK ? mfc::IDOK : mfc::IDNO;
+            if (buttons == mfc::MB_OKCANCEL || buttons == mfc::MB_YESNOCANCEL)
+                return mfc::IDCANCEL;
+            return buttons == mfc::MB_YESNO ? mfc::IDNO : mfc::IDOK;
+        }
+        asked.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // The box's own loop runs while the user reads it, as a real box's
+        // does: what the user does in it is a command of its own, after
+        // which the data layer tries a silent server again.
+        QEventLoop reading;
+        QTimer::singleShot(300, &reading, &QEventLoop::quit);
+        reading.exec();
+        // The next window's question is timed from the answer.
+        answered.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return asked.size() == 1 ? mfc::IDNO : mfc::IDCANCEL;
+    });
+    // The waiting window as the screen shows it, for a look when the
+    // journeys keep their pictures.
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    QImage screen;
+    std::thread shooter;
+    if (!folder.isEmpty())
+        shooter = std::thread([&screen] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            korvana::test::XServerProbe probe;
+            if (probe.Connected())
+                screen = probe.GrabScreen();
+        });
+    const int left = app_->CloseAllDocuments(true);
+    if (shooter.joinable())
+        shooter.join();
+    if (!screen.isNull()) {
+        QDir().mkpath(folder);
+        screen.copy(watch.waitingGeometry.adjusted(-10, -10, 10, 10))
+            .save(QDir(folder).filePath(QStringLiteral("exit-check-wait-window.png")));
+    }
+    measuring = false;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(shown_);
+    std::printf("File > Exit of two changed windows with the server not answering: the first question came "
+                "after %.1f s, the second %.1f s after the first was answered; the close was cancelled after "
+                "%.1f s.\n",
+                asked[0], asked[1] - answered[0], seconds);
+    EXPECT_EQ(left, 2);
+    const double limit = static_cast<double>(kCommandSeconds + limits.kept.graceSeconds);
+    EXPECT_GE(asked[0], 1.0) << "the first check did not wait: nothing was measured";
+    EXPECT_LE(asked[0], limit + 1.0);
+    // The second window's question at once after the first's answer.
+    EXPECT_LE(asked[1] - answered[0], 0.5);
+    // The wait says what it is: the check before the question, not a query.
+    EXPECT_GT(watch.waitingPaints, 0);
+    EXPECT_TRUE(watch.firstWaitingText.contains(QStringLiteral("is still in the database, before it asks "
+                                                               "whether to save its changes")))
+        << watch.firstWaitingText.toStdString();
+    EXPECT_FALSE(watch.firstWaitingText.contains(QStringLiteral("to answer a query")))
+        << watch.firstWaitingText.toStdString();
+    std::printf("The wait before the first question said: %s\nThe last wait said: %s\n",
+                watch.firstWaitingText.toStdString().c_str(), watch.waitingText.toStdString().c_str());
+    measuring = false;
+    CheckShown("the exit");
+    ASSERT_TRUE(server_->Thaw()) << server_->Problem();
+}
+
 // File > Exit of a window run, the server falling silent at each kind of
 // statement of the close in turn (from the first after the start to the
 // last of the disconnect, and at every commit): the close ends within its
@@ -1875,7 +1991,8 @@ TEST_P(DatabaseOutageSweepJourneyOnAServer, AnExitWhileTheServerDoesNotAnswerWai
 // words, naming the server and what it did. Before, a hold at the commit of
 // the report data's removal said "No transaction was begun on this
 // connection." in a box of its own.
-TEST_P(DatabaseOutageSweepJourneyOnAServer, AFileExitHeldAtAnyOfItsCloseStatementsSaysOnceWhatItLostInItsLimit)
+TEST_P(DatabaseOutageSweepJourneyOnAServer,
+       AFileExitHeldAtAnyOfItsCloseStatementsSaysOnceWhatItLostInItsLimit)
 {
     constexpr long kCommandSeconds = 1;
     struct Limits

@@ -13,6 +13,7 @@
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/ProgressDlg.h"
+#include "app/ServerWaitWindow.h"
 #include "app/UlvoDocument.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
@@ -28,6 +29,7 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "platform/ado/Connection.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
 #include "platform/win/TextConversion.h"
@@ -35,23 +37,30 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -572,6 +581,195 @@ TEST(ExchangeJourney, ImportWithReplaceLeavesARecipeOpenInAWindowAsItIs)
     env.dialogAction = {};
     env.messageAnswer = mfc::IDNO;
     connection.reset();
+    QWidget* window = app.GetMainWidget();
+    mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// Database > Import while another program holds the database file (it is
+// writing to it) for longer than the import's statements take: the waiting
+// window a save's wait shows comes over the import's progress window, with
+// the time it gives up and its bar, and the import goes on once the file is
+// let go. Before, the import waited with no word of what it waited for.
+TEST(ExchangeJourney, AnImportWaitingForTheDatabaseFileAnotherProgramHoldsShowsTheWaitingWindow)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const CServerWaitInstallation serverWait;
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    env.messages.clear();
+
+    // The holder: another connection's exclusive transaction, from the
+    // moment the import's choices are made until the waiting window was
+    // seen (or a limit past the import's own wait).
+    const std::wstring database = daxLayer::GetConnectionString(0);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread holder;
+    const auto hold = [&] {
+        holder = std::thread([&] {
+            try {
+                _ConnectionPtr other = ado::Connection::Create();
+                other->Open(database);
+                other->Execute(L"BEGIN EXCLUSIVE", nullptr, 0);
+                holding = true;
+                for (int i = 0; i < 400 && !release; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                other->Execute(L"COMMIT", nullptr, 0);
+                other->Close();
+            } catch (const std::exception& failure) {
+                ADD_FAILURE() << failure.what();
+            }
+            holding = true;
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    // What the waiting window says, from its paints; it is let go a few
+    // paints after it said another program holds the file.
+    struct Watch : QObject
+    {
+        std::atomic<bool>* release = nullptr;
+        QString text;
+        QString title;
+        bool barShown = false;
+        QElapsedTimer first;
+        int paintsAfterFive = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() != QEvent::Paint || widget == nullptr ||
+                widget->window()->objectName() != QStringLiteral("ServerWaitWindow"))
+                return false;
+            QWidget* window = widget->window();
+            title = window->windowTitle();
+            if (auto* label = window->findChild<QLabel*>(QStringLiteral("ServerWaitMessage")))
+                text = label->text();
+            if (auto* bar = window->findChild<QProgressBar*>(); bar != nullptr && bar->isVisible())
+                barShown = true;
+            if (!first.isValid())
+                first.start();
+            if (first.elapsed() > 5500)
+                ++paintsAfterFive;
+            if (text.contains(QStringLiteral("Another program holds the database file")) &&
+                first.elapsed() > 6500 && !*release) {
+                const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+                if (!folder.isEmpty())
+                    window->screen()->grabWindow(0).save(folder + QStringLiteral("/import-wait-screen.png"));
+                *release = true;
+            }
+            return false;
+        }
+    } watch;
+    watch.release = &release;
+
+    std::vector<std::function<void(mfc::CDialog&)>> steps;
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << dialog.GetDialogTemplateId();
+        auto step = steps.front();
+        steps.erase(steps.begin());
+        step(dialog);
+    };
+    std::vector<std::string> files;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        if (files.empty())
+            return static_cast<int>(mfc::IDCANCEL);
+        shown.selectFile(QString::fromStdString(files.front()));
+        files.erase(files.begin());
+        return static_cast<int>(mfc::IDOK);
+    });
+    QAction* import = MenuEntry(frame, QStringLiteral("&Database"), QStringLiteral("&Import..."));
+    ASSERT_NE(import, nullptr);
+    // A text file of recipes (new items), then an exchange file replacing
+    // them: the waits of both kinds of import.
+    const std::string exchangeFile = env.Path("held.qvx");
+    for (const bool text : {true, false}) {
+        SCOPED_TRACE(text ? "a text file of recipes" : "an exchange file");
+        if (!text) {
+            // The recipes the text file stored, each with twice its first amount.
+            _ConnectionPtr connection = daxLayer::GetConnection(0);
+            CXMLImportExport writer;
+            _RecordsetPtr rs = connection->Execute(
+                L"SELECT PrimaryKey FROM BaseFoodName WHERE Type = 2 AND Description IN ('Apple butter', "
+                L"'Pasta, Large')",
+                nullptr, 0);
+            std::vector<long> keys;
+            for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+                std::int64_t key = 0;
+                rs->GetValue(L"PrimaryKey").ToInt64(key);
+                keys.push_back(static_cast<long>(key));
+            }
+            rs.reset();
+            ASSERT_EQ(keys.size(), 2u);
+            for (long key : keys) {
+                CXMLImportExport loader;
+                auto item = loader.LoadItemFromDB(key, CRecipe::kDataType, connection);
+                ASSERT_NE(item, nullptr) << loader.GetLastError();
+                CFoodlistItem* first = dynamic_cast<CRecipe&>(*item).GetFoodlistItem(0);
+                const CMeasuredQuantity amount = first->GetAmount();
+                first->SetAmount(
+                    CMeasuredQuantity(amount.GetQuantity().GetValue() * 2, amount.GetMeasureKey()));
+                std::string error;
+                ASSERT_TRUE(writer.AppendItem(*item, connection, error)) << error;
+            }
+            ASSERT_TRUE(writer.WriteFile(exchangeFile));
+        }
+        files = {text ? korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt") : exchangeFile};
+        holding = false;
+        release = false;
+        watch.text.clear();
+        watch.title.clear();
+        watch.barShown = false;
+        watch.first.invalidate();
+        watch.paintsAfterFive = 0;
+        steps.push_back([&](mfc::CDialog& dialog) {
+            Click(&dialog, "IDC_IMPORT_POLICY_REPLACE");
+            if (text)
+                Click(&dialog, "IDC_IMPORT_FIRST_LINE_HEADINGS");
+            hold();
+            Click(&dialog, "IDOK");
+        });
+        QString summary;
+        steps.push_back([&](mfc::CDialog& dialog) {
+            summary = Control<QLabel>(&dialog, "IDC_IMPORT_SUMMARY_TEXT")->text();
+            for (QPlainTextEdit* log : dialog.findChildren<QPlainTextEdit*>())
+                summary += QStringLiteral("\n") + log->toPlainText();
+            Click(&dialog, "IDOK");
+        });
+        qApp->installEventFilter(&watch);
+        import->trigger();
+        qApp->removeEventFilter(&watch);
+        release = true;
+        if (holder.joinable())
+            holder.join();
+        EXPECT_TRUE(steps.empty());
+        steps.clear();
+        EXPECT_EQ(watch.title, QStringLiteral("Waiting for the database\u2026"));
+        EXPECT_TRUE(
+            watch.text.startsWith(QStringLiteral("Another program holds the database file (it is writing to "
+                                                 "it). The program has waited ")))
+            << watch.text.toStdString();
+        EXPECT_TRUE(watch.text.contains(QStringLiteral("the program stops waiting within ")))
+            << watch.text.toStdString();
+        EXPECT_TRUE(watch.barShown);
+        // Still shown past five seconds.
+        EXPECT_GT(watch.paintsAfterFive, 0);
+        std::printf("The waiting window said: %s\n", watch.text.toStdString().c_str());
+        // Let go within the wait, the file was imported.
+        EXPECT_TRUE(summary.contains(QStringLiteral("Errors on import: 0"))) << summary.toStdString();
+        EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " " << env.errors.front().details;
+    }
+
+    SetFileDialogRunner({});
+    env.dialogAction = {};
+    env.messageAnswer = mfc::IDNO;
     QWidget* window = app.GetMainWidget();
     mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
     delete window;
