@@ -72,10 +72,16 @@ QString CServerWaitPresenter::MessageText(const ado::WaitState& state)
                 .arg(what);
         break;
     case Cause::FileHeld:
-        text =
-            QStringLiteral("Another program holds the database file (it is writing to it). The program has "
-                           "waited %1 s for it to let go.")
-                .arg(elapsed);
+        // The program is named once the system's table of file locks has
+        // told which one holds the file.
+        text = holder.isEmpty()
+                   ? QStringLiteral("Another program holds the database file (it is writing to it). The program "
+                                    "has waited %1 s for it to let go.")
+                         .arg(elapsed)
+                   : QStringLiteral("The database file is held by %1, which is writing to it. The program has "
+                                    "waited %2 s for it to let go.")
+                         .arg(holder)
+                         .arg(elapsed);
         break;
     case Cause::Unknown:
         text = state.server

@@ -284,6 +284,10 @@ struct StatementThread::State
         const Clock::rep busy = lastFileBusy.load();
         if (busy != 0 && now - Clock::time_point(Clock::duration(busy)) < std::chrono::milliseconds(250)) {
             state.cause = WaitState::Cause::FileHeld;
+            // The program that holds the file, once the busy handler has
+            // named it, for the waiting window's words.
+            const std::lock_guard lock(look);
+            state.holder = fileHolder;
             return;
         }
         const std::lock_guard lock(look);

@@ -106,6 +106,14 @@ TEST(ServerWaitWindow, SaysWhatIsWaitedForAndHowLongItMayStillTake)
          "Another program holds the database file (it is writing to it). The program has waited 4 s for it "
          "to let go.\nIf it is not let go, the program stops waiting within 6 s and says so; your windows "
          "keep their changes."},
+        // The program that holds the file, once the system's lock table named
+        // it (before, the window said "Another program" while the failure
+        // after it named the sqlite3 shell).
+        {State(2.4, 5, false, true, Cause::FileHeld, L"the program \"sqlite3\" of vm\\root (process 4242)"),
+         "Waiting for the database\u2026",
+         "The database file is held by the program \"sqlite3\" of vm\\root (process 4242), which is writing "
+         "to it. The program has waited 2 s for it to let go.\nIf it is not let go, the program stops waiting "
+         "within 3 s and says so; your windows keep their changes."},
     };
     // At the close (File > Exit) the windows are going: the window says what
     // the end says, not that they keep their changes.

@@ -345,4 +345,67 @@ TEST_P(UnwatchedFileStatements, AStatementThatWaitedOnAHeldFileLearnsWhichProgra
 
 KORVANA_ON_FILE_ONLY(UnwatchedFileStatements);
 
+// The waiting window names the program that holds the file while it waits,
+// as the failure after it does: before, the window said "Another program"
+// throughout and only the failure named the sqlite3 shell.
+class WatchedFileStatements : public OffThreadStatements
+{
+};
+
+TEST_P(WatchedFileStatements, TheWaitingWindowLearnsWhichProgramHoldsTheFile)
+{
+    const std::wstring file = ConnectionString::Parse(Database().ConnectionString()).GetOr(L"data source", L"");
+    {
+        _ConnectionPtr conn = Connect();
+        conn->ExecuteScript(L"CREATE TABLE Item (ItemKey INTEGER PRIMARY KEY, Name VARCHAR(60) NOT NULL)");
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QString::fromStdWString(file)});
+    ASSERT_TRUE(shell.waitForStarted(10000)) << shell.errorString().toStdString();
+    shell.write("BEGIN IMMEDIATE;\nSELECT 'holding';\n");
+    QByteArray said;
+    while (!said.contains("holding") && shell.waitForReadyRead(10000))
+        said += shell.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("holding")) << shell.readAllStandardError().toStdString();
+    const std::string process = std::to_string(shell.processId());
+
+    const WaitLimits kept = GetWaitLimits();
+    SetWaitLimits({kept.connectSeconds, 2, kept.graceSeconds});
+    bool failed = false;
+    OnWaitingThread([&] {
+        _ConnectionPtr conn = Connect();
+        try {
+            conn->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (1, 'waited')", nullptr, 0);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    });
+    SetWaitLimits(kept);
+    shell.write("COMMIT;\n.quit\n");
+    shell.closeWriteChannel();
+    EXPECT_TRUE(shell.waitForFinished(10000));
+    EXPECT_TRUE(failed) << "the file was held for longer than the statement may wait";
+    const std::string user = [] {
+        const passwd* entry = ::getpwuid(::getuid());
+        return entry != nullptr ? std::string(entry->pw_name) : std::string();
+    }();
+    const std::wstring named = win::Utf8ToWide("the program \"sqlite3\" of " + win::GetWorkstationName() + "\\" +
+                                               user + " (process " + process + ")");
+    const std::vector<Recorder::Call>& calls = recorder_->calls;
+    ASSERT_FALSE(calls.empty());
+    const auto first = std::find_if(calls.begin(), calls.end(),
+                                    [&](const Recorder::Call& call) { return call.state.holder == named; });
+    ASSERT_NE(first, calls.end()) << "no call named the shell; the last said \""
+                                  << win::WideToUtf8(calls.back().state.holder) << "\"";
+    EXPECT_EQ(first->state.cause, WaitState::Cause::FileHeld);
+    // Named a moment after the wait began, and throughout from then on.
+    EXPECT_LE(first->state.elapsedSeconds, 1.0);
+    for (auto call = first; call != calls.end(); ++call)
+        if (call->state.cause == WaitState::Cause::FileHeld) {
+            EXPECT_EQ(call->state.holder, named) << call->state.elapsedSeconds;
+        }
+}
+
+KORVANA_ON_FILE_ONLY(WatchedFileStatements);
+
 } // namespace
