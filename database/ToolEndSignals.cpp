@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string>
 #include <thread>
@@ -142,8 +143,22 @@ void InstallToolEndSignals()
         // A full pipe holds requests enough: the handler never blocks.
         ::fcntl(g_wake[1], F_SETFL, ::fcntl(g_wake[1], F_GETFL) | O_NONBLOCK);
         // The watcher lives as long as the process: a close after the
-        // command (the connection's last statements) is under it too.
-        std::thread(Watch).detach();
+        // command (the connection's last statements) is under it too. It
+        // is the one thread that receives the requests: this thread, and
+        // those it makes from here on (the statements' threads), block them,
+        // so that two sent together come one after the other, the lower
+        // number first as the system hands them over (received by two
+        // threads at once, which was first would be chance). A child
+        // process starts with them open again.
+        sigset_t ends;
+        sigemptyset(&ends);
+        for (const int signal : kSignals)
+            sigaddset(&ends, signal);
+        std::thread([ends] {
+            pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
+            Watch();
+        }).detach();
+        pthread_sigmask(SIG_BLOCK, &ends, nullptr);
         for (const int signal : kSignals) {
             struct sigaction action
             {
