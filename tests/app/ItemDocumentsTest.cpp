@@ -4621,12 +4621,13 @@ TEST_P(SavingThroughAnOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndTheNext
         ASSERT_EQ(env_->errors.size(), 1u) << ErrorsSeen();
         const CErrorMessage& shown = env_->errors.front();
         EXPECT_EQ(shown.headline, "Failed to save document");
-        EXPECT_EQ(shown.message.rfind(std::string(c.kind) + " \"" + name +
-                                          "\" was not saved: the database "
-                                          "server cannot be reached",
+        // The server by its name (here the test server's socket folder and
+        // port), refused: it is stopped.
+        EXPECT_EQ(shown.message.rfind(std::string(c.kind) + " \"" + name + "\" was not saved: the database server ",
                                       0),
                   0u)
             << shown.message;
+        EXPECT_NE(shown.message.find("cannot be reached"), std::string::npos) << shown.message;
         EXPECT_NE(shown.message.find("Your changes are still in this window."), std::string::npos)
             << shown.message;
         // The details are lines, not a line with the marks of line ends in it.

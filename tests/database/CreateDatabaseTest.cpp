@@ -380,7 +380,12 @@ TEST(KorvanaDbTool, AnInterruptedBuildLeavesNoFiles)
         ::usleep(200000); // well into the build: tables written, waiting for the nutrient file
         ::kill(static_cast<pid_t>(tool.processId()), signalNumber);
         ASSERT_TRUE(tool.waitForFinished(60000));
-        EXPECT_EQ(tool.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        // Ended by the signal as the tools' help says: 128 and its number,
+        // with the line of what it did not make.
+        const std::string said = tool.readAllStandardError().toStdString();
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(tool.exitCode(), 128 + signalNumber) << said;
+        EXPECT_NE(said.find("was not created"), std::string::npos) << said;
         EXPECT_TRUE(FolderEntries(folder).empty()) << "left behind: " << FolderEntries(folder)[0];
     }
 }
