@@ -12,7 +12,17 @@
 
 #include <QApplication>
 
+class QObject;
+
 namespace mfc {
+
+// Deletes the object once no event is being handled. A menu whose entry's
+// command closes the last window of a kind is replaced with the menu bar
+// while its own key or mouse handler is still on the stack; deleted by the
+// next events a wait on the database lets through (a deferred delete), it
+// was written to by that handler after its command returned. Without a
+// CGuardedApplication, or outside every event, it is a deferred delete.
+void DeleteWhenNoEventIsHandled(QObject* object);
 
 class CGuardedApplication : public QApplication
 {

@@ -2,6 +2,7 @@
 #include "platform/toolkit/MenuMnemonics.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/GuardedApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,10 +92,10 @@ void DropActions(QWidget* widget)
         if (auto* holder = qobject_cast<QWidgetAction*>(action)) {
             if (QWidget* button = holder->defaultWidget()) {
                 button->hide();
-                button->deleteLater();
+                mfc::DeleteWhenNoEventIsHandled(button);
             }
         }
-        action->deleteLater();
+        mfc::DeleteWhenNoEventIsHandled(action);
     }
 }
 
@@ -108,7 +109,7 @@ CXTPControl::~CXTPControl()
 {
     if (action_ != nullptr) {
         QObject::disconnect(action_, &QAction::triggered, nullptr, nullptr);
-        action_->deleteLater();
+        mfc::DeleteWhenNoEventIsHandled(action_);
     }
 }
 
@@ -309,7 +310,9 @@ CXTPCommandBar::~CXTPCommandBar()
         QObject::disconnect(widget_, nullptr, nullptr, nullptr);
     }
     widget_->hide();
-    widget_->deleteLater();
+    // Its own key or mouse handler may be on the stack still: the entry's
+    // command is what retired it.
+    mfc::DeleteWhenNoEventIsHandled(widget_);
 }
 
 QMenu* CXTPCommandBar::GetMenu() const

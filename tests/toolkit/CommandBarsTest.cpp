@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -43,7 +45,11 @@ public:
     {
         OnCommand(kNew, [this] { ran.push_back(kNew); });
         OnCommandRange(kNewRecipe, kNewLabel, [this](int id) { ran.push_back(id); });
-        OnCommand(kPrint, [this] { ran.push_back(kPrint); });
+        OnCommand(kPrint, [this] {
+            ran.push_back(kPrint);
+            if (whilePrinting)
+                whilePrinting();
+        });
         OnCommand(kCopy, [this] { ran.push_back(kCopy); });
         OnCommand(kAdvanced, [this] { advanced = !advanced; });
         OnUpdateCommandUI(kAdvanced, [this](mfc::CCmdUI* ui) { ui->SetCheck(advanced ? 1 : 0); });
@@ -52,6 +58,7 @@ public:
     }
     std::vector<int> ran;
     bool advanced = false;
+    std::function<void()> whilePrinting;
 };
 
 // A target in front of the frame on the route, as the active view is.
@@ -463,3 +470,37 @@ TEST(GiveFreeMnemonics, EveryEntryALetterOfItsOwnWhereTheLettersSuffice)
         texts << action->text();
     EXPECT_EQ(texts.join(u'|'), QStringLiteral("E&xport Report...|&Apple|&Banana|&Cherry"));
 }
+
+namespace {
+
+// A menu entry's command that replaces the menu bar (the last window of a
+// kind closed, its menu gives way to the main one) and then waits on the
+// database, whose waiting window lets the events through: the menu whose key
+// ran the command is still under its key handler, which goes on using it
+// once the command returns. It was deleted by those events (the heap was
+// corrupt and the program aborted at File > Exit on a server that fell
+// silent); it goes once the key's event is handled.
+TEST_F(CommandBarsTest, AMenuWhoseEntryReplacesTheMenuBarOutlivesTheEventsItsCommandLetsThrough)
+{
+    CXTPCommandBar* menuBar = bars.GetMenuBar();
+    ASSERT_NE(menuBar, nullptr);
+    QPointer<QMenu> fileMenu = menuBar->GetControls()->GetAt(0)->GetCommandBar()->GetMenu();
+    ASSERT_FALSE(fileMenu.isNull());
+    bool keptThroughTheWait = false;
+    frame.whilePrinting = [&] {
+        menuBar->LoadMenu({{0, "&File", {{kNew, "&New"}}}, {0, "&Edit", {{kCopy, "&Copy"}}}});
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptThroughTheWait = !fileMenu.isNull();
+    };
+    QMetaObject::invokeMethod(fileMenu, "aboutToShow");
+    fileMenu->popup(frame.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fileMenu));
+    QTest::keyClick(fileMenu, Qt::Key_P);
+    EXPECT_TRUE(keptThroughTheWait);
+    // The key's event handled, the menu goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(fileMenu.isNull());
+}
+
+} // namespace
