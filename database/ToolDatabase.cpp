@@ -375,6 +375,7 @@ int RunToolCommand(const char* tool, const std::string& command, int failureStat
     std::string failure;
     try {
         const int status = run();
+        NoteToolWorkDone(status);
         if (ToolEndSignal() != 0) {
             KeptReports().clear();
             ClearLeftovers();

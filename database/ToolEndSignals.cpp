@@ -30,6 +30,11 @@ int g_told[2] = {-1, -1};
 volatile std::sig_atomic_t g_first = 0;
 // Whether the end's line was said (by the command's return or the end at once).
 std::atomic<bool> g_said{false};
+// The status the command returned with, once it has: an end at once in the
+// close after it (its disconnect) says what the command did, not that it
+// was cut short.
+constexpr int kNotReturned = -1000;
+std::atomic<int> g_returned{kNotReturned};
 
 // What the command keeps ready; never freed, as the watcher may read it
 // while the process ends.
@@ -97,9 +102,11 @@ void WriteAll(const std::string& text)
         ::funlockfile(stdout);
     }
     if (!g_said.exchange(true)) {
-        std::string said = words ? words(true, -1) : std::string();
+        const int returned = g_returned.load();
+        const bool done = returned != kNotReturned;
+        std::string said = words ? words(!done, done ? returned : -1) : std::string();
         if (said.empty())
-            said = DefaultWords(1);
+            said = DefaultWords(done ? returned : 1);
         WriteAll(std::string(program_invocation_short_name) + ": ended by " + ToolSignalName(g_first) + ": " +
                  said + "\n");
     }
@@ -171,6 +178,11 @@ void InstallToolEndSignals()
             ::sigaction(signal, &action, nullptr);
         }
     });
+}
+
+void NoteToolWorkDone(int status)
+{
+    g_returned.store(status);
 }
 
 int ToolEndSignal()

@@ -23,6 +23,11 @@ inline constexpr std::chrono::seconds kToolEndWaitLimit{2};
 // after the command waits on the database too). Called by RunToolCommand.
 void InstallToolEndSignals();
 
+// The command's work ended with this status (its file written, its summary
+// said): a request that comes in the close after it (the connection's last
+// statements as the command returns) is said of work that was done.
+// RunToolCommand notes it too, as the command returns.
+void NoteToolWorkDone(int status);
 // The first request's signal; 0 while none came.
 int ToolEndSignal();
 // Readable from the first request on: a wait for input (an answer on the

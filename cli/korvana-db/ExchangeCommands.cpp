@@ -363,7 +363,9 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
         progress->SetStopped();
     std::fflush(stdout);
     // An item left as it was because it was in use was not imported as asked.
-    return ok && counters.inUse == 0 ? 0 : 1;
+    const int status = ok && counters.inUse == 0 ? 0 : 1;
+    NoteToolWorkDone(status);
+    return status;
 }
 
 int RunExport(const std::string& connectionString, const std::string& file, long itemKey)
@@ -393,8 +395,10 @@ int RunExport(const std::string& connectionString, const std::string& file, long
              {CXMLImportExport::kRecipeType, CXMLImportExport::kIngredientType, CXMLImportExport::kLabelType})
             criteria.AddItemType(type);
         std::string searchFailure;
-        if (ExportUserItems(file, criteria, connection, progress.get(), CXMLImportTypes(), &searchFailure))
+        if (ExportUserItems(file, criteria, connection, progress.get(), CXMLImportTypes(), &searchFailure)) {
+            NoteToolWorkDone(0);
             return 0;
+        }
         // The search of what to write is said as the tool's, with the server.
         if (!searchFailure.empty())
             SayFailure(DescribeToolFailure(connection,
@@ -428,6 +432,7 @@ int RunExport(const std::string& connectionString, const std::string& file, long
     }
     // The same sentence as an export of every item.
     std::printf("Export completed successfully.\n");
+    NoteToolWorkDone(0);
     return 0;
 }
 

@@ -1157,7 +1157,9 @@ int RunRenderCommand(const std::vector<std::string>& args)
         page.check = request.check;
         CBaseFoodInterface* item =
             fixtureLabel ? static_cast<CBaseFoodInterface*>(fixtureLabel.get()) : stored.get();
-        return RenderLabelPage(*label, item, proxy ? 2 : 1, page);
+        const int status = RenderLabelPage(*label, item, proxy ? 2 : 1, page);
+        korvana::db::NoteToolWorkDone(status);
+        return status;
     }
 
     // Every output draws the element tree itself: the panel's own picture is
@@ -1226,6 +1228,7 @@ int RunRenderCommand(const std::vector<std::string>& args)
                           ", label type " + std::to_string(label->GetLabelType()) + ", element type " +
                           std::to_string(label->GetLabelElementType()) + ", style format " +
                           std::to_string(label->GetStyleFormat()) + "); the placeholder was written");
+    korvana::db::NoteToolWorkDone(result);
     return result;
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/SourceTree.h"
 
+#include "database/ToolEndSignals.h"
 #include "platform/ado/ConnectionString.h"
 
 #include <QDir>
@@ -423,15 +424,24 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
 {
     const char* const held[] = {"CAST(session_user", "INSERT INTO UPreferences", "DEALLOCATE"};
     commandTimeout_ = 30;
+    // Two requests together end a tool at once, with the first one's status;
+    // the line still says what the command did (it said an export that was
+    // done had written no file).
+    const struct
+    {
+        const char* kind;
+        std::vector<int> sent;
+    } cases[] = {{"program", {SIGTERM}}, {"window", {SIGTERM}}, {"export", {SIGTERM}}, {"export", {SIGINT, SIGTERM}}};
     for (const char* at : held) {
-        for (const char* kind : {"program", "window", "export"}) {
+        for (const auto& each : cases) {
+            const char* kind = each.kind;
             if (std::string(kind) == "export" && std::string(at) != "DEALLOCATE")
                 continue;
             CloseRun run;
             run.kind = kind;
             Launch(run);
             ASSERT_FALSE(HasFatalFailure());
-            SCOPED_TRACE(std::string(kind) + " held at " + at);
+            SCOPED_TRACE(std::string(kind) + " held at " + at + ", signals: " + std::to_string(each.sent.size()));
             // Past the start's statements of the same words.
             const bool program = run.kind != "export";
             if (program) {
@@ -454,7 +464,8 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
             // Well inside the limit of the settings (CommandTimeout 30 and
             // its grace): the signal, not the limit, ends it.
             QElapsedTimer signalled;
-            ::kill(static_cast<pid_t>(run.process->processId()), SIGTERM);
+            for (const int signal : each.sent)
+                ::kill(static_cast<pid_t>(run.process->processId()), signal);
             signalled.start();
             const bool ended = run.process->waitForFinished(10000);
             const double seconds = static_cast<double>(signalled.elapsed()) / 1000.0;
@@ -468,7 +479,7 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
             EXPECT_TRUE(ended) << err;
             EXPECT_LT(seconds, 3.0) << err;
             EXPECT_EQ(run.process->exitStatus(), QProcess::NormalExit) << err;
-            EXPECT_EQ(run.process->exitCode(), 128 + SIGTERM) << err;
+            EXPECT_EQ(run.process->exitCode(), 128 + each.sent.front()) << err;
             if (program) {
                 EXPECT_EQ(err.find("ended at once"), std::string::npos) << err;
                 CheckWords(err, err);
@@ -481,7 +492,16 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
                     if (!line.startsWith(u"QStandardPaths:"))
                         own.push_back(line.toStdString());
                 ASSERT_EQ(own.size(), 1u) << err;
-                EXPECT_EQ(own[0].rfind("korvana-db: ended by SIGTERM: the export ", 0), 0u) << err;
+                EXPECT_EQ(own[0].rfind("korvana-db: ended by " + korvana::db::ToolSignalName(each.sent.front()) +
+                                           ": the export ",
+                                       0),
+                          0u)
+                    << err;
+                // What it says of the file is what is on the disk.
+                QFile written(run.output);
+                const bool whole =
+                    written.open(QIODevice::ReadOnly) && written.readAll().trimmed().endsWith("</data>");
+                EXPECT_EQ(own[0].find("was written whole") != std::string::npos, whole) << err;
                 EXPECT_NE(own[0].find("\"" + run.output.toStdString() + "\""), std::string::npos) << err;
                 std::printf("%s\n", own[0].c_str());
             }
