@@ -1533,8 +1533,12 @@ void Physical::ApplyLockWait()
     const bool giveUp = IsGivingUpLockWaits();
     if (provider_ != Provider::PostgreSQL || giveUp == noLockWait_)
         return;
-    // A row another session holds fails the statement at once (55P03).
-    Exec(giveUp ? QStringLiteral("SET lock_timeout = 1") : QStringLiteral("SET lock_timeout = 0"));
+    // A row another session holds fails the statement within a fifth of a
+    // second (55P03): long enough for the one-row commit of another copy's
+    // closing write of the same settings (copies of one login that a logout
+    // ends together), short of the seconds an end the system asks for may
+    // take.
+    Exec(giveUp ? QStringLiteral("SET lock_timeout = 200") : QStringLiteral("SET lock_timeout = 0"));
     noLockWait_ = giveUp;
 }
 

@@ -431,7 +431,8 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
     {
         const char* kind;
         std::vector<int> sent;
-    } cases[] = {{"program", {SIGTERM}}, {"window", {SIGTERM}}, {"export", {SIGTERM}}, {"export", {SIGINT, SIGTERM}}};
+    } cases[] = {
+        {"program", {SIGTERM}}, {"window", {SIGTERM}}, {"export", {SIGTERM}}, {"export", {SIGINT, SIGTERM}}};
     for (const char* at : held) {
         for (const auto& each : cases) {
             const char* kind = each.kind;
@@ -441,7 +442,8 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
             run.kind = kind;
             Launch(run);
             ASSERT_FALSE(HasFatalFailure());
-            SCOPED_TRACE(std::string(kind) + " held at " + at + ", signals: " + std::to_string(each.sent.size()));
+            SCOPED_TRACE(std::string(kind) + " held at " + at +
+                         ", signals: " + std::to_string(each.sent.size()));
             // Past the start's statements of the same words.
             const bool program = run.kind != "export";
             if (program) {
@@ -492,8 +494,8 @@ TEST_P(CloseSweep, AFirstSignalEndsAHeldCloseWithinThreeSeconds)
                     if (!line.startsWith(u"QStandardPaths:"))
                         own.push_back(line.toStdString());
                 ASSERT_EQ(own.size(), 1u) << err;
-                EXPECT_EQ(own[0].rfind("korvana-db: ended by " + korvana::db::ToolSignalName(each.sent.front()) +
-                                           ": the export ",
+                EXPECT_EQ(own[0].rfind("korvana-db: ended by " +
+                                           korvana::db::ToolSignalName(each.sent.front()) + ": the export ",
                                        0),
                           0u)
                     << err;

@@ -3,6 +3,8 @@
 
 #include "foundation/persist/PreferenceRows.h"
 
+#include "platform/ado/ConnectionState.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -362,35 +364,47 @@ TEST_P(UserSettingsTest, AFailedReadKeepsTheDefaultsReportsAndIsNotWrittenBack)
 // rows hold one copy's values.
 TEST_P(UserSettingsTest, CopiesOfOneLoginClosingTogetherEachKeepTheirSettingsWithinTheLimit)
 {
-    constexpr int kCopies = 25;
-    std::atomic<int> ready{0};
-    std::vector<std::string> failures(kCopies);
-    std::vector<std::thread> copies;
-    for (int copy = 0; copy < kCopies; ++copy) {
-        copies.emplace_back([&, copy] {
-            std::string& failure = failures[static_cast<std::size_t>(copy)];
-            try {
-                _ConnectionPtr connection = Connect();
-                connection->PutCommandTimeout(3);
-                CountryPreferences preferences;
-                std::string error;
-                preferences.LoadUserSettings(connection, 5, error);
-                preferences.HeaderText = "copy " + std::to_string(copy);
-                ++ready;
-                while (ready.load() < kCopies)
-                    std::this_thread::yield();
-                if (preferences.SaveUserSettings(connection, 5, error) != 1)
-                    failure = error.empty() ? "failed without words" : error;
-            } catch (const std::exception& e) {
-                failure = e.what();
-            }
-        });
+    // Closed by their users, and, on a server, ended together by the system
+    // (a logout), when no write waits long for a row another holds (a
+    // database file another copy writes is not waited for then at all).
+    for (const bool systemEnd : {false, true}) {
+        if (systemEnd && GetParam() != korvana::test::Backend::PostgreSQL)
+            continue;
+        SCOPED_TRACE(systemEnd ? "ended by the system" : "closed by their users");
+        if (systemEnd)
+            ado::GiveUpLockWaits();
+        constexpr int kCopies = 25;
+        std::atomic<int> ready{0};
+        std::vector<std::string> failures(kCopies);
+        std::vector<std::thread> copies;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            copies.emplace_back([&, copy] {
+                std::string& failure = failures[static_cast<std::size_t>(copy)];
+                try {
+                    _ConnectionPtr connection = Connect();
+                    connection->PutCommandTimeout(3);
+                    CountryPreferences preferences;
+                    std::string error;
+                    preferences.LoadUserSettings(connection, 5, error);
+                    preferences.HeaderText = (systemEnd ? "ended copy " : "copy ") + std::to_string(copy);
+                    ++ready;
+                    while (ready.load() < kCopies)
+                        std::this_thread::yield();
+                    if (preferences.SaveUserSettings(connection, 5, error) != 1)
+                        failure = error.empty() ? "failed without words" : error;
+                } catch (const std::exception& e) {
+                    failure = e.what();
+                }
+            });
+        }
+        for (std::thread& copy : copies)
+            copy.join();
+        for (int copy = 0; copy < kCopies; ++copy)
+            EXPECT_EQ(failures[static_cast<std::size_t>(copy)], "") << "copy " << copy;
+        EXPECT_EQ(Stored(5, "HeaderText").rfind(systemEnd ? "ended copy " : "copy ", 0), 0u)
+            << Stored(5, "HeaderText");
+        ado::ResumeWaits();
     }
-    for (std::thread& copy : copies)
-        copy.join();
-    for (int copy = 0; copy < kCopies; ++copy)
-        EXPECT_EQ(failures[static_cast<std::size_t>(copy)], "") << "copy " << copy;
-    EXPECT_EQ(Stored(5, "HeaderText").rfind("copy ", 0), 0u) << Stored(5, "HeaderText");
 }
 
 KORVANA_ON_BOTH_BACKENDS(UserSettingsTest);
